@@ -1,0 +1,97 @@
+#pragma once
+// Base class of every component: the hooks the engine calls, the enabled flag and the routines a
+// component owns.
+//
+// Hook contract (see World.cpp for the frame order):
+//  - Awake: once, when the object is first active, after its whole hierarchy exists; siblings
+//    may be looked up here. OnEnable follows for enabled components once every Awake of the
+//    built hierarchy has run.
+//  - Start: once, before the component's first FixedUpdate/Update.
+//  - FixedUpdate: every fixed step (Time::deltaTime() is the fixed step there).
+//  - Update / LateUpdate: every frame while enabled and active.
+//  - OnDisable: when the component or its object stops being enabled and active, and before
+//    OnDestroy. Deactivating the object also stops every routine the component started.
+//  - OnDestroy: once, when the object or component is destroyed (end of frame), if it was awake.
+//  - OnTrigger*/OnCollision*: after the physics step, on components of both objects involved.
+
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class World;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    [[nodiscard]] GameObject& gameObject() const { return *_gameObject; }
+    [[nodiscard]] Transform& transform() const;
+    /// The object's name.
+    [[nodiscard]] const std::string& name() const;
+
+    [[nodiscard]] bool enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    /// Enabled, awake and on an object that is active in the hierarchy.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // --- routines (owned by this component; ended when its object is deactivated or destroyed)
+    /// Runs the routine up to its first wait at once. Fails (logged, invalid handle) when the
+    /// object is not active.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Contact hooks are public so the physics layer can deliver them.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awake = false;
+    bool _started = false;
+    bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool _destroyPending = false;
+    bool _destroyed = false;
+    std::size_t _updateIndex = static_cast<std::size_t>(-1);
+};
+
+/// Component engines call per-frame script classes behaviours; the name reads better in game code.
+using Behaviour = Component;
+
+}  // namespace engine

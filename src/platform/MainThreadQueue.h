@@ -1,0 +1,52 @@
+#pragma once
+// The one door from worker threads into game state: a worker posts a function, the main thread
+// runs it at the start of the next frame. Game state is never touched from a worker.
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <atomic>
+#include <memory>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    /// Thread-safe; the function runs on the main thread in a later frame, in posting order.
+    void Post(std::function<void()> fn);
+    /// Runs everything posted so far (main thread only). Returns how many ran.
+    int Drain();
+    [[nodiscard]] bool Empty() const;
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::function<void()>> _pending;
+    std::vector<std::function<void()>> _running;
+};
+
+/// Owns worker threads so none outlives the world that waits for its result.
+class BackgroundWorkers {
+public:
+    BackgroundWorkers() = default;
+    ~BackgroundWorkers();  // joins
+    BackgroundWorkers(const BackgroundWorkers&) = delete;
+    BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
+
+    void Spawn(std::function<void()> work);
+    /// Joins threads that have finished.
+    void Reap();
+    /// Waits for every thread.
+    void JoinAll();
+    [[nodiscard]] std::size_t Count() const { return _threads.size(); }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<Worker> _threads;
+};
+
+}  // namespace engine

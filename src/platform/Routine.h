@@ -1,0 +1,136 @@
+#pragma once
+// Routines: C++20 coroutines that run across frames on the main thread.
+//
+//   Routine Blink() {
+//       for (;;) { Toggle(); co_await WaitSeconds(0.5f); }
+//   }
+//   ... StartRoutine(Blink());
+//
+// Contract: a routine belongs to the component that started it and is ended (its frame destroyed,
+// so locals are released) when that component's object is deactivated or destroyed, or by
+// StopRoutine. StartRoutine runs it up to its first wait at once. Every wait lasts at least until
+// the next frame's routine phase. Write routines as member functions or free functions taking
+// arguments by value: a lambda's captures do not live in the coroutine frame.
+//
+// Awaitables: NextFrame(), WaitSeconds(s) (scaled game time), WaitRealSeconds(s) (real time,
+// ignores timeScale), WaitUntil(pred), WaitWhile(pred), another Routine (runs nested, the caller
+// resumes when it ends) and Task<T> (see Task.h).
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+class Component;
+struct RoutineSlot;
+
+struct WaitCondition {
+    enum class Kind { None, NextFrame, ScaledTime, RealTime, Predicate };
+    Kind kind = Kind::None;
+    std::uint64_t afterFrame = 0;  ///< resume no earlier than a frame with a larger count
+    double until = 0;              ///< seconds on the clock the kind names
+    std::function<bool()> predicate;
+};
+
+/// What every routine-like coroutine's promise has: where it waits and who to resume after it.
+struct RoutinePromiseBase {
+    RoutineSlot* slot = nullptr;
+    RoutinePromiseBase* parent = nullptr;
+    std::coroutine_handle<> self;
+    std::coroutine_handle<> parentHandle;
+    WaitCondition wait;
+
+    void unhandled_exception() noexcept;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<>) noexcept;
+        void await_resume() noexcept {}
+        RoutinePromiseBase* promise;
+    };
+};
+
+namespace detail {
+// Arms the wait of the awaiting coroutine; implemented with the scheduler.
+void ArmWait(RoutinePromiseBase& promise, WaitCondition condition);
+// Runs a nested child routine inside the parent's slot; returns the handle to continue with.
+std::coroutine_handle<> EnterChild(RoutinePromiseBase& parent, RoutinePromiseBase& child);
+}  // namespace detail
+
+/// Handle returned by StartRoutine; default-constructed means "no routine".
+struct RoutineHandle {
+    std::uint64_t id = 0;
+    [[nodiscard]] bool valid() const { return id != 0; }
+    friend bool operator==(RoutineHandle, RoutineHandle) = default;
+};
+
+class [[nodiscard]] Routine {
+public:
+    struct promise_type : RoutinePromiseBase {
+        Routine get_return_object() {
+            auto h = std::coroutine_handle<promise_type>::from_promise(*this);
+            self = h;
+            return Routine(h);
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return FinalAwaiter{this}; }
+        void return_void() noexcept {}
+    };
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Destroy();
+            _handle = std::exchange(other._handle, {});
+        }
+        return *this;
+    }
+    ~Routine() { Destroy(); }
+
+    [[nodiscard]] bool valid() const { return static_cast<bool>(_handle); }
+    /// Gives up ownership of the coroutine frame (the scheduler takes it).
+    std::coroutine_handle<promise_type> Release() { return std::exchange(_handle, {}); }
+
+    // Awaiting a routine runs it nested: it starts now and the caller continues when it ends.
+    bool await_ready() const noexcept { return !_handle || _handle.done(); }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> caller) {
+        return detail::EnterChild(caller.promise(), _handle.promise());
+    }
+    void await_resume() const noexcept {}
+
+private:
+    explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+    void Destroy() {
+        if (_handle) _handle.destroy();
+        _handle = {};
+    }
+    std::coroutine_handle<promise_type> _handle;
+};
+
+// ---- awaitables
+
+struct WaitAwaiter {
+    WaitCondition condition;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> h) {
+        detail::ArmWait(h.promise(), std::move(condition));
+    }
+    void await_resume() const noexcept {}
+};
+
+/// Resumes in the next frame's routine phase.
+WaitAwaiter NextFrame();
+/// Resumes once `seconds` of scaled game time have passed (never while timeScale is 0).
+WaitAwaiter WaitSeconds(float seconds);
+/// Resumes once `seconds` of real time have passed, whatever the timeScale.
+WaitAwaiter WaitRealSeconds(float seconds);
+/// Resumes in the first routine phase (from the next frame on) where `pred` is true.
+WaitAwaiter WaitUntil(std::function<bool()> pred);
+WaitAwaiter WaitWhile(std::function<bool()> pred);
+
+}  // namespace engine

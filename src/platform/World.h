@@ -1,0 +1,186 @@
+#pragma once
+// The world: scenes, the component hook lists, clocks, routines and the frame loop.
+// One world is current at a time (the game's, or a test's); the static helpers (Time,
+// SceneManager, FindObjectOfType, Destroy, Instantiate) act on it.
+//
+// Systems (physics, renderer, audio, input) plug into the loop through WorldSystem without the
+// world knowing what they are.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/Time.h"
+
+namespace engine {
+
+/// A subsystem driven by the frame loop. Hooks run at the points named in World.cpp's frame order.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// After FixedUpdate of all components, once per fixed step (physics simulates here and
+    /// delivers contact callbacks).
+    virtual void FixedStep(float /*dt*/) {}
+    /// Before the frame's fixed steps (input is read here).
+    virtual void BeginFrame() {}
+    /// After destruction, last thing in the frame.
+    virtual void Render() {}
+    /// Lower runs first.
+    [[nodiscard]] virtual int Order() const { return 0; }
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world; it is an error to ask when none exists.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    /// Advances one frame by `unscaledDeltaSeconds` (see the frame order in World.cpp).
+    void Frame(float unscaledDeltaSeconds);
+    /// Runs `frames` frames of `dt` seconds each.
+    void RunFrames(int frames, float dt = 1.0f / 60.0f);
+    /// Runs frames of `dt` until `seconds` of unscaled time have passed.
+    void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+
+    [[nodiscard]] TimeState& time() { return _time; }
+    [[nodiscard]] SceneManager& scenes() { return *_scenes; }
+    [[nodiscard]] RoutineScheduler& routines() { return _routines; }
+    [[nodiscard]] MainThreadQueue& mainThread() { return _mainThread; }
+    [[nodiscard]] BackgroundWorkers& workers() { return _workers; }
+
+    /// The world does not own systems; remove them before they die.
+    void AddSystem(WorldSystem& system);
+    void RemoveSystem(WorldSystem& system);
+
+    // --- object model (used by GameObject, Component and the static helpers)
+    void Destroy(GameObject& obj, float delaySeconds = 0.0f);
+    void Destroy(Component& component);
+    /// Destroys now instead of at the end of the frame (scene unload, world teardown).
+    void DestroyImmediate(GameObject& obj);
+    void DontDestroyOnLoad(GameObject& obj);
+    /// Template and scene builds: objects made while a build is open wake together when the
+    /// outermost build closes.
+    void BeginBuild();
+    void EndBuild();
+    [[nodiscard]] bool building() const { return _buildDepth > 0; }
+    void NoteCreated(GameObject& obj);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    /// First object with this name that is active in the hierarchy.
+    [[nodiscard]] GameObject* Find(std::string_view name) const;
+
+    /// Number of components currently enabled and active (the frame-time overlay shows it).
+    [[nodiscard]] std::size_t LiveComponentCount() const { return _liveComponents; }
+    [[nodiscard]] std::size_t GameObjectCount() const;
+
+    // Lifecycle transitions, called by GameObject / Component.
+    void OnActivated(GameObject& root);
+    void OnDeactivated(GameObject& root);
+    void OnComponentAttached(Component& c);
+    void OnComponentEnabledChanged(Component& c, bool enabled);
+
+private:
+    void Wake(const std::vector<GameObject*>& objects);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RunPendingStarts();
+    template <class Fn>
+    void ForEachLive(Fn&& hook);
+    void FlushDestroyed();
+    void TearDown(GameObject& obj);
+    void TearDownComponent(Component& c);
+    void CompactUpdateList();
+    template <class Fn>
+    void ForEachObject(bool includeInactive, Fn&& fn) const;
+
+    TimeState _time;
+    RoutineScheduler _routines;
+    MainThreadQueue _mainThread;
+    BackgroundWorkers _workers;
+    std::unique_ptr<SceneManager> _scenes;
+    std::vector<WorldSystem*> _systems;
+
+    std::vector<Component*> _updateList;  // enabled, awake, active; null where removed
+    std::size_t _liveComponents = 0;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<GameObject>> _destroyQueue;
+    std::vector<Ref<Component>> _componentDestroyQueue;
+    struct DelayedDestroy {
+        Ref<GameObject> obj;
+        double at;
+    };
+    std::vector<DelayedDestroy> _delayedDestroy;
+    std::vector<Ref<GameObject>> _built;  // created while a build is open
+    int _buildDepth = 0;
+    World* _previous = nullptr;
+};
+
+// ---- static helpers over the current world
+
+void Destroy(GameObject* obj, float delaySeconds = 0.0f);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject& obj);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+// ---- template definitions
+
+template <class Fn>
+void World::ForEachObject(bool includeInactive, Fn&& fn) const {
+    auto visitScene = [&](const Scene& scene) {
+        for (auto& obj : scene.objects()) {
+            if (obj->IsDestroyPending() || !obj->_born) continue;
+            if (!includeInactive && !obj->activeInHierarchy()) continue;
+            if (!fn(*obj)) return false;
+        }
+        return true;
+    };
+    for (auto& s : _scenes->loadedScenes())
+        if (!visitScene(*s)) return;
+    visitScene(SceneManager::PersistentScene());
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject(includeInactive, [&](GameObject& obj) {
+        if (auto* t = obj.GetComponent<T>()) {
+            found = t;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject(includeInactive, [&](GameObject& obj) {
+        for (auto* t : obj.GetComponents<T>()) out.push_back(t);
+        return true;
+    });
+    return out;
+}
+
+}  // namespace engine
