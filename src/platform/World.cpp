@@ -243,7 +243,9 @@ void World::OnComponentAttached(Component& c) {
     if (!o._born || o._destroyPending || !o.activeInHierarchy()) return;
     c._awake = true;
     c.Awake();
-    if (c._enabled && !c._enabledCalled && !c._destroyed && o.activeInHierarchy()) EnableComponent(c);
+    // Awake may have destroyed the object (a duplicate singleton does): then it never enables.
+    if (c._enabled && !c._enabledCalled && !c._destroyed && !o._destroyPending && o.activeInHierarchy())
+        EnableComponent(c);
 }
 
 void World::OnComponentEnabledChanged(Component& c, bool enabled) {

@@ -1,0 +1,45 @@
+#pragma once
+// App services: where the app may keep its files, who it is, and a few platform actions.
+// Values are set once at start-up by the app (from the command line and settings) and read by
+// everything else.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+public:
+    /// The app's private storage folder (saves, caches, logs), without a trailing slash.
+    /// Defaults to $XDG_DATA_HOME/rumblow (or ~/.local/share/rumblow); created on first use.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    /// Folder of the shipped data files (assets/).
+    static const std::string& assetsPath();
+    static void SetAssetsPath(std::string path);
+
+    static const std::string& version();
+    static const std::string& identifier();
+    static bool isDevelopmentBuild();
+    static void SetDevelopmentBuild(bool value);
+
+    /// Frames per second the windowed loop aims for (0 or less: as fast as vsync allows).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    /// Opens a web page in the user's browser. Only http and https addresses are opened; the
+    /// address goes to the platform as one argument, never through a shell.
+    static bool OpenURL(const std::string& url);
+    /// Replaces how URLs are opened (the window layer uses SDL; tests record the calls).
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+
+    /// Asks the app to end after the current frame.
+    static void Quit(int exitCode = 0);
+    [[nodiscard]] static bool quitRequested();
+    [[nodiscard]] static int exitCode();
+};
+
+/// Creates the folder (and parents) if missing; false when it cannot be made.
+bool EnsureDirectory(const std::string& path);
+
+}  // namespace engine
