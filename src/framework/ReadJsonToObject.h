@@ -17,7 +17,7 @@ std::optional<T> ReadJsonToObject(std::string_view json) {
     auto result = engine::json::Deserialize<T>(json);
     if (result.ok()) return std::move(result.value);
     engine::Log::Error("RemoteManager: Failed to parse JSON. {}", result.error);
-    engine::Log::Error("failed json string {}", json);
+    engine::Log::Info("failed json string {}", json);
     return std::nullopt;
 }
 
