@@ -149,7 +149,7 @@ template <class Fn>
 void World::ForEachObject(bool includeInactive, Fn&& fn) const {
     auto visitScene = [&](const Scene& scene) {
         for (auto& obj : scene.objects()) {
-            if (obj->IsDestroyPending() || !obj->_born) continue;
+            if (obj->IsDestroyPending()) continue;
             if (!includeInactive && !obj->activeInHierarchy()) continue;
             if (!fn(*obj)) return false;
         }

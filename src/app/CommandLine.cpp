@@ -1,0 +1,36 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+#include "platform/Application.h"
+
+namespace OrvaneRumblow::App {
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App cli{"Rumblow: car-combat runs on randomly generated tracks.", "rumblow"};
+    cli.set_version_flag("--version", "rumblow " + engine::Application::version());
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window, audio or real-time pacing: the clock advances a fixed 1/60 s per frame");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of all gameplay randomness (the same seed replays a run)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder for save files, caches and logs (default: $XDG_DATA_HOME/rumblow)");
+    cli.add_option("--settings", o.settingsFile, "Settings file layered over the shipped assets/settings.json")
+        ->check(CLI::ExistingFile);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        cli.parse(reversed);
+        result.options.seedGiven = cli.count("--seed") > 0;
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        result.exitCode = cli.exit(e, out, err);
+        result.output = out.str() + err.str();
+    }
+    return result;
+}
+
+}  // namespace OrvaneRumblow::App

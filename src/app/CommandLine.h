@@ -1,0 +1,30 @@
+#pragma once
+// The executable's options. Parsing never exits the process itself: main decides.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace OrvaneRumblow::App {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;  ///< stop after this many frames
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;       ///< empty: the platform's per-user data folder
+    std::string settingsFile;  ///< user settings layered over assets/settings.json
+};
+
+struct ParseResult {
+    Options options;
+    /// Set when the process should end now with this code (help, version, bad arguments),
+    /// after printing `output`.
+    std::optional<int> exitCode;
+    std::string output;
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace OrvaneRumblow::App
