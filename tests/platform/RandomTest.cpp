@@ -41,14 +41,14 @@ TEST(Random, InsideUnitSphereStaysInside) {
 }
 
 TEST(Random, KnownSequenceIsStableAcrossBuilds) {
-    // A replay depends on these exact draws; a change here breaks every recorded seed.
+    // Recorded seeds replay runs only while these draws stay the same: a change here is a
+    // deliberate break of every saved replay and benchmark seed.
     Pcg32 g(42);
-    const std::uint32_t first = g.NextU32();
-    const std::uint32_t second = g.NextU32();
-    Pcg32 h(42);
-    EXPECT_EQ(h.NextU32(), first);
-    EXPECT_EQ(h.NextU32(), second);
-    EXPECT_NE(first, second);
+    EXPECT_EQ(g.NextU32(), 1085446021u);
+    EXPECT_EQ(g.NextU32(), 176895750u);
+    Random::InitState(7);
+    EXPECT_FLOAT_EQ(Random::Range(0.0f, 1.0f), 0.942161143f);
+    EXPECT_EQ(Random::Range(0, 100), 81);
 }
 
 }  // namespace
