@@ -1,0 +1,74 @@
+#pragma once
+// The remote-configuration service: fetches one document over HTTP(S), keeps the last good one
+// in a cache file, and answers reads from the configuration in force.
+//
+//  - FetchConfigs() runs the request on a worker thread; its completion is delivered on the main
+//    thread to every FetchCompleted() handler, whoever asked.
+//  - Remote/Success: the fetched document is in force (and cached). When the fetch fails, the
+//    cache answers (Cached/Success); without a cache the shipped defaults do (Default/Failed).
+//    No address configured: the cache or the shipped defaults (Default/Success).
+//  - Only http and https addresses are fetched; https peers are verified; redirects are not
+//    followed; answers larger than the size cap or slower than the time-out count as failures.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/EnumNames.h"
+#include "platform/Event.h"
+
+namespace engine::remote {
+
+enum class ConfigOrigin : int { Default = 0, Cached = 1, Remote = 2 };
+enum class ConfigRequestStatus : int { None = 0, Failed = 1, Success = 2, Pending = 3 };
+
+constexpr auto EnumNameTable(ConfigOrigin) {
+    return EnumTable<ConfigOrigin, 3>{
+        {{ConfigOrigin::Default, "Default"}, {ConfigOrigin::Cached, "Cached"}, {ConfigOrigin::Remote, "Remote"}}};
+}
+constexpr auto EnumNameTable(ConfigRequestStatus) {
+    using S = ConfigRequestStatus;
+    return EnumTable<S, 4>{{{S::None, "None"}, {S::Failed, "Failed"}, {S::Success, "Success"}, {S::Pending, "Pending"}}};
+}
+
+struct ConfigResponse {
+    ConfigOrigin requestOrigin = ConfigOrigin::Default;
+    ConfigRequestStatus status = ConfigRequestStatus::None;
+};
+
+struct RemoteConfigOptions {
+    std::string url;           ///< empty: no remote
+    std::string cacheFile;     ///< the last good document
+    std::string defaultsFile;  ///< the shipped defaults document
+    double timeoutSeconds = 8;
+    std::size_t maxBytes = 1 << 20;
+    /// url from the setting "remote_config_url" (time-out: "remote_config_timeout_seconds"),
+    /// the cache in the data folder, the defaults in assets/remote/defaults.json.
+    static RemoteConfigOptions FromSettings();
+};
+
+/// The shipped defaults document's path (assets/remote/defaults.json).
+std::string ShippedDefaultsPath();
+
+class RemoteConfigService {
+public:
+    /// Sent with later fetches (header X-Rumblow-User-Id).
+    static void SetCustomUserID(std::string userId);
+    static Event<ConfigResponse>& FetchCompleted();
+    /// Asynchronous; needs a current world (its workers and main-thread queue).
+    static void FetchConfigs();
+
+    /// Reads of the configuration in force.
+    static std::string GetString(const std::string& key, const std::string& fallback = {});
+    static int GetInt(const std::string& key, int fallback = 0);
+    static bool HasKey(const std::string& key);
+    static std::string GetAssignmentId();
+
+    /// Replaces the options FetchConfigs reads from settings (tests, tools); nothing: settings.
+    static void SetOptions(std::optional<RemoteConfigOptions> options);
+    /// Waits until every fetch requested so far has posted its completion to the main thread.
+    static bool WaitForPendingFetches(std::chrono::milliseconds timeout);
+};
+
+}  // namespace engine::remote

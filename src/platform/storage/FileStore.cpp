@@ -1,0 +1,162 @@
+#include "platform/storage/FileStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/Log.h"
+
+namespace engine::storage {
+
+int FileOps::Open(const char* path, int flags, int mode) { return ::open(path, flags, mode); }
+long FileOps::Write(int fd, const void* data, std::size_t size) { return static_cast<long>(::write(fd, data, size)); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Link(const char* from, const char* to) { return ::link(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+
+namespace {
+FileOps g_realOps;
+FileOps* g_ops = &g_realOps;
+
+std::string Failure(const char* step, const std::string& path) {
+    return std::string(step) + " " + path + ": " + std::strerror(errno);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+}  // namespace
+
+void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &g_realOps; }
+
+std::string BackupPathOf(const std::string& path) { return path + ".bak"; }
+std::string TempPathOf(const std::string& path) { return path + ".tmp"; }
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ReadResult ReadWholeFile(const std::string& path) {
+    ReadResult r;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.exists = errno != ENOENT;
+        if (r.exists) r.error = Failure("open", path);
+        return r;
+    }
+    r.exists = true;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.error = Failure("read", path);
+            ::close(fd);
+            r.text.clear();
+            return r;
+        }
+        if (n == 0) break;
+        r.text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    r.ok = true;
+    return r;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content, std::string& error, bool keepBackup) {
+    FileOps& ops = *g_ops;
+    const std::string tmp = TempPathOf(path);
+
+    const int fd = ops.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = Failure("open", tmp);
+        return false;
+    }
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const long n = ops.Write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            error = Failure("write", tmp);
+            ops.Close(fd);
+            ops.Unlink(tmp.c_str());
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // Without this the rename could reach the disk before the data, and a power cut would leave
+    // an empty file under the real name.
+    if (ops.Fsync(fd) != 0) {
+        error = Failure("fsync", tmp);
+        ops.Close(fd);
+        ops.Unlink(tmp.c_str());
+        return false;
+    }
+    if (ops.Close(fd) != 0) {
+        error = Failure("close", tmp);
+        ops.Unlink(tmp.c_str());
+        return false;
+    }
+
+    if (keepBackup && FileExists(path)) {
+        // A second name for the current file: the rename below then leaves it in place as the
+        // backup. Losing the backup is not worth failing the save for.
+        const std::string bak = BackupPathOf(path);
+        if (ops.Unlink(bak.c_str()) != 0 && errno != ENOENT)
+            Log::Warning("FileStore: could not replace backup {}: {}", bak, std::strerror(errno));
+        else if (ops.Link(path.c_str(), bak.c_str()) != 0)
+            Log::Warning("FileStore: could not keep backup {}: {}", bak, std::strerror(errno));
+    }
+
+    if (ops.Rename(tmp.c_str(), path.c_str()) != 0) {
+        error = Failure("rename", tmp);
+        ops.Unlink(tmp.c_str());
+        return false;
+    }
+
+    // Makes the rename itself durable. The new content is already in place, so a failure here
+    // is only worth a warning.
+    const std::string folder = FolderOf(path);
+    const int dirFd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dirFd < 0) {
+        Log::Warning("FileStore: {}", Failure("open", folder));
+    } else {
+        if (ops.Fsync(dirFd) != 0) Log::Warning("FileStore: {}", Failure("fsync", folder));
+        ops.Close(dirFd);
+    }
+    return true;
+}
+
+std::string SetAside(const std::string& path, std::string& error) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".unreadable-" + stamp;
+    for (int n = 0; n < 1000; ++n) {
+        const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) continue;  // never overwrite an earlier one
+        if (g_ops->Rename(path.c_str(), target.c_str()) == 0) return target;
+        error = Failure("rename", path);
+        return {};
+    }
+    error = "no free name to set " + path + " aside";
+    return {};
+}
+
+}  // namespace engine::storage

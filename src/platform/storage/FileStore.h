@@ -1,0 +1,56 @@
+#pragma once
+// Small, whole-file storage for saves and caches.
+//
+// ReplaceFile never leaves a torn file behind: it writes a temporary file beside the target,
+// flushes it to disk, keeps the current file as "<path>.bak" and renames the temporary file over
+// the target, then flushes the folder. A crash at any moment leaves either the old or the new
+// content under the path.
+//
+// The system calls go through FileOps so tests can make any single step fail (or stop dead, as a
+// crash would) and check what is left on disk.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine::storage {
+
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    /// POSIX semantics: -1 with errno set on failure.
+    virtual int Open(const char* path, int flags, int mode);
+    virtual long Write(int fd, const void* data, std::size_t size);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Link(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+};
+
+/// Replaces the system calls (nullptr: the real ones). Tests only.
+void SetFileOps(FileOps* ops);
+
+struct ReadResult {
+    bool exists = false;  ///< false: there is no such file (not an error)
+    bool ok = false;      ///< the whole file was read into text
+    std::string text;
+    std::string error;
+};
+
+[[nodiscard]] ReadResult ReadWholeFile(const std::string& path);
+[[nodiscard]] bool FileExists(const std::string& path);
+
+/// Writes `content` to `path` crash-safely (see above). On failure the old file is untouched,
+/// `error` says which step failed, and false is returned.
+bool ReplaceFile(const std::string& path, std::string_view content, std::string& error, bool keepBackup = true);
+
+[[nodiscard]] std::string BackupPathOf(const std::string& path);
+[[nodiscard]] std::string TempPathOf(const std::string& path);
+
+/// Moves a file the game could not use out of the way, byte for byte, under
+/// "<path>.unreadable-<UTC date and time>[-n]". Returns the new path, or empty text (and the
+/// reason in `error`) when it could not be moved.
+std::string SetAside(const std::string& path, std::string& error);
+
+}  // namespace engine::storage
