@@ -1,19 +1,25 @@
 #include "framework/RemoteSettingsReader.h"
 
+#include "framework/RemoteManager.h"
+#include "platform/Log.h"
 #include "platform/StaticState.h"
 
 namespace Orvane {
 
 namespace {
-// Until the remote manager provides the default, nothing is ever fetched.
-class NoRemoteSettings final : public IRemoteSettingsReader {
+// The game's remote manager behind the reader seam.
+class RemoteManagerReader final : public IRemoteSettingsReader {
 public:
-    bool DataFetched() const override { return false; }
-    engine::Event<>& RemoteDataLoaded() override { return _loaded; }
-    std::string GetRemoteJsonByKey(const std::string&) override { return {}; }
-
-private:
-    engine::StaticEvent<> _loaded;
+    bool DataFetched() const override { return OrvaneRumblow::RemoteManager::dataFetched; }
+    engine::Event<>& RemoteDataLoaded() override { return OrvaneRumblow::RemoteManager::remoteDataLoaded; }
+    std::string GetRemoteJsonByKey(const std::string& key) override {
+        if (OrvaneRumblow::RemoteManager::HasInstance())
+            return OrvaneRumblow::RemoteManager::Instance().GetRemoteJsonByKey(key);
+        // Without a manager nothing was ever applied; answer as the manager would.
+        if (!OrvaneRumblow::RemoteManager::dataFetched) engine::Log::Error("RemoteManager: Error, no data fetched yet!");
+        else engine::Log::Error("RemoteManager: Error, no json found with key {}", key);
+        return {};
+    }
 };
 
 IRemoteSettingsReader* g_installed = nullptr;
@@ -26,10 +32,9 @@ IRemoteSettingsReader& RemoteSettings() { return g_installed ? *g_installed : De
 
 void SetRemoteSettingsReader(IRemoteSettingsReader* reader) { g_installed = reader; }
 
-// Replaced by the remote manager's adapter when it lands in this library.
 IRemoteSettingsReader& DefaultRemoteSettings() {
-    static NoRemoteSettings none;
-    return none;
+    static RemoteManagerReader reader;
+    return reader;
 }
 
 }  // namespace Orvane

@@ -1,0 +1,56 @@
+#pragma once
+// Keeps, for each tuning key, the JSON text in force: the remote value when the service delivers
+// one that reads as the key's record, otherwise the default that ships with the game. Game code
+// asks for a key's JSON and turns it into its own records.
+
+#include <string>
+#include <vector>
+
+#include "common/GenericSingleton.h"
+#include "framework/RemoteObject.h"
+#include "platform/Event.h"
+#include "platform/Routine.h"
+#include "platform/StaticState.h"
+#include "platform/remote/RemoteConfigService.h"
+
+namespace OrvaneRumblow {
+
+class RemoteManager : public GenericSingleton<RemoteManager> {
+public:
+    /// Raised every time settings have been applied.
+    static inline engine::StaticEvent<> remoteDataLoaded;
+    /// True once settings were applied for the first time; never reset.
+    static inline bool dataFetched = false;
+
+    struct UserAttributes {};
+    struct AppAttributes {};
+
+    /// The tuning keys, in the order they are looked up. Filled from the shipped defaults when
+    /// nothing was set before the component woke.
+    std::vector<RemoteObject> remoteObjects;
+
+    /// The tuning keys the game reads, with their shipped defaults (assets/remote/defaults.json).
+    static std::vector<RemoteObject> ShippedRemoteObjects();
+
+    /// The JSON in force for the key, or empty text (logged).
+    std::string GetRemoteJsonByKey(const std::string& key);
+
+    /// The remote-config user id of this installation (created and saved on first use).
+    std::string GetRemoteConfigGUID();
+    void ApplyRemoteSettings(engine::remote::ConfigResponse configResponse);
+    void ApplyDefaultValues();
+    void ApplyDataFromRemote();
+
+protected:
+    void OnAwake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine RemoteSettingFailureTimeout();
+
+    engine::EventToken _fetchToken = 0;
+    static inline engine::StaticReset _reset{[] { dataFetched = false; }};
+};
+
+}  // namespace OrvaneRumblow
