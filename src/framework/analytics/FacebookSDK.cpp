@@ -1,0 +1,28 @@
+#include "framework/analytics/FacebookSDK.h"
+
+#include "platform/analytics/FacebookSdk.h"
+
+namespace OrvaneRumblow {
+
+using engine::analytics::facebook::FB;
+
+void FacebookSDK::OnAwake() { ActivateOrInitialize(); }
+
+void FacebookSDK::OnApplicationPause(bool pauseStatus) {
+    if (!pauseStatus) ActivateOrInitialize();
+}
+
+void FacebookSDK::ActivateOrInitialize() {
+    if (FB::IsInitialized()) {
+        FB::ActivateApp();
+        return;
+    }
+    if (_FacebookInitCalled) return;
+    _FacebookInitCalled = true;
+    FB::Init([] {
+        FB::ActivateApp();
+        FB::SetAdvertiserIDCollectionEnabled(false);
+    });
+}
+
+}  // namespace OrvaneRumblow

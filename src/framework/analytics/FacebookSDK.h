@@ -1,0 +1,25 @@
+#pragma once
+// Starts the Facebook SDK and tells it each time the app comes to the foreground.
+
+#include "common/GenericSingleton.h"
+
+namespace OrvaneRumblow {
+
+class FacebookSDK : public GenericSingleton<FacebookSDK> {
+public:
+    /// The host calls this when the app is paused (true) or resumed (false).
+    void OnApplicationPause(bool pauseStatus);
+
+protected:
+    void OnAwake() override;
+
+private:
+    void ActivateOrInitialize();
+
+    bool _FacebookInitCalled = false;
+};
+
+/// A debug component with no behaviour.
+class PlayerStateDebugger : public engine::Behaviour {};
+
+}  // namespace OrvaneRumblow

@@ -1,0 +1,46 @@
+#pragma once
+// One HTTP(S) GET against a server the game does not control.
+//
+//  - The whole exchange (connect, headers, body) is bounded by `timeoutSeconds`: a server that
+//    dribbles its answer byte by byte is cut off at the deadline, not after it stops sending.
+//  - Bodies larger than `maxBytes` are refused while they arrive; they are never held whole.
+//  - Only http and https addresses; https peers are verified; redirects are not followed.
+//  - GetAsync runs the request on one of the world's worker threads and hands the result to the
+//    main thread; the callback never runs on the worker.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::http {
+
+struct GetRequest {
+    std::string url;
+    double timeoutSeconds = 10;
+    std::size_t maxBytes = 64 * 1024;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct GetResult {
+    /// No usable answer: bad address, connection failure, time-out, oversized body.
+    bool networkError = false;
+    /// The server answered with a status other than 200.
+    bool httpError = false;
+    int status = 0;
+    std::string error;  ///< empty on success
+    std::string body;   ///< only on success
+    [[nodiscard]] bool ok() const { return !networkError && !httpError; }
+};
+
+/// Blocking; call it on a worker thread.
+GetResult Get(const GetRequest& request);
+
+/// Needs a current world; `onMainThread` runs at the start of a later frame.
+void GetAsync(GetRequest request, std::function<void(GetResult)> onMainThread);
+
+/// The address without its query or fragment, for logs (a query may carry a key).
+std::string ForLog(const std::string& url);
+
+}  // namespace engine::http
