@@ -30,6 +30,10 @@ World::~World() {
     _scenes->UnloadEverything();
     _routines.Clear();
     _scenes.reset();
+    while (!_ownedSystems.empty()) {  // last adopted goes first
+        RemoveSystem(*_ownedSystems.back());
+        _ownedSystems.pop_back();
+    }
     _workers.JoinAll();  // before the queue they post to goes away
     g_current = _previous;
 }
@@ -48,6 +52,13 @@ void World::AddSystem(WorldSystem& system) {
 }
 
 void World::RemoveSystem(WorldSystem& system) { std::erase(_systems, &system); }
+
+WorldSystem& World::AdoptSystem(std::unique_ptr<WorldSystem> system) {
+    WorldSystem& s = *system;
+    _ownedSystems.push_back(std::move(system));
+    AddSystem(s);
+    return s;
+}
 
 // =====================================================================================
 // The frame. Everything the engine does per frame happens here, in this order:

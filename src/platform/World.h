@@ -61,6 +61,16 @@ public:
     /// The world does not own systems; remove them before they die.
     void AddSystem(WorldSystem& system);
     void RemoveSystem(WorldSystem& system);
+    /// Hands a system to the world: it runs like an added one and is destroyed with the world,
+    /// after every scene has been unloaded (components may still reach it while they go).
+    WorldSystem& AdoptSystem(std::unique_ptr<WorldSystem> system);
+    /// The first system of type T (added or adopted), or nullptr.
+    template <class T>
+    [[nodiscard]] T* FindSystem() const {
+        for (WorldSystem* s : _systems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // --- object model (used by GameObject, Component and the static helpers)
     void Destroy(GameObject& obj, float delaySeconds = 0.0f);
@@ -112,6 +122,7 @@ private:
     BackgroundWorkers _workers;
     std::unique_ptr<SceneManager> _scenes;
     std::vector<WorldSystem*> _systems;
+    std::vector<std::unique_ptr<WorldSystem>> _ownedSystems;
 
     std::vector<Component*> _updateList;  // enabled, awake, active; null where removed
     std::size_t _liveComponents = 0;
