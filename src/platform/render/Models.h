@@ -1,0 +1,89 @@
+#pragma once
+// Low-poly models made in code: primitives appended to a builder with a pose and a colour, each
+// face flat-shaded with its own vertices (the look of the game), and the composed models the
+// game spawns. Primitive sizes are in metres; y is up, z forward.
+//
+// The composed meshes are built once and shared, so many copies of a prop draw as one
+// instanced batch.
+
+#include <memory>
+#include <string>
+
+#include "platform/math/Types.h"
+#include "platform/render/Mesh.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Material;
+
+class MeshBuilder {
+public:
+    /// Poses the next primitives (their own offsets are applied inside this one).
+    MeshBuilder& Pose(const Vector3& position, const Quaternion& rotation = kIdentityRotation, const Vector3& scale = Vec3::one);
+    MeshBuilder& ResetPose() { return Pose(Vec3::zero); }
+
+    MeshBuilder& Box(const Vector3& center, const Vector3& size, const Color& color);
+    /// A ramp: full height at +z, zero at −z.
+    MeshBuilder& Wedge(const Vector3& center, const Vector3& size, const Color& color);
+    /// Along +y, centred on `center`.
+    MeshBuilder& Cylinder(const Vector3& center, float radius, float height, int segments, const Color& color);
+    /// Base centred on `baseCenter`, tip `height` above it.
+    MeshBuilder& Cone(const Vector3& baseCenter, float radius, float height, int segments, const Color& color);
+    /// Subdivisions 0 (20 faces) to 3.
+    MeshBuilder& Icosphere(const Vector3& center, float radius, int subdivisions, const Color& color);
+    /// Flat on y = center.y, facing up; `segments` cells per side (for meshes edited later).
+    MeshBuilder& Plane(const Vector3& center, float width, float depth, int xSegments, int zSegments, const Color& color);
+    /// One face, clockwise seen from the front.
+    MeshBuilder& Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color);
+    MeshBuilder& Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color);
+    MeshBuilder& Append(const Mesh& mesh, const Matrix4x4& transform = Matrix4x4(1.0f));
+
+    [[nodiscard]] std::shared_ptr<Mesh> Build(std::string name) const;
+    [[nodiscard]] int vertexCount() const { return static_cast<int>(_v.size()); }
+
+private:
+    [[nodiscard]] Vector3 P(const Vector3& p) const { return Vector3(_pose * Vector4(p, 1)); }
+    std::vector<Vector3> _v, _n;
+    std::vector<Color> _c;
+    std::vector<Vector2> _uv;
+    std::vector<std::uint32_t> _t;
+    Matrix4x4 _pose{1.0f};
+};
+
+/// Colours of a vehicle model.
+struct VehicleLook {
+    Color body{0.85f, 0.20f, 0.15f, 1};
+    Color cabin{0.15f, 0.18f, 0.22f, 1};
+    Color trim{0.95f, 0.80f, 0.20f, 1};
+    Color wheels{0.12f, 0.12f, 0.12f, 1};
+};
+
+namespace Models {
+// Meshes (built once per look and shared).
+std::shared_ptr<Mesh> CarBody(const VehicleLook& look);
+std::shared_ptr<Mesh> Wheel(const VehicleLook& look);
+std::shared_ptr<Mesh> Turret(const VehicleLook& look);
+std::shared_ptr<Mesh> HelicopterBody(const VehicleLook& look);
+std::shared_ptr<Mesh> Rotor(const VehicleLook& look);
+std::shared_ptr<Mesh> Tree();
+std::shared_ptr<Mesh> Rock();
+std::shared_ptr<Mesh> Barrel();
+std::shared_ptr<Mesh> Crate();
+std::shared_ptr<Mesh> TrafficCone();
+std::shared_ptr<Mesh> Coin();
+std::shared_ptr<Mesh> FuelCan();
+std::shared_ptr<Mesh> Ground(float size, const Color& color);
+
+/// An object with a MeshRenderer drawing `mesh` (optionally with `material`).
+GameObject* Spawn(const std::shared_ptr<Mesh>& mesh, std::string name, Transform* parent = nullptr,
+                  std::shared_ptr<Material> material = nullptr);
+/// A car: root with children "Body" (own material instance), "Turret" and "WheelFL", "WheelFR",
+/// "WheelRL", "WheelRR" (spin them about x).
+GameObject* SpawnCar(const VehicleLook& look, std::string name, Transform* parent = nullptr);
+/// A helicopter: root with "Body", "Rotor" (spin about y) and "TailRotor" (spin about x).
+GameObject* SpawnHelicopter(const VehicleLook& look, std::string name, Transform* parent = nullptr);
+}  // namespace Models
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include "platform/ui/UiDraw.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/render/Registry.h"
+#include "platform/ui/Widgets.h"
+
+namespace engine::UiDraw {
+
+namespace {
+
+ImU32 Col(const Color& c, float alpha = 1) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha));
+}
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+ImVec2 V(Vector2 v) { return {v.x, v.y}; }
+
+void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align, const Color& c, bool outline) {
+    if (text.empty() || px <= 0) return;
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 sz = font->CalcTextSizeA(px, FLT_MAX, 0, text.c_str());
+    float x = r.min.x;
+    if (align == TextAnchor::Center) x = r.min.x + (r.size.x - sz.x) * 0.5f;
+    if (align == TextAnchor::Right) x = r.max().x - sz.x;
+    const float y = r.min.y + (r.size.y - sz.y) * 0.5f;
+    if (outline) {
+        const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
+        const float o = std::max(1.0f, px / 18);
+        for (const auto& d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
+            dl->AddText(font, px, ImVec2(x + d.x, y + d.y), dark, text.c_str());
+    }
+    dl->AddText(font, px, ImVec2(x, y), Col(c), text.c_str());
+}
+
+void Shape(ImDrawList* dl, const UiRect& r, const std::string& sprite, const Color& color, float radius) {
+    const SpriteStyle st = Sprites::Get(sprite);
+    const ImU32 c = Col(Mul(color, st.tint));
+    const ImVec2 a = V(r.min), b = V(r.max());
+    const ImVec2 mid = V(r.center());
+    const float rr = std::min(r.size.x, r.size.y) * 0.5f;
+    switch (st.shape) {
+        case SpriteStyle::Shape::RoundedRect: dl->AddRectFilled(a, b, c, radius); break;
+        case SpriteStyle::Shape::Circle: dl->AddCircleFilled(mid, rr, c, 32); break;
+        case SpriteStyle::Shape::Ring: dl->AddCircle(mid, rr * 0.9f, c, 32, rr * 0.15f); break;
+        case SpriteStyle::Shape::ArrowLeft:
+            dl->AddTriangleFilled(ImVec2(a.x, mid.y), ImVec2(b.x, a.y), ImVec2(b.x, b.y), c);
+            break;
+        case SpriteStyle::Shape::ArrowRight:
+            dl->AddTriangleFilled(ImVec2(b.x, mid.y), ImVec2(a.x, b.y), ImVec2(a.x, a.y), c);
+            break;
+        case SpriteStyle::Shape::Star: {
+            ImVec2 pts[10];
+            for (int i = 0; i < 10; ++i) {
+                const float ang = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+                const float rad = (i % 2 == 0) ? rr : rr * 0.45f;
+                pts[i] = ImVec2(mid.x + std::cos(ang) * rad, mid.y + std::sin(ang) * rad);
+            }
+            for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], c);
+            break;
+        }
+    }
+}
+
+void DrawImage(ImDrawList* dl, const Image& img, const UiRect& r, float scale) {
+    if (!img.filled) {
+        Shape(dl, r, img.sprite, img.color, img.cornerRadius * scale);
+        return;
+    }
+    const float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (f <= 0) return;
+    switch (img.fillMethod) {
+        case Image::FillMethod::Horizontal:
+            Shape(dl, {r.min, {r.size.x * f, r.size.y}}, img.sprite, img.color, img.cornerRadius * scale);
+            break;
+        case Image::FillMethod::Vertical:
+            Shape(dl, {{r.min.x, r.max().y - r.size.y * f}, {r.size.x, r.size.y * f}}, img.sprite, img.color, img.cornerRadius * scale);
+            break;
+        case Image::FillMethod::Radial360: {
+            const ImVec2 c = V(r.center());
+            const float rad = std::min(r.size.x, r.size.y) * 0.5f;
+            dl->PathLineTo(c);
+            dl->PathArcTo(c, rad, -1.5707963f, -1.5707963f + 6.2831853f * f, 40);
+            dl->PathFillConvex(Col(img.color));
+            break;
+        }
+    }
+}
+
+void DrawWidget(ImDrawList* dl, Widget& w, const UiRect& r, std::vector<Dropdown*>& openLists) {
+    const float s = w.scaleFactor();
+    if (auto* img = dynamic_cast<Image*>(&w)) {
+        DrawImage(dl, *img, r, s);
+    } else if (auto* t = dynamic_cast<Text*>(&w)) {
+        TextAt(dl, t->text, t->fontSize * s, r, t->alignment, t->color, t->outline);
+    } else if (auto* b = dynamic_cast<Button*>(&w)) {
+        const Color c = !b->interactable ? b->disabledColor : (b->pressed() ? b->pressedColor : b->normalColor);
+        dl->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * s), V(r.max() + Vector2(0, 4 * s)), Col(Color(0, 0, 0, 0.35f)), 12 * s);
+        const Vector2 sink(0, b->pressed() ? 3 * s : 0);
+        UiRect face{r.min + sink, r.size};
+        Shape(dl, face, b->sprite, c, 12 * s);
+        TextAt(dl, b->label, b->fontSize * s, face, TextAnchor::Center, b->interactable ? b->labelColor : Color(0.85f, 0.85f, 0.85f), true);
+    } else if (auto* tg = dynamic_cast<Toggle*>(&w)) {
+        const float h = r.size.y;
+        const UiRect track{r.min, {std::min(r.size.x, h * 1.8f), h}};
+        dl->AddRectFilled(V(track.min), V(track.max()), Col(tg->isOn() ? Color(0.2f, 0.7f, 0.35f) : Color(0.4f, 0.42f, 0.45f)), h * 0.5f);
+        const float knobX = tg->isOn() ? track.max().x - h * 0.5f : track.min.x + h * 0.5f;
+        dl->AddCircleFilled(ImVec2(knobX, r.center().y), h * 0.4f, Col(Color::White()), 24);
+        TextAt(dl, tg->label, 26 * s, {{track.max().x + 12 * s, r.min.y}, {r.size.x, h}}, TextAnchor::Left, Color::White(), true);
+    } else if (auto* d = dynamic_cast<Dropdown*>(&w)) {
+        dl->AddRectFilled(V(r.min), V(r.max()), Col(Color(0.95f, 0.95f, 0.97f)), 8 * s);
+        const std::string current = d->options.empty() ? std::string() : d->options[static_cast<std::size_t>(d->value())];
+        TextAt(dl, current, d->fontSize * s, {r.min + Vector2(14 * s, 0), r.size}, TextAnchor::Left, Color(0.1f, 0.1f, 0.12f), false);
+        const float a = r.size.y * 0.2f;
+        const ImVec2 c(r.max().x - r.size.y * 0.5f, r.center().y);
+        dl->AddTriangleFilled(ImVec2(c.x - a, c.y - a * 0.5f), ImVec2(c.x + a, c.y - a * 0.5f), ImVec2(c.x, c.y + a * 0.6f), Col(Color(0.2f, 0.2f, 0.25f)));
+        if (d->expanded()) openLists.push_back(d);
+    } else if (auto* pv = dynamic_cast<PagedScrollView*>(&w)) {
+        // Page dots under the view.
+        const float dot = 8 * s;
+        const float total = static_cast<float>(pv->pageCount) * dot * 3;
+        for (int i = 0; i < pv->pageCount; ++i) {
+            const ImVec2 p(r.center().x - total * 0.5f + (static_cast<float>(i) + 0.5f) * dot * 3, r.max().y - dot * 2);
+            dl->AddCircleFilled(p, dot * 0.5f, Col(Color(1, 1, 1, i == pv->pageMovingTo() ? 0.95f : 0.4f)), 12);
+        }
+    } else if (dynamic_cast<ScrollView*>(&w)) {
+        dl->AddRectFilled(V(r.min), V(r.max()), Col(Color(0, 0, 0, 0.25f)), 8 * s);
+    } else if (auto* j = dynamic_cast<FloatingJoystick*>(&w)) {
+        const float base = j->baseRadius * s;
+        if (j->held()) {
+            dl->AddCircleFilled(V(j->baseCenter()), base, Col(Color(1, 1, 1, 0.18f)), 40);
+            dl->AddCircle(V(j->baseCenter()), base, Col(Color(1, 1, 1, 0.55f)), 40, 3 * s);
+            dl->AddCircleFilled(V(j->handlePosition()), base * 0.45f, Col(Color(1, 1, 1, 0.8f)), 32);
+        } else {
+            // Where the thumb usually rests, so players see the stick exists.
+            const ImVec2 rest(r.min.x + base * 1.6f, r.max().y - base * 1.6f);
+            dl->AddCircle(rest, base, Col(Color(1, 1, 1, 0.35f)), 40, 3 * s);
+            dl->AddCircleFilled(rest, base * 0.45f, Col(Color(1, 1, 1, 0.35f)), 32);
+        }
+    }
+}
+
+}  // namespace
+
+void ApplyStyle() {
+    ImGuiStyle& st = ImGui::GetStyle();
+    st.WindowRounding = 10;
+    st.FrameRounding = 8;
+    st.FramePadding = ImVec2(12, 8);
+    st.ItemSpacing = ImVec2(12, 10);
+    st.WindowPadding = ImVec2(14, 12);
+    st.ScrollbarSize = 22;
+    st.TouchExtraPadding = ImVec2(4, 4);
+    st.Colors[ImGuiCol_WindowBg] = ImVec4(0.05f, 0.06f, 0.08f, 0.78f);
+}
+
+void DrawAll() {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    // World text first: it belongs to the scene, below the interface.
+    for (TextMesh* t : Registry<TextMesh>::All()) {
+        const Vector3 p = t->ScreenPosition();
+        const float px = t->ScreenHeight();
+        if (p.z <= 0 || px < 4 || t->text.empty()) continue;
+        const float clamped = std::min(px, 200.0f);
+        TextAt(dl, t->text, clamped, {{p.x - 1000, p.y - clamped}, {2000, clamped * 2}}, TextAnchor::Center, t->color, true);
+    }
+    std::vector<Canvas*> canvases = Registry<Canvas>::All();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<Dropdown*> openLists;
+    for (Canvas* c : canvases)
+        for (auto& [w, clip] : c->CollectWidgets()) {
+            dl->PushClipRect(V(clip.min), V(clip.max()), false);
+            DrawWidget(dl, *w, w->ScreenRect(), openLists);
+            dl->PopClipRect();
+        }
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    for (Dropdown* d : openLists) {
+        const float s = d->scaleFactor();
+        for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
+            const UiRect r = d->OptionRect(i);
+            const bool selected = i == d->value();
+            top->AddRectFilled(V(r.min), V(r.max()), Col(selected ? Color(0.8f, 0.87f, 1.0f) : Color(0.97f, 0.97f, 0.99f)));
+            top->AddLine(V(r.min), ImVec2(r.max().x, r.min.y), Col(Color(0.7f, 0.7f, 0.75f)));
+            TextAt(top, d->options[static_cast<std::size_t>(i)], d->fontSize * s, {r.min + Vector2(14 * s, 0), r.size},
+                   TextAnchor::Left, Color(0.1f, 0.1f, 0.12f), false);
+        }
+    }
+}
+
+}  // namespace engine::UiDraw

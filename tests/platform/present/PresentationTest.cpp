@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/present/Demo.h"
+#include "platform/render/Models.h"
+#include "platform/render/Rendering.h"
+#include "PresentFixture.h"
+
+namespace {
+
+using namespace engine;
+
+class PresentationTest : public present_testing::PresentFixture {};
+
+TEST_F(PresentationTest, HeadlessRunsOnAVirtualClock) {
+    EXPECT_TRUE(presentation->headless());
+    EXPECT_FLOAT_EQ(presentation->NextFrameDelta(), 1.0f / 60.0f);
+    EXPECT_TRUE(presentation->PumpEvents());
+    presentation->Quit();
+    EXPECT_FALSE(presentation->PumpEvents());
+}
+
+TEST_F(PresentationTest, F3TogglesTheOverlay) {
+    EXPECT_FALSE(presentation->overlayVisible());
+    InputFeed::Key(KeyCode::F3, true);
+    InputFeed::Key(KeyCode::F3, false);
+    Frames(1);
+    EXPECT_TRUE(presentation->overlayVisible());
+    Frames(3);  // holding nothing changes nothing
+    EXPECT_TRUE(presentation->overlayVisible());
+    InputFeed::Key(KeyCode::F3, true);
+    Frames(1);
+    EXPECT_FALSE(presentation->overlayVisible());
+}
+
+TEST_F(PresentationTest, FrameStatsCountDrawCallsStepsAndObjects) {
+    GameObject::Create("Camera")->AddComponent<Camera>()->transform().SetPosition({0, 2, -10});
+    for (int i = 0; i < 40; ++i) Models::Spawn(Models::Barrel(), "Barrel")->transform().SetPosition({static_cast<float>(i % 8) - 4, 0, 5});
+    Frames(1, 0.05f);  // 0.05 s: two fixed steps of 0.02 s
+    const FrameStats& s = presentation->lastFrame();
+    EXPECT_EQ(s.drawCalls, 1);
+    EXPECT_EQ(s.instances, 40);
+    EXPECT_EQ(s.fixedSteps, 2);
+    EXPECT_EQ(s.gameObjects, 41u);
+    EXPECT_EQ(s.liveComponents, world->LiveComponentCount());
+    EXPECT_NE(presentation->OverlayText().find("draw calls 1"), std::string::npos);
+}
+
+TEST_F(PresentationTest, HeadlessScreenshotFailsWithAWarning) {
+    const auto path = std::filesystem::temp_directory_path() / "rumblow_headless_shot.png";
+    std::filesystem::remove(path);
+    EXPECT_FALSE(presentation->SaveScreenshot(path.string()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(PresentationTest, DemoSceneBuildsAndRunsHeadless) {
+    SceneManager::RegisterScene("PresentationDemo", [](Scene& s) { BuildPresentationDemo(s); });
+    SceneManager::LoadScene("PresentationDemo");
+    Frames(30);
+    EXPECT_GT(presentation->lastFrame().drawCalls, 5);
+    EXPECT_LT(presentation->lastFrame().drawCalls, 40);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST(PresentationFallbackTest, NoDisplayFallsBackToHeadlessAndSaysWhy) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    engine::LogCapture log;
+    engine::PresentationConfig cfg;
+    cfg.headless = false;
+    auto p = engine::Presentation::Create(cfg);
+    EXPECT_TRUE(p->headless());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "running headless"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace

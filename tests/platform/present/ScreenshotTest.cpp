@@ -1,0 +1,116 @@
+// Runs under a virtual X display (see CMakeLists.txt): draws the demo scene in a real window
+// with OpenGL and checks the saved PNG. Skips when no GL context can be made.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/present/Demo.h"
+#include "platform/present/Presentation.h"
+#include "platform/render/Rendering.h"
+#include "platform/ui/Widgets.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using namespace engine;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class ScreenshotTest : public testing_support::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        PresentationConfig cfg;
+        cfg.headless = false;
+        cfg.vsync = false;
+        cfg.targetFrameRate = 0;
+        cfg.audio = false;
+        presentation = Presentation::Create(cfg);
+        if (presentation->headless()) GTEST_SKIP() << "no OpenGL window here";
+        world->AddSystem(*presentation);
+    }
+    void TearDown() override {
+        if (presentation) world->RemoveSystem(*presentation);
+        WorldFixture::TearDown();
+        presentation.reset();
+    }
+
+    // Mean colour of a screen rectangle (points), read back from the PNG.
+    Rgb Mean(Vector2 min, Vector2 size) const {
+        const float sx = static_cast<float>(w) / static_cast<float>(Screen::width());
+        const float sy = static_cast<float>(h) / static_cast<float>(Screen::height());
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = static_cast<int>(min.y * sy); y < static_cast<int>((min.y + size.y) * sy); ++y)
+            for (int x = static_cast<int>(min.x * sx); x < static_cast<int>((min.x + size.x) * sx); ++x) {
+                const unsigned char* p = pixels + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                ++n;
+            }
+        return n ? Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)} : Rgb{0, 0, 0};
+    }
+
+    std::unique_ptr<Presentation> presentation;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+};
+
+TEST_F(ScreenshotTest, DemoSceneShowsSkyGroundModelsAndInterface) {
+    SceneManager::RegisterScene("PresentationDemo", [](Scene& s) { BuildPresentationDemo(s); });
+    SceneManager::LoadScene("PresentationDemo");
+    for (int i = 0; i < 10 && presentation->PumpEvents(); ++i) world->Frame(presentation->NextFrameDelta());
+
+    const auto path = std::filesystem::path(::testing::TempDir()) / "rumblow_demo.png";
+    ASSERT_TRUE(presentation->SaveScreenshot(path.string()));
+    int channels = 0;
+    pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 540);
+
+    // Not blank: the frame has many distinct colours.
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 7) colours.insert(pixels[i * 3] << 16 | pixels[i * 3 + 1] << 8 | pixels[i * 3 + 2]);
+    EXPECT_GT(colours.size(), 200u);
+
+    // Sky (fog colour) across the top corners, grass at the bottom corners, between the
+    // interface elements.
+    const Rgb sky = Mean({800, 90}, {60, 20});
+    EXPECT_GT(sky.b, sky.r + 30);
+    EXPECT_GT(sky.b, 180);
+    const Rgb grass = Mean({700, 330}, {60, 20});
+    EXPECT_GT(grass.g, grass.r + 30);
+    EXPECT_GT(grass.g, grass.b + 30);
+
+    // The fire button is its red, and its label is white text on it.
+    auto* fire = world->Find("FireButton")->GetComponent<Button>();
+    const UiRect r = fire->ScreenRect();
+    const Rgb edge = Mean(r.min + Vector2(6, 6), {20, 20});
+    EXPECT_GT(edge.r, 180);
+    EXPECT_LT(edge.g, 110);
+    const Rgb label = Mean(r.center() - Vector2(30, 10), {60, 20});
+    EXPECT_GT(label.g, edge.g + 20);  // white glyphs lift the mean
+
+    // The player's red car sits in the lower middle of the view: the top of its body, behind the cabin.
+    const Vector3 car = Camera::main()->WorldToScreenPoint(world->Find("PlayerCar")->transform().TransformPoint({0, 0.8f, -1.55f}));
+    const Rgb body = Mean({car.x - 6, car.y - 2}, {12, 4});
+    EXPECT_GT(body.r, body.g + 40);
+
+    // The health bar's green fill is drawn to 70 %.
+    auto* bar = world->Find("HealthBar")->GetComponent<Image>();
+    const UiRect br = bar->ScreenRect();
+    EXPECT_GT(Mean(br.min + Vector2(10, 8), {30, 10}).g, 170);
+    const Rgb empty = Mean(br.min + Vector2(br.size.x * 0.85f, 8), {20, 10});
+    EXPECT_LT(empty.g, 80);
+
+    stbi_image_free(pixels);
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include "platform/GameObject.h"
+#include "platform/render/Rendering.h"
+#include "platform/ui/AlertDialog.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/Widgets.h"
+#include "PresentFixture.h"
+
+namespace {
+
+using namespace engine;
+
+class WidgetTest : public present_testing::PresentFixture {
+protected:
+    void SetUp() override {
+        PresentFixture::SetUp();
+        canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    }
+    template <class T>
+    T* Add(const char* name, Transform* parent = nullptr) {
+        return GameObject::Create(name, parent ? parent : &canvas->transform())->template AddComponent<T>();
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(WidgetTest, CanvasScalesReferenceResolutionToScreenHeight) {
+    Screen::SetSize(1920, 1080);
+    auto* b = Add<Button>("B");
+    b->anchor = {1, 1};
+    b->pivot = {1, 1};
+    b->position = {-10, -10};
+    b->size = {200, 100};
+    const UiRect r = b->ScreenRect();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+    EXPECT_EQ(r.size, Vector2(400, 200));
+    EXPECT_EQ(r.max(), Vector2(1900, 1060));
+}
+
+TEST_F(WidgetTest, ButtonClickRaisesOnce) {
+    auto* b = Add<Button>("Play");
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    Frames(1);
+    const Vector2 c = b->ScreenRect().center();
+    Press(c);
+    EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(clicks, 0);  // a click is the release
+    Release(c);
+    EXPECT_FALSE(b->pressed());
+    Frames(3);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, DisabledButtonIgnoresClicksAndDoesNotPassThemBelow) {
+    auto* below = Add<Button>("Below");
+    auto* b = Add<Button>("Disabled");
+    b->interactable = false;
+    int clicks = 0, belowClicks = 0, downs = 0;
+    b->onClick.Add([&] { ++clicks; });
+    b->onPointerDown.Add([&] { ++downs; });
+    below->onClick.Add([&] { ++belowClicks; });
+    Frames(1);
+    Tap(b->ScreenRect().center());
+    b->Click();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(downs, 0);
+    EXPECT_EQ(belowClicks, 0);
+    EXPECT_FALSE(b->pressed());
+}
+
+TEST_F(WidgetTest, ReleasingOutsideTheButtonIsNoClick) {
+    auto* b = Add<Button>("B");
+    int clicks = 0, ups = 0;
+    b->onClick.Add([&] { ++clicks; });
+    b->onPointerUp.Add([&] { ++ups; });
+    Frames(1);
+    const UiRect r = b->ScreenRect();
+    Press(r.center());
+    Move(r.center() + Vector2(r.size.x, 0));  // slid off (no scroll view to hand the drag to)
+    Release(r.center() + Vector2(r.size.x, 0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ups, 1);
+}
+
+TEST_F(WidgetTest, TopMostWidgetTakesThePress) {
+    auto* under = Add<Button>("Under");
+    auto* over = Add<Button>("Over");  // later in the hierarchy: drawn on top
+    int u = 0, o = 0;
+    under->onClick.Add([&] { ++u; });
+    over->onClick.Add([&] { ++o; });
+    Frames(1);
+    Tap(over->ScreenRect().center());
+    EXPECT_EQ(o, 1);
+    EXPECT_EQ(u, 0);
+}
+
+TEST_F(WidgetTest, TwoFingersHoldTwoButtonsAtOnce) {
+    auto* left = Add<Button>("Left");
+    left->position = {-300, 0};
+    auto* fire = Add<Button>("Fire");
+    fire->position = {300, 0};
+    Frames(1);
+    Press(left->ScreenRect().center(), 1);
+    Press(fire->ScreenRect().center(), 2);
+    EXPECT_TRUE(left->pressed());
+    EXPECT_TRUE(fire->pressed());
+    Release(fire->ScreenRect().center(), 2);
+    EXPECT_TRUE(left->pressed());
+    EXPECT_FALSE(fire->pressed());
+}
+
+TEST_F(WidgetTest, ShortcutKeyPressesTheButton) {
+    auto* b = Add<Button>("Fire");
+    b->shortcutKey = KeyCode::Space;
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    InputFeed::Key(KeyCode::Space, true);
+    Frames(1);
+    EXPECT_TRUE(b->pressed());
+    InputFeed::Key(KeyCode::Space, false);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, HiddenWidgetTakesNoPress) {
+    auto* b = Add<Button>("B");
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    Frames(1);
+    const Vector2 c = b->ScreenRect().center();
+    b->gameObject().SetActive(false);
+    Tap(c);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WidgetTest, ToggleFlipsAndNotifies) {
+    auto* t = Add<Toggle>("T");
+    std::vector<bool> values;
+    t->onValueChanged.Add([&](bool v) { values.push_back(v); });
+    Frames(1);
+    Tap(t->ScreenRect().center());
+    Tap(t->ScreenRect().center());
+    t->SetIsOn(false);  // unchanged: no event
+    EXPECT_EQ(values, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WidgetTest, DropdownOpensPicksAndCloses) {
+    auto* d = Add<Dropdown>("Quality");
+    d->options = {"Low", "Medium", "High"};
+    std::vector<int> picked;
+    d->onValueChanged.Add([&](int v) { picked.push_back(v); });
+    Frames(1);
+    Tap(d->ScreenRect().center());
+    ASSERT_TRUE(d->expanded());
+    Tap(d->OptionRect(2).center());
+    EXPECT_FALSE(d->expanded());
+    EXPECT_EQ(d->value(), 2);
+    Tap(d->ScreenRect().center());
+    Tap({5, 5});  // outside: closes, picks nothing
+    EXPECT_FALSE(d->expanded());
+    EXPECT_EQ(picked, (std::vector<int>{2}));
+}
+
+TEST_F(WidgetTest, ScrollViewFollowsTheDragAndClampsAtTheEnds) {
+    Screen::SetSize(960, 540);
+    auto* s = Add<ScrollView>("List");
+    s->size = {400, 300};
+    s->contentSize = {400, 900};
+    s->inertia = false;
+    Frames(1);
+    const Vector2 c = s->ScreenRect().center();
+    Drag(c, c + Vector2(0, -300), 6);  // finger up: content moves up, showing what is below
+    EXPECT_NEAR(s->verticalNormalizedPosition(), 0.5f, 1e-3f);
+    Drag(c, c + Vector2(0, -1000), 6);
+    EXPECT_FLOAT_EQ(s->verticalNormalizedPosition(), 1.0f);
+}
+
+TEST_F(WidgetTest, ButtonOnAScrollViewHandsTheDragToIt) {
+    auto* s = Add<ScrollView>("List");
+    s->contentSize = {400, 900};
+    s->inertia = false;
+    auto* b = Add<Button>("Item", &s->transform());
+    b->anchor = {0.5f, 0};
+    b->pivot = {0.5f, 0};
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    Frames(1);
+    const Vector2 c = b->ScreenRect().center();
+    Drag(c, c + Vector2(0, -100), 4);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->pressed());
+    EXPECT_GT(s->verticalNormalizedPosition(), 0.0f);
+}
+
+class PagedViewTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        Screen::SetSize(960, 540);
+        view = Add<PagedScrollView>("Menu");
+        view->size = {960, 540};
+        view->pageCount = 3;
+        for (int i = 0; i < 3; ++i) Add<Image>("Page", &view->transform());
+        view->onPageChanged.Add([this](int p) { changes.push_back(p); });
+        Frames(1);
+    }
+    PagedScrollView* view = nullptr;
+    std::vector<int> changes;
+};
+
+TEST_F(PagedViewTest, GoToPageMovesThenRaisesOnceOnArrival) {
+    view->GoToPage(2);
+    EXPECT_EQ(view->pageMovingTo(), 2);
+    EXPECT_EQ(view->currentPage(), 0);
+    Frames(1);
+    EXPECT_TRUE(changes.empty());
+    Seconds(2);
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_FLOAT_EQ(view->horizontalNormalizedPosition(), 1.0f);
+    EXPECT_EQ(changes, (std::vector<int>{2}));
+}
+
+TEST_F(PagedViewTest, GoingToTheCurrentPageRaisesNothing) {
+    view->GoToPage(0, true);
+    Seconds(1);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(PagedViewTest, OutOfRangePagesAreClamped) {
+    view->GoToPage(7, true);
+    EXPECT_EQ(view->currentPage(), 2);
+    view->GoToPage(-3, true);
+    EXPECT_EQ(view->currentPage(), 0);
+    EXPECT_EQ(changes, (std::vector<int>{2, 0}));
+}
+
+TEST_F(PagedViewTest, SlowDragPastHalfwayTurnsThePage) {
+    Drag({800, 270}, {300, 270}, 30);  // 500 of 960 points, slowly
+    Seconds(2);
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_EQ(changes, (std::vector<int>{1}));
+}
+
+TEST_F(PagedViewTest, ShortSlowDragSnapsBack) {
+    Drag({600, 270}, {450, 270}, 30);
+    Seconds(2);
+    EXPECT_EQ(view->currentPage(), 0);
+    EXPECT_FLOAT_EQ(view->horizontalNormalizedPosition(), 0.0f);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(PagedViewTest, QuickFlickTurnsThePageEvenIfShort) {
+    Drag({600, 270}, {450, 270}, 2);  // 150 points in two frames: 4500 points per second
+    Seconds(2);
+    EXPECT_EQ(view->currentPage(), 1);
+}
+
+TEST_F(PagedViewTest, PagesAreLaidOutSideBySide) {
+    view->GoToPage(1, true);
+    auto* page1 = view->transform().GetChild(1)->gameObject().GetComponent<Image>();
+    page1->anchor = {0, 0};
+    page1->pivot = {0, 0};
+    page1->size = {960, 540};
+    EXPECT_EQ(page1->ScreenRect().min, Vector2(0, 0));
+}
+
+// ---- joystick
+
+class JoystickTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        Screen::SetSize(960, 540);
+        stick = Add<FloatingJoystick>("Stick");
+        stick->baseRadius = 80;
+        stick->deadZone = 0.05f;
+        Frames(1);
+        start = stick->ScreenRect().center();
+    }
+    FloatingJoystick* stick = nullptr;
+    Vector2 start;
+};
+
+struct DragCase {
+    const char* name;
+    Vector2 offset;  // from the press, screen points
+    float horizontal;
+    float vertical;
+};
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class JoystickDragTest : public JoystickTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(JoystickDragTest, AxisFollowsTheDragAndReturnsToZeroOnRelease) {
+    const DragCase& c = GetParam();
+    Press(start);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
+    Move(start + c.offset * 0.5f);
+    Move(start + c.offset);
+    EXPECT_TRUE(stick->held());
+    EXPECT_NEAR(stick->Horizontal(), c.horizontal, 1e-4f);
+    EXPECT_NEAR(stick->Vertical(), c.vertical, 1e-4f);
+    Release(start + c.offset);
+    EXPECT_FALSE(stick->held());
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, JoystickDragTest,
+                         ::testing::Values(DragCase{"HalfRight", {40, 0}, 0.5f, 0},
+                                           DragCase{"FullLeft", {-80, 0}, -1, 0},
+                                           DragCase{"PastTheRimIsClamped", {400, 0}, 1, 0},
+                                           DragCase{"UpIsPositive", {0, -40}, 0, 0.5f},
+                                           DragCase{"DiagonalKeepsUnitLength", {300, -300}, 0.70710678f, 0.70710678f},
+                                           DragCase{"InsideDeadZone", {3, 0}, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JoystickTest, FloatsToWhereThePressLands) {
+    const Vector2 p = stick->ScreenRect().min + Vector2(30, 30);
+    Press(p);
+    EXPECT_EQ(stick->baseCenter(), p);
+    Move(p + Vector2(40, 0));
+    EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4f);
+}
+
+TEST_F(JoystickTest, SecondFingerDoesNotStealTheStick) {
+    Press(start, 1);
+    Move(start + Vector2(40, 0), 1);
+    Press(start + Vector2(-60, 0), 2);
+    Move(start + Vector2(-100, 0), 2);
+    EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4f);
+    Release(start + Vector2(-100, 0), 2);
+    EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4f);
+}
+
+TEST_F(JoystickTest, GamepadDrivesItWhenNoFingerIsOn) {
+    InputFeed::GamepadConnected(true);
+    InputFeed::GamepadAxisMoved(GamepadAxis::LeftX, -1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), -1.0f);
+}
+
+TEST_F(JoystickTest, DisablingWhileHeldLetsGoOfTheFinger) {
+    Press(start);
+    Move(start + Vector2(40, 0));
+    stick->gameObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(UiEvents::Captured(0), nullptr);
+}
+
+// ---- alert dialog
+
+class AlertDialogTest : public WidgetTest {};
+
+TEST_F(AlertDialogTest, HeadlessDialogWaitsUntilAnswered) {
+    int answer = -1;
+    AlertDialog::Show("Hello", "Accept the terms?", {"Terms", "Accept"}, [&](int i) { answer = i; });
+    Frames(5);
+    ASSERT_EQ(AlertDialog::pending().size(), 1u);
+    EXPECT_EQ(answer, -1);
+    EXPECT_FALSE(AlertDialog::Answer(2));  // not a button
+    EXPECT_TRUE(AlertDialog::Answer(1));
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(AlertDialog::pending().empty());
+}
+
+TEST_F(AlertDialogTest, ScriptedAnswerRunsOnTheNextFrame) {
+    AlertDialog::SetScriptedAnswer([](const AlertRequest& r) { return static_cast<int>(r.buttons.size()) - 1; });
+    std::vector<int> answers;
+    AlertDialog::Show("A", "", {"No", "Yes"}, [&](int i) { answers.push_back(i); });
+    AlertDialog::Show("B", "", {"OK"}, [&](int i) { answers.push_back(i); });
+    Frames(1);
+    EXPECT_EQ(answers, (std::vector<int>{1}));
+    Frames(1);
+    EXPECT_EQ(answers, (std::vector<int>{1, 0}));
+}
+
+TEST_F(AlertDialogTest, ScriptAnsweringANonButtonWarnsOnceAndKeepsWaiting) {
+    AlertDialog::SetScriptedAnswer([](const AlertRequest&) { return 9; });
+    AlertDialog::Show("A", "", {"OK"}, nullptr);
+    Frames(10);
+    EXPECT_EQ(AlertDialog::pending().size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+}  // namespace
