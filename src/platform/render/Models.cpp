@@ -219,9 +219,11 @@ std::shared_ptr<Mesh> MeshBuilder::Build(std::string name) const {
 namespace Models {
 
 namespace {
+std::string C(const Color& x) { return fmt::format("{:.3f},{:.3f},{:.3f}", x.r, x.g, x.b); }
+// Keyed by the colours a part uses only, so cars that differ in body colour share wheels and
+// turrets (and those draw as one batch).
 std::string Key(const char* kind, const VehicleLook& l) {
-    auto c = [](const Color& x) { return fmt::format("{:.3f},{:.3f},{:.3f}", x.r, x.g, x.b); };
-    return fmt::format("{}|{}|{}|{}|{}", kind, c(l.body), c(l.cabin), c(l.trim), c(l.wheels));
+    return fmt::format("{}|{}|{}|{}|{}", kind, C(l.body), C(l.cabin), C(l.trim), C(l.wheels));
 }
 
 template <class Make>
@@ -254,7 +256,7 @@ std::shared_ptr<Mesh> CarBody(const VehicleLook& l) {
 }
 
 std::shared_ptr<Mesh> Wheel(const VehicleLook& l) {
-    return Cached(Key("wheel", l), [&] {
+    return Cached(fmt::format("wheel|{}|{}", C(l.wheels), C(l.trim)), [&] {
         MeshBuilder b;
         b.Pose(Vec3::zero, AxisAngle(90, {0, 0, 1}))
             .Cylinder({0, 0, 0}, 0.38f, 0.3f, 10, l.wheels)
@@ -264,7 +266,7 @@ std::shared_ptr<Mesh> Wheel(const VehicleLook& l) {
 }
 
 std::shared_ptr<Mesh> Turret(const VehicleLook& l) {
-    return Cached(Key("turret", l), [&] {
+    return Cached(fmt::format("turret|{}", C(l.trim)), [&] {
         MeshBuilder b;
         b.Cylinder({0, 0.15f, 0}, 0.35f, 0.3f, 8, kDark).Box({0, 0.2f, 0.55f}, {0.12f, 0.12f, 0.9f}, l.trim);
         return b.Build("Turret");
