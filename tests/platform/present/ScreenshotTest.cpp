@@ -10,6 +10,7 @@
 #include "platform/SceneManager.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
+#include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "support/WorldFixture.h"
@@ -110,6 +111,30 @@ TEST_F(ScreenshotTest, DemoSceneShowsSkyGroundModelsAndInterface) {
     const Rgb empty = Mean(br.min + Vector2(br.size.x * 0.85f, 8), {20, 10});
     EXPECT_LT(empty.g, 80);
 
+    stbi_image_free(pixels);
+}
+
+TEST_F(ScreenshotTest, FullScreenPassTintsTheFrameAndTheOverlayShows) {
+    SceneManager::RegisterScene("PresentationDemo", [](Scene& s) { BuildPresentationDemo(s); });
+    SceneManager::LoadScene("PresentationDemo");
+    auto* pass = Camera::main()->gameObject().AddComponent<FullScreenPass>();
+    pass->material = std::make_shared<Material>("Hurt", ShaderKind::FullScreen);
+    pass->material->color = {1, 0.3f, 0.3f, 1};
+    pass->material->SetFloat("_Intensity", 1);
+    presentation->SetOverlayVisible(true);
+    for (int i = 0; i < 5 && presentation->PumpEvents(); ++i) world->Frame(presentation->NextFrameDelta());
+
+    const auto path = std::filesystem::path(::testing::TempDir()) / "rumblow_demo_pass.png";
+    ASSERT_TRUE(presentation->SaveScreenshot(path.string()));
+    int channels = 0;
+    pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    const Rgb sky = Mean({800, 90}, {60, 20});
+    EXPECT_GT(sky.r, sky.b + 50);  // the blue sky went red
+    // The overlay's dark panel sits in the top-left corner, over the health bar.
+    const Rgb panel = Mean({12, 12}, {6, 6});
+    EXPECT_LT(panel.r + panel.g + panel.b, 150);
+    EXPECT_GE(presentation->lastFrame().drawCalls, 2);
     stbi_image_free(pixels);
 }
 
