@@ -272,6 +272,8 @@ void FromJson(const Json& j, T& out, const std::string& path) {
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) fail("a number");
         out = static_cast<T>(j.get<double>());
+        // Out of the type's range it would be written back as null and never read again.
+        if (!std::isfinite(out)) throw JsonError(path + ": number out of range");
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_null()) return;  // absent text keeps its default
         if (!j.is_string()) fail("a string");
