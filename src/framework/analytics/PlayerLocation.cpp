@@ -41,11 +41,13 @@ engine::Routine PlayerLocation::GetLocationData() {
     }
 
     // Shared with the request, so a reply that lands after this component is gone is harmless.
-    auto reply = std::make_shared<std::optional<engine::http::GetResult>>();
-    engine::http::GetAsync(request, [reply](engine::http::GetResult r) { *reply = std::move(r); });
-    co_await engine::WaitUntil([reply] { return reply->has_value(); });
+    // Nothing with a destructor in the awaited expression: GCC 12 destroys such temporaries of
+    // a co_await twice.
+    _reply = std::make_shared<std::optional<engine::http::GetResult>>();
+    engine::http::GetAsync(request, [reply = _reply](engine::http::GetResult r) { *reply = std::move(r); });
+    co_await engine::WaitUntil([this] { return _reply->has_value(); });
 
-    const engine::http::GetResult& result = **reply;
+    const engine::http::GetResult& result = **_reply;
     if (!result.ok()) {
         engine::Log::Warning("{}", result.error);
         co_return;

@@ -4,6 +4,9 @@
 // ("geolocation_timeout_seconds", default 10) and size ("geolocation_max_bytes", default 16384).
 
 #include <memory>
+#include <optional>
+
+#include "platform/http/HttpGet.h"
 
 #include "platform/Component.h"
 #include "platform/Routine.h"
@@ -20,6 +23,7 @@ private:
     engine::Routine GetLocationData();
 
     std::shared_ptr<PlayerDataObject> _playerData;
+    std::shared_ptr<std::optional<engine::http::GetResult>> _reply;
 };
 
 }  // namespace OrvaneRumblow

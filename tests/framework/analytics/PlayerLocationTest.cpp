@@ -165,7 +165,6 @@ TEST_F(PlayerLocationTest, UnparsableReplyLogsTheBody) {
     LoadPlayer();
     engine::GameObject::Create("PlayerLocation")->AddComponent<PlayerLocation>();
     RunUntilLogged("failed json string", std::chrono::seconds(5));
-    for (const auto& e : log.Entries()) std::cerr << int(e.level) << " " << e.message.substr(0, 200) << "\n";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "failed json string <html>rate limited</html>"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "PlayerLocation: Failed to parse JSON. "));
 }
