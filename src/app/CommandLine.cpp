@@ -20,6 +20,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                    "Folder for save files, caches and logs (default: $XDG_DATA_HOME/rumblow)");
     cli.add_option("--settings", o.settingsFile, "Settings file layered over the shipped assets/settings.json")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshotFile, "Save the last rendered frame as PNG (in a window)");
+    cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

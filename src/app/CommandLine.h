@@ -15,6 +15,8 @@ struct Options {
     bool seedGiven = false;
     std::string dataDir;       ///< empty: the platform's per-user data folder
     std::string settingsFile;  ///< user settings layered over assets/settings.json
+    std::string screenshotFile;  ///< save the last frame as PNG (needs a window)
+    bool demo = false;           ///< show the presentation demo scene
 };
 
 struct ParseResult {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "content/Scenes.h"
+#include "platform/present/Demo.h"
+#include "platform/present/Presentation.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
@@ -13,7 +15,7 @@
 namespace OrvaneRumblow::App {
 
 namespace {
-constexpr float c_headlessFrameSeconds = 1.0f / 60.0f;
+constexpr const char* c_demoScene = "Demo";
 }
 
 int RunGame(const Options& options) {
@@ -32,17 +34,32 @@ int RunGame(const Options& options) {
     Application::SetTargetFrameRate(60);
 
     World world;
-    Content::RegisterScenes();
-    SceneManager::LoadScene(Content::c_bootstrapScene);
-
-    if (!options.headless) {
-        Log::Info("No window back end in this build; running headless");
+    PresentationConfig config;
+    config.headless = options.headless;
+    config.targetFrameRate = Application::targetFrameRate();
+    // The world owns the presentation so it outlives every component that draws or plays sound.
+    auto& presentation =
+        static_cast<Presentation&>(world.AdoptSystem(Presentation::Create(config)));
+    if (!options.headless && presentation.headless()) {
+        Log::Info("No display could be opened; running headless");
     }
+    if (!options.screenshotFile.empty() && presentation.headless()) {
+        Log::Error("--screenshot needs a window; there is none in a headless run");
+        return 2;
+    }
+
+    Content::RegisterScenes();
+    SceneManager::RegisterScene(c_demoScene, BuildPresentationDemo);
+    SceneManager::LoadScene(Content::c_bootstrapScene);
+    if (options.demo) SceneManager::LoadScene(c_demoScene, LoadSceneMode::Additive);
+
     std::int64_t frame = 0;
-    while (!Application::quitRequested() && (!options.frames || frame < *options.frames)) {
-        world.Frame(c_headlessFrameSeconds);
+    while (!Application::quitRequested() && (!options.frames || frame < *options.frames) &&
+           presentation.PumpEvents()) {
+        world.Frame(presentation.NextFrameDelta());
         ++frame;
     }
+    if (!options.screenshotFile.empty() && !presentation.SaveScreenshot(options.screenshotFile)) return 1;
     return Application::exitCode();
 }
 

@@ -20,7 +20,8 @@ TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
-    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings"})
+    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
+                             "--demo"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
