@@ -1,0 +1,134 @@
+#include "track/BastionEffect.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Random.h"
+#include "track/TrackMesh.h"
+
+namespace OrvaneRumblow::Track {
+
+using engine::Vector3;
+
+const std::array<engine::Color, 12>& BastionEffect::ReferenceColors() {
+    static const std::array<engine::Color, 12> colors = {
+        engine::Color{0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}, {0.5f, 0, 0, 1}, {0.6f, 0, 0, 1},
+        {0, 0.1f, 0, 1},              {0, 0.2f, 0, 1}, {0, 0.3f, 0, 1}, {0, 0.4f, 0, 1}, {0, 0.5f, 0, 1}, {0, 0.6f, 0, 1},
+    };
+    return colors;
+}
+
+void BastionEffect::Initialize() {
+    _filter = GetComponent<TrackMeshFilter>();
+    TrackMesh* mesh = _filter ? _filter->sharedMesh.get() : nullptr;
+    if (!mesh || mesh->vertices.empty()) {
+        engine::Log::Error("Mesh.vertices is 0, disabling bastion effect {}", name());
+        SetEnabled(false);
+        return;
+    }
+    if (mesh->colors.empty()) {
+        engine::Log::Error("Mesh.colors is 0, disabling bastion effect {}", name());
+        SetEnabled(false);
+        return;
+    }
+    _vertices = mesh->vertices;
+    _colors = mesh->colors;
+    _originalVertices = _vertices;
+    _vertPositionsAtAnimStart.resize(_vertices.size());
+    for (std::size_t i = 0; i < _vertices.size(); ++i) _vertPositionsAtAnimStart[i] = _originalVertices[i] + _blockOffsetAtStart;
+
+    _blocks.clear();
+    std::vector<int> remaining;
+    const float maxDistanceSquared = _maxBlockDiameter * _maxBlockDiameter;
+    for (const engine::Color& reference : _referenceColors) {
+        remaining.clear();
+        for (int i = 0; i < static_cast<int>(_colors.size()); ++i) {
+            const engine::Color& c = _colors[static_cast<std::size_t>(i)];
+            if (CloseEnough(c.r, reference.r, 0.01f) && CloseEnough(c.g, reference.g, 0.01f)) remaining.push_back(i);
+        }
+        while (!remaining.empty()) {
+            const Vector3 first = _originalVertices[static_cast<std::size_t>(remaining.front())];
+            std::vector<int> block;
+            for (int k = static_cast<int>(remaining.size()) - 1; k >= 0; --k) {
+                const int index = remaining[static_cast<std::size_t>(k)];
+                if (engine::Vec3::SqrMagnitude(_originalVertices[static_cast<std::size_t>(index)] - first) < maxDistanceSquared) {
+                    block.push_back(index);
+                    remaining.erase(remaining.begin() + k);
+                }
+            }
+            _blocks.push_back(std::move(block));
+        }
+    }
+
+    _blockAvgPositions.assign(_blocks.size(), Vector3(0));
+    for (std::size_t b = 0; b < _blocks.size(); ++b) {
+        Vector3 sum(0);
+        for (int index : _blocks[b]) sum += _originalVertices[static_cast<std::size_t>(index)];
+        _blockAvgPositions[b] = sum / static_cast<float>(_blocks[b].size());
+    }
+    _blocStatuses.assign(_blocks.size(), AnimationState::Waiting);
+    _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
+    _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
+    for (Vector3& v : _vertices) v.y += 9999.0f;
+    _dirty = true;
+    _initialized = true;
+}
+
+Vector3 BastionEffect::blockWorldCenter(int block) const {
+    return transform().TransformPoint(_blockAvgPositions[static_cast<std::size_t>(block)]);
+}
+
+void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flattenRadiusSquared) {
+    for (std::size_t b = 0; b < _blocks.size(); ++b) {
+        if (_blocStatuses[b] != AnimationState::Waiting) continue;
+        if (engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared) continue;
+        for (int index : _blocks[b]) _vertices[static_cast<std::size_t>(index)] = _originalVertices[static_cast<std::size_t>(index)];
+        _blocStatuses[b] = AnimationState::Finished;
+        _dirty = true;
+    }
+}
+
+void BastionEffect::Run() {
+    if (!_initialized) return;
+    IRaceProgress* race = _race.Get();
+    if (!race) {
+        _race = RaceProgressRef::Find();
+        race = _race.Get();
+    }
+    const engine::Transform* car = race ? race->FirstHumanVehicle() : nullptr;
+    if (!car) return;
+    const float t = engine::Time::timeSinceLevelLoad();
+    const Vector3 carPos = car->position();
+    for (std::size_t b = 0; b < _blocks.size(); ++b) {
+        switch (_blocStatuses[b]) {
+            case AnimationState::Animating: {
+                const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
+                const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
+                for (int index : _blocks[b])
+                    _vertices[static_cast<std::size_t>(index)] = _vertPositionsAtAnimStart[static_cast<std::size_t>(index)] - removed;
+                if (u >= 1.0f) _blocStatuses[b] = AnimationState::Finished;
+                _dirty = true;
+                break;
+            }
+            case AnimationState::Waiting:
+                if (engine::Vec3::SqrMagnitude(carPos - blockWorldCenter(static_cast<int>(b))) < _triggerDistanceSquared) {
+                    _blocStatuses[b] = AnimationState::Animating;
+                    _blockAnimationStartTimes[b] = t;
+                    _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
+                }
+                break;
+            case AnimationState::Finished: break;
+        }
+    }
+    // Steps in which no block moved cost no upload.
+    if (_dirty && _filter && _filter->sharedMesh) {
+        TrackMesh& mesh = *_filter->sharedMesh;
+        mesh.vertices = _vertices;
+        mesh.RecalculateBounds();
+        mesh.MarkModified();
+        _dirty = false;
+    }
+}
+
+}  // namespace OrvaneRumblow::Track

@@ -1,0 +1,64 @@
+#pragma once
+// The road reveal: a road piece's mesh is made of blocks marked by vertex colours; every block
+// waits out of sight far above the track and slides into place when the player's car comes near.
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Types.h"
+#include "track/RaceProgress.h"
+
+namespace OrvaneRumblow::Track {
+
+class TrackMeshFilter;
+
+class BastionEffect : public engine::Behaviour {
+public:
+    enum class AnimationState { Waiting = 0, Animating = 1, Finished = 2 };
+
+    /// The marker colours, in the order blocks are looked for.
+    static const std::array<engine::Color, 12>& ReferenceColors();
+
+    float _maxBlockDiameter = 3.2f;
+    engine::Vector3 _blockOffsetAtStart{0, 30, 0};
+    float _triggerDistanceSquared = 3000;
+    engine::AnimationCurve _blockAnimationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    std::array<engine::Color, 12> _referenceColors = ReferenceColors();
+
+    /// Finds the blocks and hides them all. A mesh without vertices or colours switches the
+    /// effect off (logged) and leaves the mesh as it is.
+    void Initialize();
+    /// Settles at once every waiting block whose world centre is within the squared radius.
+    void FlattenNearPoint(const engine::Vector3& referencePoint, float flattenRadiusSquared);
+    [[nodiscard]] static bool CloseEnough(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
+
+    /// One reveal step (the physics step calls it).
+    void Run();
+
+    // --- for checks
+    [[nodiscard]] bool initialized() const { return _initialized; }
+    [[nodiscard]] int blockCount() const { return static_cast<int>(_blocks.size()); }
+    [[nodiscard]] const std::vector<std::vector<int>>& blocks() const { return _blocks; }
+    [[nodiscard]] AnimationState blockStatus(int block) const { return _blocStatuses[static_cast<std::size_t>(block)]; }
+    [[nodiscard]] engine::Vector3 blockWorldCenter(int block) const;
+
+protected:
+    void FixedUpdate() override { Run(); }
+
+private:
+    TrackMeshFilter* _filter = nullptr;
+    std::vector<engine::Vector3> _vertices, _originalVertices, _vertPositionsAtAnimStart;
+    std::vector<engine::Color> _colors;
+    std::vector<std::vector<int>> _blocks;
+    std::vector<engine::Vector3> _blockAvgPositions;
+    std::vector<AnimationState> _blocStatuses;
+    std::vector<float> _blockAnimationStartTimes, _blockAnimationSpeeds;
+    bool _initialized = false;
+    bool _dirty = false;
+    RaceProgressRef _race;
+};
+
+}  // namespace OrvaneRumblow::Track

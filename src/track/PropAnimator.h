@@ -1,0 +1,55 @@
+#pragma once
+// One per prop kind: holds the kind's placed props, shows each from the kind's pool when the
+// player's car comes near, grows it in along two curves, and gives the object back once the
+// world shredder has passed the prop's waypoint.
+
+#include <optional>
+#include <vector>
+
+#include "platform/Routine.h"
+#include "platform/Template.h"
+#include "platform/math/AnimationCurve.h"
+#include "track/Prop.h"
+#include "track/PropObjectPool.h"
+#include "track/RaceProgress.h"
+
+namespace OrvaneRumblow::Track {
+
+class PropAnimator {
+public:
+    enum class RotationType { RandomXYZ = 0, RandomY = 1, Tangent = 2 };
+
+    PropAnimator(const engine::Template& templateObject, int expectedCount, float triggerDistanceSquared, float minScale,
+                 float maxScale);
+
+    void AddProp(const Prop& prop) { _propWaitingList.push_back(prop); }
+
+    /// Runs every refreshRateSeconds of real time for as long as the owning component's object is
+    /// active. A kind without curves (either one missing) shows its props at full scale at once.
+    engine::Routine RunPropAnimations(std::optional<engine::AnimationCurve> curveXZ,
+                                      std::optional<engine::AnimationCurve> curveY, RotationType rotationType,
+                                      float refreshRateSeconds, RaceProgressRef raceCoordinator, bool recycleObjects);
+
+    /// One refresh of the routine above, at game time t.
+    void Refresh(const engine::AnimationCurve* curveXZ, const engine::AnimationCurve* curveY, RotationType rotationType,
+                 const IRaceProgress& race, bool recycleObjects);
+
+    void RandomizeScale(Prop& prop, float minFactor, float maxFactor) const;
+
+    [[nodiscard]] const std::vector<Prop>& waitingList() const { return _propWaitingList; }
+    [[nodiscard]] const std::vector<Prop>& animatingList() const { return _propAnimatingList; }
+    [[nodiscard]] const PropObjectPool& pool() const { return _propPool; }
+
+private:
+    void Show(Prop& prop, RotationType rotationType, float t);
+
+    PropObjectPool _propPool;
+    std::vector<Prop> _propWaitingList;
+    std::vector<Prop> _propAnimatingList;
+    float _triggerDistanceSquared;
+    float _minScale, _maxScale;
+    engine::Vector3 _originalScale{1, 1, 1};
+    bool _originalScaleKnown = false;
+};
+
+}  // namespace OrvaneRumblow::Track

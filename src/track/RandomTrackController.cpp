@@ -1,0 +1,217 @@
+#include "track/RandomTrackController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Random.h"
+#include "track/BastionEffect.h"
+#include "track/TrackMesh.h"
+
+namespace OrvaneRumblow::Track {
+
+using engine::Vector3;
+namespace Vec3 = engine::Vec3;
+
+namespace {
+const std::vector<Waypoint> kNoWaypoints;
+constexpr float kStartFlattenRadiusSquared = 600;
+}  // namespace
+
+engine::Task<> RandomTrackController::SpawnTrack() { return SpawnTrackSteps(engine::Ref<RandomTrackController>(this)); }
+
+engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackController> self) {
+    if (!self) co_return;
+    self->SpawnRandomTrack();
+
+    for (const engine::Template* backdrop : {&self->_subLevel1Template, &self->_subLevel2Template}) {
+        if (!backdrop->valid()) continue;
+        const float height = backdrop == &self->_subLevel1Template ? self->_subLevel1Height : self->_subLevel2Height;
+        if (engine::GameObject* layer = engine::Instantiate(*backdrop, &self->transform())) {
+            layer->transform().SetPosition({0, height, 0});
+            layer->transform().Rotate(Vec3::up, engine::Random::Range(0.0f, 360.0f), engine::Space::Self);
+        }
+    }
+
+    // The generators build their pieces along the new spline in these frames.
+    for (int i = 0; i < 3; ++i) {
+        co_await engine::NextFrame();
+        if (!self) co_return;
+    }
+
+    if (RoadMeshTiling* tiling = self->_roadMeshTiling.Get()) {
+        for (const auto& pieceRef : tiling->generatedPieces()) {
+            engine::GameObject* piece = pieceRef.Get();
+            if (!piece) continue;
+            BastionEffect* effect = piece->GetComponent<BastionEffect>();
+            if (!effect) continue;
+            effect->Initialize();
+            if (effect->initialized()) effect->FlattenNearPoint(self->_trackStartPoint, kStartFlattenRadiusSquared);
+        }
+    }
+
+    if (engine::GameObject* parent = self->_extrusionParent.Get()) {
+        self->CombineColliderGeometry(*parent);
+        for (engine::Transform* child : parent->transform().children())
+            if (auto* filter = child->gameObject().GetComponent<TrackMeshFilter>()) filter->rendererEnabled = false;
+    }
+
+    self->_propController = self->GetComponent<RandomPropController>();
+    if (RandomPropController* props = self->_propController.Get()) {
+        if (Spline* spline = self->_spline.Get()) props->Initialize(*spline);
+        self->_finishLineWaypoint = props->FinishLineWaypoint();
+    }
+    SplineInstance = self->_spline;
+}
+
+void RandomTrackController::SpawnRandomTrack() {
+    Spline* spline = _spline.Get();
+    if (!spline) return;
+    spline->Clear();
+    const Vector3 d0(0, 0, -1);
+    SplineNode first(_trackStartPoint, _trackStartPoint + 5.0f * d0);
+    first.SetTangentDirection(d0);
+    SplineNode n = Straight(first, 20, 0);
+    for (int i = 0; i < _trackLengthInSegments - 2; ++i) n = RandomTrackPiece(n);
+    n = Straight(n, 20, 0);
+    spline->AddNode(n);
+    spline->RefreshCurves();
+}
+
+Vector3 RandomTrackController::GetSafeDistanceToNode(const SplineNode& prev, float tangentLength) const {
+    // Beyond the previous node's control point, so consecutive handles never cross.
+    return prev.tangentDirection() * (prev.TangentLength() + tangentLength + 1.0f);
+}
+
+SplineNode RandomTrackController::Straight(SplineNode prev, float length, float height) {
+    const float t = std::sqrt(2.0f * length) * _trackScaleFactor;
+    _spline->AddNode(prev);
+    const Vector3 v = prev.tangentDirection();
+    const Vector3 s = GetSafeDistanceToNode(prev, t);
+    const Vector3 p1 = prev.position + s;
+    SplineNode a(p1, p1 + v * t);
+    a.SetTangentDirection(v);
+    a.segmentLength = Vec3::Distance(p1, prev.position);
+    _spline->AddNode(a);
+    Vector3 p2 = p1 + v * length;
+    p2.y += height;
+    SplineNode b(p2, p2 + v * t);
+    b.SetTangentDirection(v);
+    b.segmentLength = Vec3::Distance(p2, p1);
+    return b;
+}
+
+SplineNode RandomTrackController::Curve(SplineNode prev, float length, float rotationAngleRight, float rotationAngleUp) {
+    const float t = std::sqrt(2.0f * length) * _trackScaleFactor;
+    const Vector3 s = GetSafeDistanceToNode(prev, t);
+    const Vector3 v = prev.tangentDirection();
+    const engine::Quaternion qUp = engine::Quat::AngleAxis(rotationAngleUp, Vec3::Normalized(Vec3::Cross(v, Vec3::up)));
+    const engine::Quaternion qRight = engine::Quat::AngleAxis(rotationAngleRight, Vec3::up);
+    const engine::Quaternion qHalf = engine::Quat::AngleAxis(rotationAngleRight * 0.5f, Vec3::up);
+    const Vector3 w = (qUp * qRight) * v;
+    const Vector3 h = qHalf * v;
+    const float dist = std::max(Vec3::Magnitude(s), length);
+    const Vector3 p = prev.position + w * dist;
+    SplineNode next(p, p + w * t);
+    // Aim the previous node half-way into the turn so the curve bends evenly through it.
+    const float prevTangentLength = prev.TangentLength();
+    prev.SetTangentDirection(h);
+    prev.directionPoint = prev.position + h * prevTangentLength;
+    _spline->AddNode(prev);
+    next.SetTangentDirection(w);
+    next.segmentLength = dist;
+    return next;
+}
+
+SplineNode RandomTrackController::RandomTrackPiece(const SplineNode& prev) {
+    const float h = (!_enableUphills && !_enableDownhills) ? 0.0f : _hillChance;
+    const float r = engine::Random::Range(0.0f, 100.0f);
+    if (r < h) return RandomHill(prev);
+    if (r < h + _curveChance) return RandomCurve(prev);
+    return RandomStraight(prev);
+}
+
+SplineNode RandomTrackController::RandomStraight(const SplineNode& prev) {
+    const float length = engine::Random::Range(_straightMinLength, _straightMaxLength);
+    return Straight(prev, length * _trackScaleFactor, 0);
+}
+
+SplineNode RandomTrackController::RandomHill(const SplineNode& prev) {
+    const float l = engine::Random::Range(_hillMinLength, _hillMaxLength);
+    const float hAbs = engine::Random::Range(_hillMinHeight, _hillMaxHeight) * _trackScaleFactor;
+    float height;
+    if (!_enableUphills) {
+        height = -hAbs;
+    } else if (!_enableDownhills) {
+        height = hAbs;
+    } else {
+        height = engine::Random::Range(0, 2) == 1 ? -hAbs : hAbs;
+    }
+    // No slope steeper than 1 in 3.
+    const float length = std::max(l * _trackScaleFactor, 3.0f * std::fabs(height));
+    return Straight(prev, length, height);
+}
+
+SplineNode RandomTrackController::RandomCurve(const SplineNode& prev) {
+    const float l = engine::Random::Range(_curveMinLength, _curveMaxLength);
+    // Short previous steps allow only gentle curves.
+    const float a = prev.segmentLength * 2.5f;
+    float theta = engine::Random::Range(std::min(a, _curveMinAngle), std::min(a, _curveMaxAngle));
+    if (engine::Random::Range(0, 2) == 1) theta = -theta;
+    // Never head more than 90 degrees away from the start direction.
+    if (std::fabs(_cumulativeAngle + theta) > 90.0f) theta = -theta;
+    _cumulativeAngle += theta;
+    return Curve(prev, l * _trackScaleFactor, theta, 0);
+}
+
+void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) {
+    std::vector<engine::Transform*> children = parent.transform().children();
+    for (engine::Transform* child : children)
+        if (auto* collider = child->gameObject().GetComponent<TrackMeshCollider>()) engine::Destroy(collider);
+    if (children.size() < 2) {
+        engine::Log::Error("Cannot combine meshes in children when child count is less than 2 - {}", name());
+        return;
+    }
+    engine::GameObject& target = children.front()->gameObject();
+    for (std::size_t i = 1; i < children.size(); ++i) children[i]->SetParent(&target.transform());
+
+    std::vector<TrackMesh::CombineEntry> entries;
+    for (TrackMeshFilter* filter : target.GetComponentsInChildren<TrackMeshFilter>(true))
+        if (filter->sharedMesh)
+            entries.push_back({filter->sharedMesh, filter->transform().localToWorldMatrix()});
+
+    for (engine::Transform* child : std::vector<engine::Transform*>(target.transform().children()))
+        engine::Destroy(&child->gameObject());
+
+    auto combined = std::make_shared<TrackMesh>("TrackCollider");
+    combined->CombineMeshes(entries);
+    TrackMeshFilter* filter = target.GetComponent<TrackMeshFilter>();
+    if (!filter) filter = target.AddComponent<TrackMeshFilter>();
+    filter->sharedMesh = combined;
+    target.AddComponent<TrackMeshCollider>()->sharedMesh = combined;
+    target.SetLayer(c_trackLayer);
+}
+
+void RandomTrackController::GetCarSpawnInfo(Vector3& startPoint, Vector3& facingDirection) const {
+    const Spline* spline = _spline.Get();
+    if (!spline || spline->nodes().empty()) return;
+    startPoint = spline->nodes().front().position;
+    facingDirection = Vec3::Normalized(spline->GetSampleAtDistance(12).location - startPoint);
+}
+
+const std::vector<Waypoint>& RandomTrackController::GetWaypoints() const {
+    const RandomPropController* props = _propController.Get();
+    return props ? props->waypoints : kNoWaypoints;
+}
+
+void RandomTrackController::GetTrackInfoAtDistance(float distance, Vector3& position, Vector3& tangent) const {
+    const Spline* spline = _spline.Get();
+    if (!spline) return;
+    const CurveSample s = spline->GetSampleAtDistance(distance);
+    position = s.location;
+    tangent = s.tangent;
+}
+
+}  // namespace OrvaneRumblow::Track

@@ -1,0 +1,75 @@
+#pragma once
+// Lays out a stage's random centre line — a straight run-up, random hills, curves and
+// straights, a straight run-out — waits for the road pieces, readies their reveal, merges the
+// collision pieces into one collider, and hands the spline to the prop pass.
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/StaticState.h"
+#include "platform/Task.h"
+#include "platform/Template.h"
+#include "track/RandomPropController.h"
+#include "track/RoadMeshTiling.h"
+#include "track/Spline.h"
+#include "track/Waypoint.h"
+
+namespace OrvaneRumblow::Track {
+
+class RandomTrackController : public engine::Behaviour {
+public:
+    /// The spline of the most recently completed track.
+    static inline engine::Ref<Spline> SplineInstance;
+
+    engine::Ref<Spline> _spline;
+    engine::Ref<RoadMeshTiling> _roadMeshTiling;
+    engine::Ref<engine::GameObject> _extrusionParent;
+    engine::Template _subLevel1Template, _subLevel2Template;
+    float _subLevel1Height = -6, _subLevel2Height = -14;
+    bool _enableUphills = true;
+    bool _enableDownhills = true;
+    float _hillChance = 22;
+    float _curveChance = 78;
+    float _straightMinLength = 20, _straightMaxLength = 40;
+    float _hillMinLength = 20, _hillMaxLength = 40;
+    float _hillMinHeight = 5, _hillMaxHeight = 15;
+    float _curveMinLength = 10, _curveMaxLength = 40;
+    float _curveMinAngle = 20, _curveMaxAngle = 90;
+    int _trackLengthInSegments = 12;
+    float _trackScaleFactor = 1;
+    engine::Vector3 _trackStartPoint{0, 0, 0};
+
+    /// The whole assembly, spread over at least four frames.
+    engine::Task<> SpawnTrack();
+    /// Only the centre line (the first step of SpawnTrack).
+    void SpawnRandomTrack();
+    /// Merges the collision pieces under `parent` into one collider on the "Track" layer.
+    void CombineColliderGeometry(engine::GameObject& parent);
+
+    /// The first node and the direction along the first 12 units of the road.
+    void GetCarSpawnInfo(engine::Vector3& startPoint, engine::Vector3& facingDirection) const;
+    [[nodiscard]] const std::vector<Waypoint>& GetWaypoints() const;
+    void GetTrackInfoAtDistance(float distance, engine::Vector3& position, engine::Vector3& tangent) const;
+    [[nodiscard]] const std::optional<Waypoint>& FinishLineWaypoint() const { return _finishLineWaypoint; }
+    [[nodiscard]] float cumulativeAngle() const { return _cumulativeAngle; }
+
+    // The piece functions: each adds `prev` (and any middle node) and returns the new last node.
+    SplineNode Straight(SplineNode prev, float length, float height);
+    SplineNode Curve(SplineNode prev, float length, float rotationAngleRight, float rotationAngleUp);
+    SplineNode RandomTrackPiece(const SplineNode& prev);
+    SplineNode RandomStraight(const SplineNode& prev);
+    SplineNode RandomHill(const SplineNode& prev);
+    SplineNode RandomCurve(const SplineNode& prev);
+
+private:
+    static engine::Task<> SpawnTrackSteps(engine::Ref<RandomTrackController> self);
+    [[nodiscard]] engine::Vector3 GetSafeDistanceToNode(const SplineNode& prev, float tangentLength) const;
+
+    std::optional<Waypoint> _finishLineWaypoint;
+    engine::Ref<RandomPropController> _propController;
+    float _cumulativeAngle = 0;
+    static inline engine::StaticReset _reset{[] { SplineInstance.Reset(); }};
+};
+
+}  // namespace OrvaneRumblow::Track

@@ -1,0 +1,11 @@
+#include "track/TrackNumber.h"
+
+#include "run/SessionData.h"
+
+namespace OrvaneRumblow::Track {
+
+void TrackNumber::Start() {
+    if (_numberTextMesh) _numberTextMesh(std::to_string(SessionData::Instance().raceData.finishedMiniraces + 1));
+}
+
+}  // namespace OrvaneRumblow::Track

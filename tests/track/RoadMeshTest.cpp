@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "platform/math/Mathf.h"
+#include "platform/math/Random.h"
+#include "support/WorldFixture.h"
+#include "track/BastionEffect.h"
+#include "track/RoadMeshTiling.h"
+#include "track/TrackMesh.h"
+#include "TrackTestSupport.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+using OrvaneRumblow::Track::BastionEffect;
+using OrvaneRumblow::Track::RoadGeometrySettings;
+using OrvaneRumblow::Track::TrackMesh;
+using OrvaneRumblow::Track::TrackMeshFilter;
+namespace Vec3 = engine::Vec3;
+namespace Track = OrvaneRumblow::Track;
+
+/// Vertical ray down onto a mesh's triangles: true when it hits.
+bool HitsFromAbove(const TrackMesh& mesh, const Vector3& point) {
+    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        const Vector3 a = mesh.vertices[mesh.triangles[i]], b = mesh.vertices[mesh.triangles[i + 1]],
+                      c = mesh.vertices[mesh.triangles[i + 2]];
+        auto side = [&](const Vector3& p, const Vector3& q) {
+            return (q.x - p.x) * (point.z - p.z) - (q.z - p.z) * (point.x - p.x);
+        };
+        const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+        const bool inside = (s1 >= -1e-4f && s2 >= -1e-4f && s3 >= -1e-4f) || (s1 <= 1e-4f && s2 <= 1e-4f && s3 <= 1e-4f);
+        const Vector3 n = Vec3::Cross(b - a, c - a);
+        if (inside && std::fabs(n.y) > 1e-6f) return true;
+    }
+    return false;
+}
+
+class RoadMeshTest : public testing_support::WorldFixture {
+protected:
+    Track::Spline& RandomTrack(std::uint64_t seed) {
+        engine::Random::InitState(seed);
+        parts = track_test::MakeTrackObject();
+        parts.track->SpawnRandomTrack();
+        return *parts.spline;
+    }
+    track_test::TrackParts parts;
+};
+
+TEST_F(RoadMeshTest, CollisionPiecesMeetExactlyAtEverySeam) {
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        const Track::Spline& spline = RandomTrack(seed);
+        const auto frames = Track::BuildRoadFrames(spline, 2);
+        ASSERT_EQ(frames.size(), spline.curves().size());
+        for (std::size_t k = 1; k < frames.size(); ++k) {
+            const auto prev = Track::BuildColliderPieceMesh(frames[k - 1], {});
+            const auto next = Track::BuildColliderPieceMesh(frames[k], {});
+            for (std::size_t v = 0; v < 4; ++v)
+                ASSERT_EQ(prev->vertices[prev->vertices.size() - 4 + v], next->vertices[v]) << "seed " << seed << " seam " << k;
+        }
+    }
+}
+
+TEST_F(RoadMeshTest, MergedColliderCoversTheWholeRoadWidth) {
+    const Track::Spline& spline = RandomTrack(9);
+    const auto frames = Track::BuildRoadFrames(spline, 2);
+    std::vector<TrackMesh::CombineEntry> entries;
+    for (const auto& f : frames) entries.push_back({Track::BuildColliderPieceMesh(f, {}), engine::Matrix4x4(1.0f)});
+    TrackMesh merged;
+    merged.CombineMeshes(entries);
+    for (float d = 0.5f; d < spline.Length(); d += 1.7f) {
+        const auto s = spline.GetSampleAtDistance(d);
+        const Vector3 lateral = Vec3::Normalized(Vec3::Cross(Vec3::up, s.tangent));
+        for (float x : {-7.8f, -4.0f, 0.0f, 3.3f, 7.8f})
+            ASSERT_TRUE(HitsFromAbove(merged, s.location + lateral * x)) << "distance " << d << " offset " << x;
+    }
+}
+
+TEST_F(RoadMeshTest, EveryTileOfAStraightIsOneRevealBlock) {
+    auto* spline = engine::GameObject::Create("S")->AddComponent<Track::Spline>();
+    track_test::MakeStraightSpline(*spline, 20);
+    const auto frames = Track::BuildRoadFrames(*spline, 2);
+    auto mesh = Track::BuildRoadPieceMesh(frames[0], {});
+    auto* piece = engine::GameObject::Create("Piece");
+    piece->AddComponent<TrackMeshFilter>()->sharedMesh = mesh;
+    auto* effect = piece->AddComponent<BastionEffect>();
+    effect->Initialize();
+    ASSERT_TRUE(effect->initialized());
+    EXPECT_EQ(effect->blockCount(), 10 * 8);
+    // Each block stays within one 2 × 2 tile.
+    for (const auto& block : effect->blocks()) {
+        const Vector3 first = mesh->vertices[static_cast<std::size_t>(block.back())];
+        for (int i : block) ASSERT_LT(Vec3::Distance(mesh->vertices[static_cast<std::size_t>(i)], first), 3.2f);
+    }
+    // Until a block moves in, every vertex waits far above.
+    effect->FlattenNearPoint({0, 0, -1000}, 1);
+    effect->Run();
+    for (const Vector3& v : mesh->vertices) ASSERT_LT(v.y, 1.0f) << "no car: the mesh is not rewritten yet";
+}
+
+class BastionTest : public testing_support::WorldFixture {
+protected:
+    /// Two blocks: a 1 × 1 square centred at z = 50 (first colour) and one at z = 60 (second).
+    std::shared_ptr<TrackMesh> TwoBlocks() {
+        auto mesh = std::make_shared<TrackMesh>();
+        for (int b = 0; b < 2; ++b) {
+            const float z = b == 0 ? 50.0f : 60.0f;
+            const Color c = BastionEffect::ReferenceColors()[static_cast<std::size_t>(b)];
+            for (Vector3 v : {Vector3(-0.5f, 0, z - 0.5f), Vector3(-0.5f, 0, z + 0.5f), Vector3(0.5f, 0, z + 0.5f), Vector3(0.5f, 0, z - 0.5f)}) {
+                mesh->vertices.push_back(v);
+                mesh->colors.push_back(c);
+            }
+        }
+        mesh->triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        return mesh;
+    }
+    BastionEffect* MakePiece(std::shared_ptr<TrackMesh> mesh) {
+        auto* piece = engine::GameObject::Create("RoadPiece");
+        piece->AddComponent<TrackMeshFilter>()->sharedMesh = std::move(mesh);
+        auto* effect = piece->AddComponent<BastionEffect>();
+        effect->_blockOffsetAtStart = {0, 20, 0};
+        effect->_blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+        return effect;
+    }
+};
+
+TEST_F(BastionTest, BlockFiftyUnitsAwayMovesInAndOneAtSixtyStaysHidden) {
+    track_test::MakeRace({0, 0, 0});
+    auto mesh = TwoBlocks();
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    ASSERT_EQ(effect->blockCount(), 2);
+    Frames(3);
+    EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
+    EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Waiting);
+    EXPECT_GT(mesh->vertices[4].y, 9000.0f);
+    // Slowest speed 1 × 0.4: in place within 2.5 s.
+    Seconds(2.7f);
+    EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Finished);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(mesh->vertices[static_cast<std::size_t>(i)].y, 0.0f, 1e-4f);
+    EXPECT_GT(mesh->vertices[4].y, 9000.0f);
+}
+
+TEST_F(BastionTest, BlockSlidesInFromItsStartOffset) {
+    track_test::MakeRace({0, 0, 45});
+    auto mesh = TwoBlocks();
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    Frames(4);
+    ASSERT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
+    const float y = mesh->vertices[0].y;
+    EXPECT_GT(y, 0.0f);
+    EXPECT_LE(y, 20.0f);
+}
+
+TEST_F(BastionTest, FlattenSettlesOnlyBlocksWithinTheRadius) {
+    auto mesh = TwoBlocks();
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    effect->FlattenNearPoint({0, 0, 50 + std::sqrt(599.0f)}, 600);  // block 0 at √599, block 1 at ~14.5
+    EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Finished);
+    EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Finished);
+    BastionEffect* other = MakePiece(TwoBlocks());
+    other->Initialize();
+    other->FlattenNearPoint({0, 0, 50 - std::sqrt(601.0f)}, 600);
+    EXPECT_EQ(other->blockStatus(0), BastionEffect::AnimationState::Waiting);
+    EXPECT_EQ(other->blockStatus(1), BastionEffect::AnimationState::Waiting);
+}
+
+struct BadMeshCase {
+    const char* name;
+    bool vertices, colors;
+    const char* message;
+};
+void PrintTo(const BadMeshCase& c, std::ostream* os) { *os << c.name; }
+
+class BadMeshTest : public BastionTest, public ::testing::WithParamInterface<BadMeshCase> {};
+
+TEST_P(BadMeshTest, MeshWithoutMarkersSwitchesTheEffectOff) {
+    auto mesh = TwoBlocks();
+    if (!GetParam().vertices) mesh->vertices.clear();
+    if (!GetParam().colors) mesh->colors.clear();
+    const auto before = mesh->vertices;
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    EXPECT_FALSE(effect->enabled());
+    EXPECT_FALSE(effect->initialized());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(GetParam().message) + "RoadPiece"));
+    EXPECT_EQ(mesh->vertices, before) << "left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, BadMeshTest,
+                         ::testing::Values(BadMeshCase{"noVertices", false, true, "Mesh.vertices is 0, disabling bastion effect "},
+                                           BadMeshCase{"noColours", true, false, "Mesh.colors is 0, disabling bastion effect "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
