@@ -16,7 +16,7 @@ std::optional<T> ReadJsonToObject(const std::string& json) {
     auto result = engine::json::Deserialize<T>(json);
     if (result) return std::move(result.value);
     engine::Log::Error("RemoteManager: Failed to parse JSON. {}", result.error);
-    engine::Log::Error("failed json string {}", json);
+    engine::Log::Info("failed json string {}", json);
     return std::nullopt;
 }
 

@@ -221,7 +221,7 @@ TEST_F(RemoteManagerTest, ReadJsonToObjectLogsWhatFailed) {
     EXPECT_EQ(ReadJsonToObject<std::vector<Row>>(R"([{"trackNumber":3}])").value()[0].trackNumber, 3);
     EXPECT_FALSE(ReadJsonToObject<Row>(R"({"trackNumber":"x"})"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "RemoteManager: Failed to parse JSON. "));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, R"(failed json string {"trackNumber":"x"})"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, R"(failed json string {"trackNumber":"x"})"));
     EXPECT_FALSE(ReadJsonToObject<Row>(""));
 }
 
