@@ -5,7 +5,6 @@
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "track/TrackMesh.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -20,20 +19,20 @@ const std::array<engine::Color, 12>& BastionEffect::ReferenceColors() {
 }
 
 void BastionEffect::Initialize() {
-    _filter = GetComponent<TrackMeshFilter>();
-    TrackMesh* mesh = _filter ? _filter->sharedMesh.get() : nullptr;
-    if (!mesh || mesh->vertices.empty()) {
+    _renderer = GetComponent<engine::MeshRenderer>();
+    const engine::Mesh* mesh = _renderer ? _renderer->mesh.get() : nullptr;
+    if (!mesh || mesh->vertices().empty()) {
         engine::Log::Error("Mesh.vertices is 0, disabling bastion effect {}", name());
         SetEnabled(false);
         return;
     }
-    if (mesh->colors.empty()) {
+    if (mesh->colors().empty()) {
         engine::Log::Error("Mesh.colors is 0, disabling bastion effect {}", name());
         SetEnabled(false);
         return;
     }
-    _vertices = mesh->vertices;
-    _colors = mesh->colors;
+    _vertices = mesh->vertices();
+    _colors = mesh->colors();
     _originalVertices = _vertices;
     _vertPositionsAtAnimStart.resize(_vertices.size());
     for (std::size_t i = 0; i < _vertices.size(); ++i) _vertPositionsAtAnimStart[i] = _originalVertices[i] + _blockOffsetAtStart;
@@ -122,11 +121,10 @@ void BastionEffect::Run() {
         }
     }
     // Steps in which no block moved cost no upload.
-    if (_dirty && _filter && _filter->sharedMesh) {
-        TrackMesh& mesh = *_filter->sharedMesh;
-        mesh.vertices = _vertices;
-        mesh.RecalculateBounds();
-        mesh.MarkModified();
+    engine::MeshRenderer* renderer = _renderer.Get();
+    if (_dirty && renderer && renderer->mesh && renderer->mesh->vertexCount() == static_cast<int>(_vertices.size())) {
+        renderer->mesh->EditVertices() = _vertices;
+        renderer->mesh->RecalculateBounds();
         _dirty = false;
     }
 }

@@ -9,11 +9,11 @@
 #include "platform/Component.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Types.h"
+#include "platform/render/Rendering.h"
 #include "track/RaceProgress.h"
 
 namespace OrvaneRumblow::Track {
 
-class TrackMeshFilter;
 
 class BastionEffect : public engine::Behaviour {
 public:
@@ -49,7 +49,7 @@ protected:
     void FixedUpdate() override { Run(); }
 
 private:
-    TrackMeshFilter* _filter = nullptr;
+    engine::Ref<engine::MeshRenderer> _renderer;
     std::vector<engine::Vector3> _vertices, _originalVertices, _vertPositionsAtAnimStart;
     std::vector<engine::Color> _colors;
     std::vector<std::vector<int>> _blocks;

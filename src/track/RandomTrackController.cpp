@@ -7,6 +7,7 @@
 #include "platform/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "platform/render/Rendering.h"
 #include "track/BastionEffect.h"
 #include "track/TrackMesh.h"
 
@@ -55,7 +56,7 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
     if (engine::GameObject* parent = self->_extrusionParent.Get()) {
         self->CombineColliderGeometry(*parent);
         for (engine::Transform* child : parent->transform().children())
-            if (auto* filter = child->gameObject().GetComponent<TrackMeshFilter>()) filter->rendererEnabled = false;
+            if (auto* renderer = child->gameObject().GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(false);
     }
 
     self->_propController = self->GetComponent<RandomPropController>();
@@ -177,19 +178,17 @@ void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) 
     engine::GameObject& target = children.front()->gameObject();
     for (std::size_t i = 1; i < children.size(); ++i) children[i]->SetParent(&target.transform());
 
-    std::vector<TrackMesh::CombineEntry> entries;
-    for (TrackMeshFilter* filter : target.GetComponentsInChildren<TrackMeshFilter>(true))
-        if (filter->sharedMesh)
-            entries.push_back({filter->sharedMesh, filter->transform().localToWorldMatrix()});
+    std::vector<engine::CombineInstance> entries;
+    for (engine::MeshRenderer* renderer : target.GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (renderer->mesh) entries.push_back({renderer->mesh, renderer->transform().localToWorldMatrix()});
 
     for (engine::Transform* child : std::vector<engine::Transform*>(target.transform().children()))
         engine::Destroy(&child->gameObject());
 
-    auto combined = std::make_shared<TrackMesh>("TrackCollider");
-    combined->CombineMeshes(entries);
-    TrackMeshFilter* filter = target.GetComponent<TrackMeshFilter>();
-    if (!filter) filter = target.AddComponent<TrackMeshFilter>();
-    filter->sharedMesh = combined;
+    std::shared_ptr<engine::Mesh> combined = engine::Mesh::Combine(entries, "TrackCollider");
+    engine::MeshRenderer* renderer = target.GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = target.AddComponent<engine::MeshRenderer>();
+    renderer->mesh = combined;
     target.AddComponent<TrackMeshCollider>()->sharedMesh = combined;
     target.SetLayer(c_trackLayer);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/World.h"
+#include "platform/render/Rendering.h"
 #include "platform/math/Mathf.h"
 #include "track/BastionEffect.h"
 
@@ -12,11 +13,6 @@ namespace OrvaneRumblow::Track {
 using engine::Color;
 using engine::Vector3;
 namespace Vec3 = engine::Vec3;
-
-RoadLook RoadLookFromBlue(float blue) {
-    const int n = static_cast<int>(std::lround(blue * 10.0f));
-    return (n >= 1 && n <= 6) ? static_cast<RoadLook>(n) : RoadLook::Asphalt;
-}
 
 namespace {
 
@@ -32,21 +28,19 @@ RoadFrame FrameAt(const CubicBezierCurve& curve, float localDistance, float dist
 }
 
 struct MeshWriter {
-    TrackMesh& mesh;
-    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color) {
-        // a→b→c→d clockwise seen from the front.
-        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.insert(mesh.vertices.end(), {a, b, c, d});
-        mesh.colors.insert(mesh.colors.end(), {color, color, color, color});
-        mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    std::vector<Vector3> vertices;
+    std::vector<Color> markers, display;
+    std::vector<std::uint32_t> triangles;
+    // a→b→c→d clockwise seen from the front; every face has its own vertices (flat shading).
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, int marker, const Color& look) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        const Color m = BastionEffect::ReferenceColors()[static_cast<std::size_t>(marker % 12)];
+        markers.insert(markers.end(), {m, m, m, m});
+        display.insert(display.end(), {look, look, look, look});
+        triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
 };
-
-Color Marker(int index, RoadLook look) {
-    Color c = BastionEffect::ReferenceColors()[static_cast<std::size_t>(index % 12)];
-    c.b = RoadLookToBlue(look);
-    return c;
-}
 
 }  // namespace
 
@@ -73,76 +67,94 @@ std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float 
     return out;
 }
 
-std::shared_ptr<TrackMesh> BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s) {
-    auto mesh = std::make_shared<TrackMesh>("RoadPiece");
-    MeshWriter w{*mesh};
+RoadPieceGeometry BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s,
+                                     const RoadPalette& palette) {
+    MeshWriter w;
     const float half = s.width * 0.5f;
     const float tile = s.width / static_cast<float>(s.columns);
     const Vector3 up = Vec3::up;
     const std::size_t rowCount = rows.empty() ? 0 : rows.size() - 1;
-    mesh->vertices.reserve(rowCount * static_cast<std::size_t>(s.columns) * 8);
+    w.vertices.reserve(rowCount * static_cast<std::size_t>(s.columns) * 8);
     for (std::size_t r = 0; r < rowCount; ++r) {
         const RoadFrame& f0 = rows[r];
         const RoadFrame& f1 = rows[r + 1];
         auto P = [&](const RoadFrame& f, float x, float y) { return f.location + f.lateral * x + up * y; };
         for (int c = 0; c < s.columns; ++c) {
-            const int marker = c + 3 * static_cast<int>(r);
+            // Tiles of one marker are at least three columns or four rows apart, well beyond the
+            // reveal's block diameter, so every tile is found as its own block.
+            const int m = c + 3 * static_cast<int>(r);
             const float x0 = -half + tile * static_cast<float>(c), x1 = x0 + tile;
             const bool outer = c == 0 || c == s.columns - 1;
-            const RoadLook surface = outer ? RoadLook::Shoulder : RoadLook::Asphalt;
             // Top of the tile; its first vertex opens the block.
-            w.Quad(P(f0, x0, 0), P(f1, x0, 0), P(f1, x1, 0), P(f0, x1, 0), Marker(marker, surface));
-            if (c == 0) w.Quad(P(f0, x0, -s.skirtDepth), P(f1, x0, -s.skirtDepth), P(f1, x0, 0), P(f0, x0, 0), Marker(marker, RoadLook::Side));
+            w.Quad(P(f0, x0, 0), P(f1, x0, 0), P(f1, x1, 0), P(f0, x1, 0), m, outer ? palette.shoulder : palette.asphalt);
+            if (c == 0) w.Quad(P(f0, x0, -s.skirtDepth), P(f1, x0, -s.skirtDepth), P(f1, x0, 0), P(f0, x0, 0), m, palette.side);
             if (c == s.columns - 1)
-                w.Quad(P(f0, x1, 0), P(f1, x1, 0), P(f1, x1, -s.skirtDepth), P(f0, x1, -s.skirtDepth), Marker(marker, RoadLook::Side));
+                w.Quad(P(f0, x1, 0), P(f1, x1, 0), P(f1, x1, -s.skirtDepth), P(f0, x1, -s.skirtDepth), m, palette.side);
             // Kerbs at the drivable edge (where fences and edge rocks stand), striped by row.
-            const RoadLook kerb = (r % 2 == 0) ? RoadLook::KerbRed : RoadLook::KerbWhite;
+            const Color kerb = (r % 2 == 0) ? palette.kerbRed : palette.kerbWhite;
             const float h = s.kerbHeight;
             if (c == 1) {
                 const float k0 = x0, k1 = x0 + s.kerbWidth;
-                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), Marker(marker, kerb));
-                w.Quad(P(f0, k1, h), P(f1, k1, h), P(f1, k1, 0), P(f0, k1, 0), Marker(marker, kerb));
+                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), m, kerb);
+                w.Quad(P(f0, k1, h), P(f1, k1, h), P(f1, k1, 0), P(f0, k1, 0), m, kerb);
             }
             if (c == s.columns - 2) {
                 const float k0 = x1 - s.kerbWidth, k1 = x1;
-                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), Marker(marker, kerb));
-                w.Quad(P(f0, k0, 0), P(f1, k0, 0), P(f1, k0, h), P(f0, k0, h), Marker(marker, kerb));
+                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), m, kerb);
+                w.Quad(P(f0, k0, 0), P(f1, k0, 0), P(f1, k0, h), P(f0, k0, h), m, kerb);
             }
-            // Centre-line dashes on every other row, a hair above the asphalt.
-            if (c == s.columns / 2 - 1 && r % 2 == 0) {
-                const float l0 = x1 - 0.15f, l1 = x1 + 0.15f;
-                if (l1 <= x1 + tile) {
-                    const RoadFrame mid0 = f0;
-                    w.Quad(P(mid0, l0, 0.02f), P(f1, l0, 0.02f), P(f1, x1, 0.02f), P(mid0, x1, 0.02f), Marker(marker, RoadLook::Line));
-                }
-            }
-            if (c == s.columns / 2 && r % 2 == 0) {
-                w.Quad(P(f0, x0, 0.02f), P(f1, x0, 0.02f), P(f1, x0 + 0.15f, 0.02f), P(f0, x0 + 0.15f, 0.02f), Marker(marker, RoadLook::Line));
-            }
+            // Centre-line dashes on every other row, a hair above the asphalt, half on each tile.
+            if (r % 2 == 0 && c == s.columns / 2 - 1)
+                w.Quad(P(f0, x1 - 0.15f, 0.02f), P(f1, x1 - 0.15f, 0.02f), P(f1, x1, 0.02f), P(f0, x1, 0.02f), m, palette.line);
+            if (r % 2 == 0 && c == s.columns / 2)
+                w.Quad(P(f0, x0, 0.02f), P(f1, x0, 0.02f), P(f1, x0 + 0.15f, 0.02f), P(f0, x0 + 0.15f, 0.02f), m, palette.line);
         }
     }
-    mesh->RecalculateBounds();
-    return mesh;
+    RoadPieceGeometry out;
+    out.mesh = std::make_shared<engine::Mesh>("RoadPiece");
+    out.mesh->SetVertices(std::move(w.vertices));
+    out.mesh->SetColors(std::move(w.markers));
+    out.mesh->SetTriangles(std::move(w.triangles));
+    out.mesh->RecalculateNormals();
+    out.mesh->RecalculateBounds();
+    out.displayColors = std::move(w.display);
+    return out;
 }
 
-std::shared_ptr<TrackMesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s) {
-    auto mesh = std::make_shared<TrackMesh>("ColliderPiece");
+std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s) {
+    std::vector<Vector3> vertices;
+    std::vector<std::uint32_t> triangles;
     const float half = s.width * 0.5f;
     for (const RoadFrame& f : rows) {
         const Vector3 l = f.location - f.lateral * half, r = f.location + f.lateral * half;
-        mesh->vertices.insert(mesh->vertices.end(), {l, r, l - Vec3::up * s.colliderDepth, r - Vec3::up * s.colliderDepth});
+        vertices.insert(vertices.end(), {l, r, l - Vec3::up * s.colliderDepth, r - Vec3::up * s.colliderDepth});
     }
     for (std::uint32_t i = 0; i + 1 < rows.size(); ++i) {
         const std::uint32_t a = i * 4, b = (i + 1) * 4;
         // top: l0 l1 r1 r0
-        mesh->triangles.insert(mesh->triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+        triangles.insert(triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
         // left wall faces outwards (−lateral): lb0 lb1 l1 l0
-        mesh->triangles.insert(mesh->triangles.end(), {a + 2, b + 2, b, a + 2, b, a});
+        triangles.insert(triangles.end(), {a + 2, b + 2, b, a + 2, b, a});
         // right wall: r0 r1 rb1 rb0
-        mesh->triangles.insert(mesh->triangles.end(), {a + 1, b + 1, b + 3, a + 1, b + 3, a + 3});
+        triangles.insert(triangles.end(), {a + 1, b + 1, b + 3, a + 1, b + 3, a + 3});
     }
+    auto mesh = std::make_shared<engine::Mesh>("ColliderPiece");
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     return mesh;
+}
+
+void RoadPieceLook::LateUpdate() {
+    const BastionEffect* effect = GetComponent<BastionEffect>();
+    if (effect && !effect->initialized() && effect->enabled()) return;
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+        if (renderer->mesh && displayColors.size() == static_cast<std::size_t>(renderer->mesh->vertexCount()))
+            renderer->mesh->SetColors(displayColors);
+        renderer->SetEnabled(true);
+    }
+    SetEnabled(false);
 }
 
 void RoadMeshTiling::Update() {
@@ -160,8 +172,9 @@ void RoadMeshTiling::Rebuild() {
         engine::GameObject* piece = engine::GameObject::Create("RoadPiece" + std::to_string(k), &transform());
         piece->transform().SetPosition(Vec3::zero);
         piece->transform().SetRotation(engine::Quat::Identity());
-        auto* filter = piece->AddComponent<TrackMeshFilter>();
-        filter->sharedMesh = BuildRoadPieceMesh(frames[k], _geometry);
+        RoadPieceGeometry geometry = BuildRoadPieceMesh(frames[k], _geometry, _palette);
+        piece->AddComponent<engine::MeshRenderer>(geometry.mesh)->SetEnabled(false);
+        piece->AddComponent<RoadPieceLook>()->displayColors = std::move(geometry.displayColors);
         auto* effect = piece->AddComponent<BastionEffect>();
         effect->_blockOffsetAtStart = _blockOffsetAtStart;
         effect->_blockAnimationCurve = _blockAnimationCurve;
@@ -184,9 +197,10 @@ void SplineExtrusion::Rebuild() {
         engine::GameObject* piece = engine::GameObject::Create("Extrusion" + std::to_string(k), &parent->transform());
         piece->transform().SetPosition(Vec3::zero);
         piece->transform().SetRotation(engine::Quat::Identity());
-        auto* filter = piece->AddComponent<TrackMeshFilter>();
-        filter->sharedMesh = BuildColliderPieceMesh(frames[k], _geometry);
-        piece->AddComponent<TrackMeshCollider>()->sharedMesh = filter->sharedMesh;
+        auto mesh = BuildColliderPieceMesh(frames[k], _geometry);
+        // Collision only: never drawn.
+        piece->AddComponent<engine::MeshRenderer>(mesh)->SetEnabled(false);
+        piece->AddComponent<TrackMeshCollider>()->sharedMesh = mesh;
     }
 }
 

@@ -10,15 +10,37 @@
 #include "platform/GameObject.h"
 #include "platform/math/AnimationCurve.h"
 #include "track/Spline.h"
+#include "platform/render/Mesh.h"
 #include "track/TrackMesh.h"
 
 namespace OrvaneRumblow::Track {
 
-/// What a road vertex is drawn as. The reveal reads only red and green (the block marker); the
-/// look rides in blue, and the draw adapter turns it into the surface colour.
-enum class RoadLook { Asphalt = 1, Shoulder = 2, KerbRed = 3, KerbWhite = 4, Line = 5, Side = 6 };
-[[nodiscard]] inline float RoadLookToBlue(RoadLook look) { return static_cast<float>(look) * 0.1f; }
-[[nodiscard]] RoadLook RoadLookFromBlue(float blue);
+/// The surfaces a road piece is drawn with.
+struct RoadPalette {
+    engine::Color asphalt{0.30f, 0.27f, 0.25f, 1};
+    engine::Color shoulder{0.78f, 0.63f, 0.42f, 1};
+    engine::Color kerbRed{0.80f, 0.17f, 0.12f, 1};
+    engine::Color kerbWhite{0.94f, 0.92f, 0.86f, 1};
+    engine::Color line{0.96f, 0.82f, 0.30f, 1};
+    engine::Color side{0.52f, 0.37f, 0.25f, 1};
+};
+
+/// A road piece as built: the mesh carries the reveal's block markers as its vertex colours;
+/// `displayColors` are what it is drawn with once the reveal has found its blocks.
+struct RoadPieceGeometry {
+    std::shared_ptr<engine::Mesh> mesh;
+    std::vector<engine::Color> displayColors;
+};
+
+/// Swaps a piece's marker colours for its display colours once its reveal has read them, and
+/// only then lets the piece be drawn.
+class RoadPieceLook : public engine::Behaviour {
+public:
+    std::vector<engine::Color> displayColors;
+
+protected:
+    void LateUpdate() override;
+};
 
 /// Frames along the road: location, tangent and right-pointing lateral at a distance.
 struct RoadFrame {
@@ -41,14 +63,16 @@ struct RoadGeometrySettings {
 std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float rowLength);
 /// One road piece: tiles with marker colours (colour = (column + 3·row) mod 12, so tiles of one
 /// colour are at least two columns apart) and kerbs; world-space vertices.
-std::shared_ptr<TrackMesh> BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s);
+RoadPieceGeometry BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s,
+                                     const RoadPalette& palette = {});
 /// One collision piece: the road's top surface as a shared-vertex strip plus side walls.
-std::shared_ptr<TrackMesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s);
+std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s);
 
 class RoadMeshTiling : public engine::Behaviour {
 public:
     engine::Ref<Spline> _spline;
     RoadGeometrySettings _geometry;
+    RoadPalette _palette;
     // Settings handed to each piece's reveal.
     engine::Vector3 _blockOffsetAtStart{0, 30, 0};
     engine::AnimationCurve _blockAnimationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);

@@ -81,6 +81,18 @@ TEST_F(EnemySpawnerTest, UnplacedSpawnsCarryMarkerMinusOneAndReloadDropsMarkers)
     EXPECT_EQ(spawner.LastSpawnedDistance(), 0);
 }
 
+TEST_F(EnemySpawnerTest, StageBeyondTheListIsReportedAndRunsWithoutSpawns) {
+    auto& controller = EnemySpawnConfigController::Instance();
+    controller._spawnConfigsWorld1.EnemySpawnConfigs = {ConfigWith({1})};
+    controller.SetConfig(EnemySpawnConfigController::EnemySpawnType::Normal, 4, false);
+    EXPECT_EQ(controller.GetCurrentSpawnConfig(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No spawn configuration at index 4"));
+    auto& spawner = EnemySpawner::Instance();
+    spawner.ReloadConfigs();
+    EXPECT_TRUE(spawner.ConfigInstance().EnemySpawns().empty());
+    EXPECT_EQ(spawner.GetCurrentSpawn().minDistanceFromPreviousIdx, 99999999);
+}
+
 struct LaneCase {
     EnemySpawnConfig::Lane lane;
     float offset;

@@ -8,6 +8,7 @@
 #include "support/WorldFixture.h"
 #include "track/BastionEffect.h"
 #include "track/RoadMeshTiling.h"
+#include "platform/render/Rendering.h"
 #include "track/TrackMesh.h"
 #include "TrackTestSupport.h"
 
@@ -17,16 +18,16 @@ using engine::Color;
 using engine::Vector3;
 using OrvaneRumblow::Track::BastionEffect;
 using OrvaneRumblow::Track::RoadGeometrySettings;
-using OrvaneRumblow::Track::TrackMesh;
-using OrvaneRumblow::Track::TrackMeshFilter;
+using engine::Mesh;
 namespace Vec3 = engine::Vec3;
 namespace Track = OrvaneRumblow::Track;
 
 /// Vertical ray down onto a mesh's triangles: true when it hits.
-bool HitsFromAbove(const TrackMesh& mesh, const Vector3& point) {
-    for (std::size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
-        const Vector3 a = mesh.vertices[mesh.triangles[i]], b = mesh.vertices[mesh.triangles[i + 1]],
-                      c = mesh.vertices[mesh.triangles[i + 2]];
+bool HitsFromAbove(const Mesh& mesh, const Vector3& point) {
+    const auto& t = mesh.triangles();
+    const auto& v = mesh.vertices();
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
         auto side = [&](const Vector3& p, const Vector3& q) {
             return (q.x - p.x) * (point.z - p.z) - (q.z - p.z) * (point.x - p.x);
         };
@@ -58,7 +59,7 @@ TEST_F(RoadMeshTest, CollisionPiecesMeetExactlyAtEverySeam) {
             const auto prev = Track::BuildColliderPieceMesh(frames[k - 1], {});
             const auto next = Track::BuildColliderPieceMesh(frames[k], {});
             for (std::size_t v = 0; v < 4; ++v)
-                ASSERT_EQ(prev->vertices[prev->vertices.size() - 4 + v], next->vertices[v]) << "seed " << seed << " seam " << k;
+                ASSERT_EQ(prev->vertices()[prev->vertices().size() - 4 + v], next->vertices()[v]) << "seed " << seed << " seam " << k;
         }
     }
 }
@@ -66,10 +67,9 @@ TEST_F(RoadMeshTest, CollisionPiecesMeetExactlyAtEverySeam) {
 TEST_F(RoadMeshTest, MergedColliderCoversTheWholeRoadWidth) {
     const Track::Spline& spline = RandomTrack(9);
     const auto frames = Track::BuildRoadFrames(spline, 2);
-    std::vector<TrackMesh::CombineEntry> entries;
+    std::vector<engine::CombineInstance> entries;
     for (const auto& f : frames) entries.push_back({Track::BuildColliderPieceMesh(f, {}), engine::Matrix4x4(1.0f)});
-    TrackMesh merged;
-    merged.CombineMeshes(entries);
+    const Mesh& merged = *Mesh::Combine(entries);
     for (float d = 0.5f; d < spline.Length(); d += 1.7f) {
         const auto s = spline.GetSampleAtDistance(d);
         const Vector3 lateral = Vec3::Normalized(Vec3::Cross(Vec3::up, s.tangent));
@@ -82,43 +82,48 @@ TEST_F(RoadMeshTest, EveryTileOfAStraightIsOneRevealBlock) {
     auto* spline = engine::GameObject::Create("S")->AddComponent<Track::Spline>();
     track_test::MakeStraightSpline(*spline, 20);
     const auto frames = Track::BuildRoadFrames(*spline, 2);
-    auto mesh = Track::BuildRoadPieceMesh(frames[0], {});
+    auto geometry = Track::BuildRoadPieceMesh(frames[0], {});
+    auto mesh = geometry.mesh;
+    ASSERT_EQ(geometry.displayColors.size(), mesh->vertices().size());
     auto* piece = engine::GameObject::Create("Piece");
-    piece->AddComponent<TrackMeshFilter>()->sharedMesh = mesh;
+    piece->AddComponent<engine::MeshRenderer>(mesh);
     auto* effect = piece->AddComponent<BastionEffect>();
     effect->Initialize();
     ASSERT_TRUE(effect->initialized());
     EXPECT_EQ(effect->blockCount(), 10 * 8);
     // Each block stays within one 2 × 2 tile.
     for (const auto& block : effect->blocks()) {
-        const Vector3 first = mesh->vertices[static_cast<std::size_t>(block.back())];
-        for (int i : block) ASSERT_LT(Vec3::Distance(mesh->vertices[static_cast<std::size_t>(i)], first), 3.2f);
+        const Vector3 first = mesh->vertices()[static_cast<std::size_t>(block.back())];
+        for (int i : block) ASSERT_LT(Vec3::Distance(mesh->vertices()[static_cast<std::size_t>(i)], first), 3.2f);
     }
-    // Until a block moves in, every vertex waits far above.
-    effect->FlattenNearPoint({0, 0, -1000}, 1);
+    // Without a car the reveal does not touch the mesh.
     effect->Run();
-    for (const Vector3& v : mesh->vertices) ASSERT_LT(v.y, 1.0f) << "no car: the mesh is not rewritten yet";
+    for (const Vector3& v : mesh->vertices()) ASSERT_LT(v.y, 1.0f);
 }
 
 class BastionTest : public testing_support::WorldFixture {
 protected:
     /// Two blocks: a 1 × 1 square centred at z = 50 (first colour) and one at z = 60 (second).
-    std::shared_ptr<TrackMesh> TwoBlocks() {
-        auto mesh = std::make_shared<TrackMesh>();
+    std::shared_ptr<Mesh> TwoBlocks() {
+        auto mesh = std::make_shared<Mesh>();
+        std::vector<Vector3> vertices;
+        std::vector<Color> colors;
         for (int b = 0; b < 2; ++b) {
             const float z = b == 0 ? 50.0f : 60.0f;
             const Color c = BastionEffect::ReferenceColors()[static_cast<std::size_t>(b)];
             for (Vector3 v : {Vector3(-0.5f, 0, z - 0.5f), Vector3(-0.5f, 0, z + 0.5f), Vector3(0.5f, 0, z + 0.5f), Vector3(0.5f, 0, z - 0.5f)}) {
-                mesh->vertices.push_back(v);
-                mesh->colors.push_back(c);
+                vertices.push_back(v);
+                colors.push_back(c);
             }
         }
-        mesh->triangles = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        mesh->SetVertices(vertices);
+        mesh->SetColors(colors);
+        mesh->SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
         return mesh;
     }
-    BastionEffect* MakePiece(std::shared_ptr<TrackMesh> mesh) {
+    BastionEffect* MakePiece(std::shared_ptr<Mesh> mesh) {
         auto* piece = engine::GameObject::Create("RoadPiece");
-        piece->AddComponent<TrackMeshFilter>()->sharedMesh = std::move(mesh);
+        piece->AddComponent<engine::MeshRenderer>(std::move(mesh));
         auto* effect = piece->AddComponent<BastionEffect>();
         effect->_blockOffsetAtStart = {0, 20, 0};
         effect->_blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
@@ -135,12 +140,12 @@ TEST_F(BastionTest, BlockFiftyUnitsAwayMovesInAndOneAtSixtyStaysHidden) {
     Frames(3);
     EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
     EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Waiting);
-    EXPECT_GT(mesh->vertices[4].y, 9000.0f);
+    EXPECT_GT(mesh->vertices()[4].y, 9000.0f);
     // Slowest speed 1 × 0.4: in place within 2.5 s.
     Seconds(2.7f);
     EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Finished);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(mesh->vertices[static_cast<std::size_t>(i)].y, 0.0f, 1e-4f);
-    EXPECT_GT(mesh->vertices[4].y, 9000.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(mesh->vertices()[static_cast<std::size_t>(i)].y, 0.0f, 1e-4f);
+    EXPECT_GT(mesh->vertices()[4].y, 9000.0f);
 }
 
 TEST_F(BastionTest, BlockSlidesInFromItsStartOffset) {
@@ -150,7 +155,7 @@ TEST_F(BastionTest, BlockSlidesInFromItsStartOffset) {
     effect->Initialize();
     Frames(4);
     ASSERT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
-    const float y = mesh->vertices[0].y;
+    const float y = mesh->vertices()[0].y;
     EXPECT_GT(y, 0.0f);
     EXPECT_LE(y, 20.0f);
 }
@@ -180,15 +185,15 @@ class BadMeshTest : public BastionTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadMeshTest, MeshWithoutMarkersSwitchesTheEffectOff) {
     auto mesh = TwoBlocks();
-    if (!GetParam().vertices) mesh->vertices.clear();
-    if (!GetParam().colors) mesh->colors.clear();
-    const auto before = mesh->vertices;
+    if (!GetParam().vertices) mesh->Clear();
+    if (!GetParam().colors) mesh->SetColors({});
+    const auto before = mesh->vertices();
     BastionEffect* effect = MakePiece(mesh);
     effect->Initialize();
     EXPECT_FALSE(effect->enabled());
     EXPECT_FALSE(effect->initialized());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(GetParam().message) + "RoadPiece"));
-    EXPECT_EQ(mesh->vertices, before) << "left as it was";
+    EXPECT_EQ(mesh->vertices(), before) << "left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, BadMeshTest,

@@ -6,6 +6,7 @@
 #include "support/WorldFixture.h"
 #include "track/BastionEffect.h"
 #include "track/RandomTrackController.h"
+#include "platform/render/Rendering.h"
 #include "track/TrackMesh.h"
 #include "TrackTestSupport.h"
 
@@ -16,7 +17,6 @@ using OrvaneRumblow::Track::BastionEffect;
 using OrvaneRumblow::Track::PropSettings;
 using OrvaneRumblow::Track::RandomTrackController;
 using OrvaneRumblow::Track::TrackMeshCollider;
-using OrvaneRumblow::Track::TrackMeshFilter;
 namespace Vec3 = engine::Vec3;
 namespace Track = OrvaneRumblow::Track;
 
@@ -73,8 +73,10 @@ TEST_F(TrackAssemblyTest, AssemblyCompletesWithAFinishAPublishedSplineAndOneTrac
     auto* collider = merged.GetComponent<TrackMeshCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(merged.GetComponents<TrackMeshCollider>().size(), 1u);
-    EXPECT_EQ(collider->sharedMesh->triangles.size() / 3, 6 * (collider->sharedMesh->vertices.size() / 4 - p.spline->curves().size()));
-    EXPECT_FALSE(merged.GetComponent<TrackMeshFilter>()->rendererEnabled);
+    EXPECT_EQ(static_cast<std::size_t>(collider->sharedMesh->triangleCount()),
+              6 * (collider->sharedMesh->vertices().size() / 4 - p.spline->curves().size()))
+        << "every piece's strip, nothing lost in the merge";
+    EXPECT_FALSE(merged.GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_EQ(merged.transform().childCount(), 0);
 
     // Backdrops under the track at their heights.
@@ -104,6 +106,13 @@ TEST_F(TrackAssemblyTest, BlocksNearTheStartAreInPlaceFromTheFirstFrame) {
     }
     EXPECT_GT(settled, 20);
     EXPECT_GT(waiting, 500);
+    // Once the reveal has read its markers the pieces are drawn in their own colours.
+    Frames(1);
+    for (const auto& pieceRef : p.tiling->generatedPieces()) {
+        auto* renderer = pieceRef.Get()->GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(renderer->enabled());
+        EXPECT_NE(renderer->mesh->colors().front(), BastionEffect::ReferenceColors()[0]);
+    }
 }
 
 TEST_F(TrackAssemblyTest, SameSeedSameTrackPropsAndWaypointsOtherSeedOther) {
