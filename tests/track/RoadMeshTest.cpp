@@ -69,7 +69,8 @@ TEST_F(RoadMeshTest, MergedColliderCoversTheWholeRoadWidth) {
     const auto frames = Track::BuildRoadFrames(spline, 2);
     std::vector<engine::CombineInstance> entries;
     for (const auto& f : frames) entries.push_back({Track::BuildColliderPieceMesh(f, {}), engine::Matrix4x4(1.0f)});
-    const Mesh& merged = *Mesh::Combine(entries);
+    const auto mergedMesh = Mesh::Combine(entries);
+    const Mesh& merged = *mergedMesh;
     for (float d = 0.5f; d < spline.Length(); d += 1.7f) {
         const auto s = spline.GetSampleAtDistance(d);
         const Vector3 lateral = Vec3::Normalized(Vec3::Cross(Vec3::up, s.tangent));
