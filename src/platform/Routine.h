@@ -10,7 +10,8 @@
 // so locals are released) when that component's object is deactivated or destroyed, or by
 // StopRoutine. StartRoutine runs it up to its first wait at once. Every wait lasts at least until
 // the next frame's routine phase. Write routines as member functions or free functions taking
-// arguments by value: a lambda's captures do not live in the coroutine frame.
+// arguments by value: a lambda's captures do not live in the coroutine frame. Inside a routine,
+// wait predicates capture by reference (the routine's locals outlive the wait).
 //
 // Awaitables: NextFrame(), WaitSeconds(s) (scaled game time), WaitRealSeconds(s) (real time,
 // ignores timeScale), WaitUntil(pred), WaitWhile(pred), another Routine (runs nested, the caller
@@ -19,6 +20,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -129,8 +131,29 @@ WaitAwaiter NextFrame();
 WaitAwaiter WaitSeconds(float seconds);
 /// Resumes once `seconds` of real time have passed, whatever the timeScale.
 WaitAwaiter WaitRealSeconds(float seconds);
+namespace detail {
+WaitAwaiter MakePredicateWait(std::function<bool()> pred);
+// g++ 12 destroys a lambda's by-value captures twice when the lambda is a temporary inside a
+// co_await expression (a use-after-free found by AddressSanitizer). A routine's locals live in
+// its frame for the whole wait, so capturing them by reference is both safe and enough.
+template <class F>
+constexpr void RequireSafePredicate() {
+    static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "capture by reference ([&] or [this]) in a wait predicate: by-value captures of "
+                  "owning types are destroyed twice by this compiler inside co_await");
+}
+}  // namespace detail
+
 /// Resumes in the first routine phase (from the next frame on) where `pred` is true.
-WaitAwaiter WaitUntil(std::function<bool()> pred);
-WaitAwaiter WaitWhile(std::function<bool()> pred);
+template <class F>
+WaitAwaiter WaitUntil(F&& pred) {
+    detail::RequireSafePredicate<F>();
+    return detail::MakePredicateWait(std::function<bool()>(std::forward<F>(pred)));
+}
+template <class F>
+WaitAwaiter WaitWhile(F&& pred) {
+    detail::RequireSafePredicate<F>();
+    return detail::MakePredicateWait([p = std::forward<F>(pred)]() mutable { return !p(); });
+}
 
 }  // namespace engine

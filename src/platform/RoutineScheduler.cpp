@@ -74,14 +74,10 @@ WaitAwaiter WaitRealSeconds(float seconds) {
     return {std::move(c)};
 }
 
-WaitAwaiter WaitUntil(std::function<bool()> pred) {
+WaitAwaiter detail::MakePredicateWait(std::function<bool()> pred) {
     WaitCondition c{WaitCondition::Kind::Predicate};
     c.predicate = std::move(pred);
     return {std::move(c)};
-}
-
-WaitAwaiter WaitWhile(std::function<bool()> pred) {
-    return WaitUntil([p = std::move(pred)] { return !p(); });
 }
 
 // ---- scheduler

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -131,7 +133,7 @@ GetResult Get(const GetRequest& request) {
         out.error = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
     } else if (tooSlow || watchdogFired) {
         out.networkError = true;
-        out.error = "no complete answer within " + std::to_string(t) + " s";
+        out.error = fmt::format("no complete answer within {:g} s", t);
     } else if (status != 0 && status != 200) {
         out.httpError = true;
         out.error = "HTTP/1.1 " + std::to_string(status);
