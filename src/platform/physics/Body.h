@@ -97,7 +97,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     friend struct physics_detail::Access;

@@ -61,11 +61,12 @@ public:
     /// Increases on every change of any material in the process; the physics world compares it
     /// to know when contact values need recomputing.
     [[nodiscard]] static std::uint64_t changeCount();
+    /// Counts as a change (a collider switched materials).
+    static void NoteChanged();
 
     [[nodiscard]] static float Combine(float a, PhysicMaterialCombine ca, float b, PhysicMaterialCombine cb);
 
 private:
-    void Changed();
     float _dynamicFriction;
     float _staticFriction;
     float _bounciness;
@@ -103,7 +104,6 @@ protected:
     explicit Collider(ColliderKind kind);
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     /// Sizes changed: rebuild the shape before the next step or query.
     void ShapeChanged();
 
