@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -218,6 +219,8 @@ void ReleaseVoice(Voice& v) {
     }
 }
 
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 AudioOutput AudioEngine::Open(AudioOutput wanted) {
@@ -227,6 +230,8 @@ AudioOutput AudioEngine::Open(AudioOutput wanted) {
     // OpenAL Soft writes every failed back-end probe to stderr; the fallback below already says
     // what happened, once. A user who sets the variable still gets the full log.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // ALSA itself prints a screenful when a machine has no sound card; the one line below is enough.
+    snd_lib_error_set_handler(QuietAlsa);
     if (wanted == AudioOutput::Device) {
         e.device = alcOpenDevice(nullptr);
         if (!e.device) {
