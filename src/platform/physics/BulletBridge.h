@@ -11,6 +11,8 @@
 // the collider inside a compound.
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
@@ -186,6 +188,7 @@ struct PhysicsSystem::Impl {
         bool trigger = false;
         bool live = true;   ///< false once ended early (a collider left the world)
         bool isNew = false; ///< first step of this contact
+        bool announced = false;  ///< its Enter has been delivered (only those hear an Exit)
         std::uint64_t serial = 0;
         std::size_t firstPoint = 0, pointCount = 0;  ///< in `points`, this step only
         Vector3 impulseOnA{0, 0, 0};

@@ -31,7 +31,8 @@ struct Collision {
     std::vector<ContactPoint> contacts;  ///< empty on exit
     /// Total impulse the solver applied to the receiving side in the last step, N·s.
     Vector3 impulse{0, 0, 0};
-    /// Velocity of the other body relative to the receiving one at the first contact, m/s.
+    /// Velocity of the other body relative to the receiving one at the first contact point, as
+    /// the step left them (after the solver), m/s.
     Vector3 relativeVelocity{0, 0, 0};
 
     [[nodiscard]] int contactCount() const { return static_cast<int>(contacts.size()); }

@@ -687,9 +687,10 @@ void PhysicsSystem::Impl::GatherContacts() {
                 pair.b = swapped ? c0->owner : c1->owner;
                 pair.trigger = trigger;
                 auto prev = previousIndex.find(key);
-                if (prev != previousIndex.end() && previous[prev->second].live)
+                if (prev != previousIndex.end() && previous[prev->second].live) {
                     pair.serial = previous[prev->second].serial;
-                else
+                    pair.announced = previous[prev->second].announced;
+                } else
                     pair.serial = 0;  // new this step
                 const btVector3 at = p.getPositionWorldOnB();
                 const btVector3 rel = swapped ? PointVelocity(*c0, at) - PointVelocity(*c1, at)
@@ -725,7 +726,7 @@ void PhysicsSystem::Impl::GatherContacts() {
             p.isNew = true;
         }
     for (const Pair& p : previous)
-        if (p.live && !currentIndex.contains(p.key)) ended.push_back(p);
+        if (p.live && p.announced && !currentIndex.contains(p.key)) ended.push_back(p);
 }
 
 namespace {
@@ -797,8 +798,8 @@ void PhysicsSystem::Impl::DeliverPair(const Pair& p, Phase phase, const Point* p
 void PhysicsSystem::Impl::Deliver() {
     for (std::size_t i = 0; i < current.size(); ++i) {
         if (!current[i].live) continue;
-        // Copy: handlers never add pairs, but keep the record stable across the calls anyway.
-        const Pair p = current[i];
+        current[i].announced = true;
+        const Pair p = current[i];  // a handler may end the pair while it is being delivered
         DeliverPair(p, p.isNew ? Phase::Enter : Phase::Stay, points.data() + p.firstPoint);
     }
     for (const Pair& p : ended) DeliverPair(p, Phase::Exit, nullptr);
@@ -810,6 +811,7 @@ void PhysicsSystem::Impl::EndPairsOf(const Collider& c) {
         Pair& p = current[i];
         if (!p.live || (p.a.Get() != &c && p.b.Get() != &c)) continue;
         p.live = false;
+        if (!p.announced) continue;  // ended before anyone heard it begin
         const Pair copy = p;
         DeliverPair(copy, Phase::Exit, nullptr);
     }
