@@ -1,0 +1,153 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/MeshShapeData.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+const PhysicMaterial& DefaultMaterial() {
+    static const PhysicMaterial m{"Default"};
+    return m;
+}
+}  // namespace
+
+float CombinePhysicValues(float a, PhysicMaterialCombine modeA, float b, PhysicMaterialCombine modeB) {
+    switch (std::max(modeA, modeB)) {
+        case PhysicMaterialCombine::Average: return 0.5f * (a + b);
+        case PhysicMaterialCombine::Minimum: return std::min(a, b);
+        case PhysicMaterialCombine::Multiply: return a * b;
+        case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    }
+    return 0.5f * (a + b);
+}
+
+// ---- Collider
+
+Collider::Collider(ColliderShape kind) : _kind(kind) {}
+
+Collider::~Collider() {
+    if (_registered && _world) _world->Detach(*this);
+    for (Collider* other : _ignored) std::erase(other->_ignored, this);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Get().Enable(*this); }
+
+void Collider::OnDisable() {
+    if (_world) _world->Disable(*this);
+}
+
+void Collider::OnDestroy() {}
+
+void Collider::SetIsTrigger(bool value) {
+    if (_isTrigger == value) return;
+    _isTrigger = value;
+    if (!_registered) return;
+    // Touching as a solid and touching as a trigger are different pairs: the old ones end.
+    PhysicsWorld& world = *_world;
+    world.Rehost(*this);
+    world.EndPairs(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return _registered ? _host : PhysicsWorld::FindHost(*this); }
+
+void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
+    _material = std::move(material);
+    _ownMaterial = false;
+}
+
+PhysicMaterial& Collider::material() {
+    if (!_ownMaterial) {
+        _material = std::make_shared<PhysicMaterial>(_material ? *_material : DefaultMaterial());
+        _ownMaterial = true;
+    }
+    return *_material;
+}
+
+const PhysicMaterial& Collider::effectiveMaterial() const { return _material ? *_material : DefaultMaterial(); }
+
+void Collider::MarkShapeChanged() {
+    _shapeChanged = true;
+    if (_registered) _world->Rehost(*this);
+}
+
+void SphereCollider::SetRadius(float r) {
+    if (r == _radius) return;
+    _radius = r;
+    MarkShapeChanged();
+}
+
+void SphereCollider::SetCenter(const Vector3& c) {
+    if (c == _center) return;
+    _center = c;
+    MarkShapeChanged();
+}
+
+void BoxCollider::SetSize(const Vector3& s) {
+    if (s == _size) return;
+    _size = s;
+    MarkShapeChanged();
+}
+
+void BoxCollider::SetCenter(const Vector3& c) {
+    if (c == _center) return;
+    _center = c;
+    MarkShapeChanged();
+}
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
+    if (mesh && !IsValidCollisionMesh(*mesh)) {
+        Log::Error("MeshCollider on '{}': the mesh has an index past its {} vertices; keeping the old mesh", name(),
+                   mesh->vertices.size());
+        return;
+    }
+    _mesh = std::move(mesh);
+    MarkShapeChanged();
+}
+
+// ---- Bullet's side of a mesh
+
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads vertices as packed float triples");
+
+bool IsValidCollisionMesh(const CollisionMesh& mesh) {
+    if (mesh.triangles.size() % 3 != 0) return false;
+    const std::size_t n = mesh.vertices.size();
+    return std::all_of(mesh.triangles.begin(), mesh.triangles.end(), [n](std::uint32_t i) { return i < n; });
+}
+
+std::unique_ptr<MeshShapeData> MeshShapeData::Build(const std::shared_ptr<const CollisionMesh>& mesh,
+                                                    const Vector3& scale, std::string_view owner) {
+    if (!mesh || mesh->triangles.empty()) return nullptr;
+    if (!IsValidCollisionMesh(*mesh)) {
+        Log::Error("MeshCollider on '{}': the mesh has an index past its {} vertices; it does not collide", owner,
+                   mesh->vertices.size());
+        return nullptr;
+    }
+    auto data = std::make_unique<MeshShapeData>();
+    data->source = mesh;
+    const std::vector<Vector3>* vertices = &mesh->vertices;
+    if (scale != Vector3(1.0f)) {
+        data->scaledVertices.reserve(mesh->vertices.size());
+        for (const Vector3& v : mesh->vertices) data->scaledVertices.push_back(v * scale);
+        vertices = &data->scaledVertices;
+    }
+    btIndexedMesh part;
+    part.m_numTriangles = mesh->triangleCount();
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->triangles.data());
+    part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
+    part.m_numVertices = static_cast<int>(vertices->size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices->data());
+    part.m_vertexStride = static_cast<int>(sizeof(Vector3));
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    data->arrays.addIndexedMesh(part, PHY_INTEGER);
+    data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, true);
+    btGenerateInternalEdgeInfo(data->_shape.get(), &data->edges);
+    return data;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// A MeshCollider's Bullet side: the triangle arrays Bullet reads in place, the bounding volume
+// tree over them and the internal-edge table that keeps contacts off triangle seams.
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace engine {
+
+struct MeshShapeData {
+    /// nullptr (logged) when the mesh is missing, empty or has an index past its vertices.
+    static std::unique_ptr<MeshShapeData> Build(const std::shared_ptr<const CollisionMesh>& mesh, const Vector3& scale,
+                                                std::string_view owner);
+    /// The shape, handed to the collider; it reads this object's arrays, so it must die first.
+    std::unique_ptr<btCollisionShape> TakeShape() { return std::move(_shape); }
+
+    std::shared_ptr<const CollisionMesh> source;
+    std::vector<Vector3> scaledVertices;  ///< empty when the scale is one
+    btTriangleIndexVertexArray arrays;
+    btTriangleInfoMap edges;
+
+private:
+    std::unique_ptr<btBvhTriangleMeshShape> _shape;
+};
+
+/// Whether every index names a vertex and the list is whole triangles.
+bool IsValidCollisionMesh(const CollisionMesh& mesh);
+
+}  // namespace engine

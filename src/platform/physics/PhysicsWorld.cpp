@@ -1,0 +1,708 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/physics/MeshShapeData.h"
+
+namespace engine {
+
+namespace {
+
+PhysicsWorld* g_cached = nullptr;
+const World* g_cachedWorld = nullptr;
+
+/// Fingerprint of a transform and its parents up to (not including) `stop`: it changes whenever
+/// any of them changes its local values or is re-parented.
+std::uint64_t ChainKey(const Transform& t, const Transform* stop) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const Transform* p = &t; p && p != stop; p = p->parent()) {
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 0x100000001b3ull;
+        h = (h ^ p->version()) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+Vector3 Abs(const Vector3& v) { return glm::abs(v); }
+
+btTransform FrameTransform(const Rigidbody::MassFrame& f) { return ToBt(f.centerOfMass, f.inertiaRotation); }
+
+
+// ---- Bullet callbacks (process-wide; they only read the colliders Bullet hands them)
+
+// New contact points on a mesh take the mesh's own normal near internal edges instead of the
+// edge's, so a car sliding fast over the road does not catch a seam between two triangles.
+bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*part0*/, int /*index0*/,
+                    const btCollisionObjectWrapper* w1, int part1, int index1) {
+    // Convex-versus-mesh manifolds always have the mesh second, which is what Bullet's utility expects.
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    return true;
+}
+
+// Layer and ignore filtering for colliders inside compounds (Bullet asks per child pair).
+bool ChildShapesInteract(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const Collider*>(s0->getUserPointer());
+    const auto* b = static_cast<const Collider*>(s1->getUserPointer());
+    return !a || !b || CollidersInteract(*a, *b);
+}
+
+struct ObjectInfo {
+    const Rigidbody* body;    // the body it is or rides on
+    const Collider* single;   // its collider, when it is not a compound
+    bool trigger;
+    bool dynamic;
+};
+
+ObjectInfo InfoOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) {
+        const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+        return {rb, nullptr, false, !rb->isKinematic()};
+    }
+    const auto* c = static_cast<const Collider*>(o->getUserPointer());
+    return {c->attachedRigidbody(), c, c->isTrigger(), false};
+}
+
+/// Pairs worth looking at: one side moves, they are not parts of the same body, a contact needs
+/// a dynamic body (kinematic and static never push each other) unless a trigger is involved.
+bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1, bool checkColliders) {
+    const ObjectInfo a = InfoOf(o0);
+    const ObjectInfo b = InfoOf(o1);
+    if (!a.body && !b.body) return false;
+    if (a.body == b.body) return false;
+    if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+    if (checkColliders && a.single && b.single && !CollidersInteract(*a.single, *b.single)) return false;
+    return true;
+}
+
+// Runs every step for every broadphase pair, so layer and ignore changes apply at once. A pair
+// that may not touch loses its cached algorithm, and with it any contact points it still held.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!ObjectsMayTouch(o0, o1, true)) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+/// Friction and bounce of every contact point from the two colliders' materials. Refreshed before
+/// each solve: Bullet fixes a point's friction when the point is made, but a tyre's friction may
+/// change every step while the same point persists.
+void RefreshContactMaterials(btDispatcher& d) {
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!o0->hasContactResponse() || !o1->hasContactResponse()) continue;
+        const Collider* lastA = nullptr;
+        const Collider* lastB = nullptr;
+        float friction = 0, bounce = 0;
+        for (int j = 0; j < points; ++j) {
+            btManifoldPoint& p = m->getContactPoint(j);
+            const Collider* a = ColliderOf(o0, p.m_index0);
+            const Collider* b = ColliderOf(o1, p.m_index1);
+            if (!a || !b) continue;
+            if (a != lastA || b != lastB) {
+                const PhysicMaterial& ma = a->effectiveMaterial();
+                const PhysicMaterial& mb = b->effectiveMaterial();
+                friction = CombinePhysicValues(ma.dynamicFriction, ma.frictionCombine, mb.dynamicFriction, mb.frictionCombine);
+                bounce = CombinePhysicValues(ma.bounciness, ma.bounceCombine, mb.bounciness, mb.bounceCombine);
+                lastA = a;
+                lastB = b;
+            }
+            p.m_combinedFriction = friction;
+            p.m_combinedRestitution = bounce;
+        }
+    }
+}
+
+/// Bullet's damping d shrinks velocity by (1 − d)^dt; ours by max(0, 1 − drag·dt) per step.
+float BulletDamping(float drag, float dt) {
+    const float keep = std::max(0.0f, 1.0f - drag * dt);
+    if (keep <= 0.0f) return 1.0f;
+    return 1.0f - std::pow(keep, 1.0f / dt);
+}
+
+void ClampAngularVelocity(btRigidBody& body, float limit) {
+    const btVector3 w = body.getAngularVelocity();
+    const float len2 = w.length2();
+    if (len2 > limit * limit) body.setAngularVelocity(w * (limit / std::sqrt(len2)));
+}
+
+}  // namespace
+
+template <class T>
+void PhysicsWorld::SwapRemove(std::vector<T*>& list, std::size_t slot) {
+    if (slot + 1 != list.size()) {
+        list[slot] = list.back();
+        list[slot]->_slot = slot;
+    }
+    list.pop_back();
+}
+
+btTransform PhysicsWorld::Relative(const Collider& c) { return ToBt(c._relPosition, c._relRotation); }
+
+Vector3 PhysicsWorld::ShapeCenterWorld(const Collider& c) {
+    const Transform& t = c.transform();
+    return c.shape() == ColliderShape::Mesh ? t.position() : t.TransformPoint(c._center);
+}
+
+// ---- helpers shared with the other physics files
+
+Collider* ColliderOf(const btCollisionObject* object, int index) {
+    if (object->getUserIndex() == kColliderObject) return static_cast<Collider*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyObject) return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+    if (index < 0 || index >= compound->getNumChildShapes()) return nullptr;
+    return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
+}
+
+btTransform PhysicsWorld::ShapeWorldTransform(const Collider& c) {
+    if (c._object) return c._object->getWorldTransform();
+    const Rigidbody& rb = *c._host;
+    return rb._body->getWorldTransform() * rb._compound->getChildTransform(static_cast<int>(c._slot));
+}
+
+// ---- the dynamics world: Bullet's, with materials refreshed before every solve
+
+class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void solveConstraints(btContactSolverInfo& info) override {
+        RefreshContactMaterials(*getDispatcher());
+        btDiscreteDynamicsWorld::solveConstraints(info);
+    }
+};
+
+bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    return ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                           static_cast<const btCollisionObject*>(p1->m_clientObject), false);
+}
+
+// ---- lifetime
+
+PhysicsWorld& PhysicsWorld::Get() {
+    World& w = World::Current();
+    if (g_cached && g_cachedWorld == &w) return *g_cached;
+    auto* p = w.FindSystem<PhysicsWorld>();
+    if (!p) p = &static_cast<PhysicsWorld&>(w.AdoptSystem(std::make_unique<PhysicsWorld>()));
+    g_cached = p;
+    g_cachedWorld = &w;
+    return *p;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+    _dispatcher->setNearCallback(&NearCallback);
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&_filter);
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _dynamics = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _dynamics->setGravity(ToBt(_gravity));
+    // Static geometry is only re-boxed when it moves (SyncPoses does that).
+    _dynamics->setForceUpdateAllAabbs(false);
+    gContactAddedCallback = &OnContactAdded;
+    gCompoundChildShapePairCallback = &ChildShapesInteract;
+    gCompoundCompoundChildShapePairCallback = &ChildShapesInteract;
+    _matrixVersion = LayerMatrixVersion();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (g_cached == this) {
+        g_cached = nullptr;
+        g_cachedWorld = nullptr;
+    }
+    _contacts.Clear();
+    // Normally every component has left already (scenes unload before systems go).
+    while (!_bodies.empty()) UnregisterBody(*_bodies.back());
+    while (!_statics.empty()) Detach(*_statics.back());
+    for (auto& ref : _pending)
+        if (auto* c = dynamic_cast<Collider*>(ref.Get()))
+            c->_world = nullptr;
+        else if (auto* rb = dynamic_cast<Rigidbody*>(ref.Get()))
+            rb->_world = nullptr;
+}
+
+// ---- component lifecycle
+
+void PhysicsWorld::Enable(Collider& c) {
+    c._world = this;
+    c._wanted = true;
+    _pending.emplace_back(&c);
+}
+
+void PhysicsWorld::Disable(Collider& c) {
+    c._wanted = false;
+    Detach(c);
+    _contacts.EndPairsOf(c);  // last: its exit handlers may do anything, even destroy c
+}
+
+void PhysicsWorld::Enable(Rigidbody& rb) {
+    rb._world = this;
+    rb._wanted = true;
+    _pending.emplace_back(&rb);
+}
+
+void PhysicsWorld::Disable(Rigidbody& rb) {
+    rb._wanted = false;
+    if (rb._body) UnregisterBody(rb);
+    // A pooled object comes back as new.
+    rb._velocity = Vector3(0);
+    rb._angularVelocity = Vector3(0);
+    rb._pending = {};
+    rb._wakeRequested = false;
+}
+
+void PhysicsWorld::Rehost(Collider& c) {
+    Detach(c);
+    if (c._wanted) _pending.emplace_back(&c);
+}
+
+void PhysicsWorld::ForgetCachedContacts(const Collider& c) {
+    btCollisionObject* o = c._object ? c._object.get() : (c._host && c._host->_body ? c._host->_body.get() : nullptr);
+    if (!o || !o->getBroadphaseHandle()) return;
+    _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
+}
+
+Rigidbody* PhysicsWorld::FindHost(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->_wanted) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::Flush() {
+    if (LayerMatrixVersion() != _matrixVersion) {
+        _matrixVersion = LayerMatrixVersion();
+        btOverlappingPairCache* cache = _broadphase->getOverlappingPairCache();
+        btCollisionObjectArray& objects = _dynamics->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (objects[i]->getBroadphaseHandle()) cache->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), _dispatcher.get());
+    }
+    while (!_pending.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(_pending);
+        // Bodies first, so colliders find their body already there.
+        for (auto& ref : batch)
+            if (auto* rb = dynamic_cast<Rigidbody*>(ref.Get()); rb && rb->_wanted && !rb->_body) RegisterBody(*rb);
+        for (auto& ref : batch)
+            if (auto* c = dynamic_cast<Collider*>(ref.Get()); c && c->_wanted && !c->_registered) RegisterCollider(*c);
+    }
+}
+
+void PhysicsWorld::RegisterCollider(Collider& c) {
+    Rigidbody* host = FindHost(c);
+    if (c.shape() == ColliderShape::Mesh && host) {
+        if (!c._warnedStaticMesh)
+            Log::Warning("MeshCollider on '{}' is under a Rigidbody; it stays static geometry", c.gameObject().name());
+        c._warnedStaticMesh = true;
+        host = nullptr;
+    }
+    if (!host) {
+        AttachAsStatic(c);
+        return;
+    }
+    if (!host->_body) {
+        RegisterBody(*host);  // takes c along
+        if (c._registered) return;
+    }
+    AttachToBody(c, *host);
+    if (!c._isTrigger) UpdateMass(*host);
+}
+
+bool PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
+    c._builtScale = scale;
+    c._shapeChanged = false;
+    c._bulletShape.reset();  // callers detach first: nothing in Bullet uses it any more
+    c._meshData.reset();
+    const Vector3 s = Abs(scale);
+    switch (c.shape()) {
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            c._scaledRadius = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
+            c._bulletShape = std::make_unique<btSphereShape>(c._scaledRadius);
+            break;
+        }
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            c._scaledHalfExtents = glm::max(Abs(box.size()) * 0.5f * s, Vector3(1e-4f));
+            auto shape = std::make_unique<btBoxShape>(ToBt(c._scaledHalfExtents));
+            // Bullet keeps its margin inside the box; a thin box needs a thinner margin.
+            const float thinnest = std::min({c._scaledHalfExtents.x, c._scaledHalfExtents.y, c._scaledHalfExtents.z});
+            if (thinnest < 2.0f * shape->getMargin()) shape->setMargin(thinnest * 0.5f);
+            c._bulletShape = std::move(shape);
+            break;
+        }
+        case ColliderShape::Mesh: {
+            const auto& mesh = static_cast<const MeshCollider&>(c);
+            c._meshData = MeshShapeData::Build(mesh.sharedMesh(), scale, c.gameObject().name());
+            if (!c._meshData) return false;
+            c._bulletShape = c._meshData->TakeShape();
+            break;
+        }
+    }
+    c._bulletShape->setUserPointer(&c);
+    return true;
+}
+
+void PhysicsWorld::AttachAsStatic(Collider& c) {
+    const Transform& t = c.transform();
+    c._host = nullptr;
+    c._layer = c.gameObject().layer();
+    c._poseKey = ChainKey(t, nullptr);
+    c._registered = true;
+    c._slot = _statics.size();
+    _statics.push_back(&c);
+    const Vector3 scale = c.shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
+    if (!BuildShape(c, scale)) return;  // an empty mesh: registered, nothing to collide with
+    c._object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *c._object;
+    o.setCollisionShape(c._bulletShape.get());
+    o.setUserIndex(kColliderObject);
+    o.setUserPointer(&c);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.shape() == ColliderShape::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    o.setCollisionFlags(flags);
+    o.setWorldTransform(ToBt(ShapeCenterWorld(c), t.rotation()));
+    o.setActivationState(ISLAND_SLEEPING);  // no box update per step; PlaceStatic does it on a move
+    _dynamics->addCollisionObject(&o, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+}
+
+void PhysicsWorld::RefreshRelativePose(Collider& c, Rigidbody& rb) {
+    const Transform& bt = rb.transform();
+    const Quaternion inv = glm::inverse(bt.rotation());
+    c._relPosition = inv * (ShapeCenterWorld(c) - bt.position());
+    c._relRotation = glm::normalize(inv * c.transform().rotation());
+    c._poseKey = ChainKey(c.transform(), &bt);
+}
+
+void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
+    c._host = &rb;
+    c._layer = c.gameObject().layer();
+    RefreshRelativePose(c, rb);
+    BuildShape(c, Abs(c.transform().lossyScale()));
+    c._registered = true;
+    if (c._isTrigger) {
+        c._object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *c._object;
+        o.setCollisionShape(c._bulletShape.get());
+        o.setUserIndex(kColliderObject);
+        o.setUserPointer(&c);
+        o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        const btTransform objectPose = rb._body->getWorldTransform() * FrameTransform(rb._frame).inverse();
+        o.setWorldTransform(objectPose * Relative(c));
+        c._slot = rb._followers.size();
+        rb._followers.push_back(&c);
+        _dynamics->addCollisionObject(&o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+        return;
+    }
+    c._slot = rb._members.size();
+    rb._members.push_back(&c);
+    rb._compound->addChildShape(FrameTransform(rb._frame).inverse() * Relative(c), c._bulletShape.get());
+    rb._memberLayers |= 1u << static_cast<unsigned>(c._layer & 31);
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+    if (!c._registered) return;
+    Rigidbody* host = c._host;
+    if (c._object) _dynamics->removeCollisionObject(c._object.get());
+    if (!host) {
+        SwapRemove(_statics, c._slot);
+    } else if (c._object) {
+        SwapRemove(host->_followers, c._slot);
+    } else {
+        // Bullet moves the last child into the gap; the member list does the same.
+        host->_compound->removeChildShapeByIndex(static_cast<int>(c._slot));
+        SwapRemove(host->_members, c._slot);
+        host->_memberLayers = 0;
+        for (const Collider* m : host->_members) host->_memberLayers |= 1u << static_cast<unsigned>(m->_layer & 31);
+        if (host->_body) UpdateMass(*host);
+    }
+    c._object.reset();
+    c._bulletShape.reset();
+    c._meshData.reset();
+    c._host = nullptr;
+    c._registered = false;
+}
+
+void PhysicsWorld::RegisterBody(Rigidbody& rb) {
+    rb._compound = std::make_unique<btCompoundShape>(false, 5);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, rb._compound.get(), btVector3(0, 0, 0));
+    rb._body = std::make_unique<btRigidBody>(info);
+    btRigidBody& body = *rb._body;
+    body.setUserIndex(kBodyObject);
+    body.setUserPointer(&rb);
+    rb._frame = {};
+    const Transform& t = rb.transform();
+    const btTransform objectPose = ToBt(t.position(), t.rotation());
+    body.setWorldTransform(objectPose);
+    body.setInterpolationWorldTransform(objectPose);
+
+    // Colliders placed elsewhere (static, or on a body further up) move here; their pairs go on.
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+        if (!c->_wanted || c->shape() == ColliderShape::Mesh || FindHost(*c) != &rb) continue;
+        Detach(*c);
+        AttachToBody(*c, rb);
+    }
+    rb._scaleSeen = t.lossyScale();
+    rb._poseKey = ChainKey(t, nullptr);
+
+    body.setSleepingThresholds(0.1f, 0.1f);
+    // Keep the angular velocity, not the angular momentum, of a free body (no gyroscopic torque),
+    // as game engines do: a spin set or pushed stays what it was set to.
+    body.setFlags((body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(rb._useGravity ? ToBt(_gravity) : btVector3(0, 0, 0));
+    if (rb._isKinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    rb._dampingStep = -1.0f;
+    UpdateMass(rb);
+    if (!rb._isKinematic) {
+        body.setLinearVelocity(ToBt(rb._velocity));
+        body.setAngularVelocity(ToBt(rb._angularVelocity));
+    }
+    rb._slot = _bodies.size();
+    _bodies.push_back(&rb);
+    _dynamics->addRigidBody(&body);
+    PlaceFollowers(rb);
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
+    _dynamics->removeRigidBody(rb._body.get());
+    SwapRemove(_bodies, rb._slot);
+    // Its colliders wait for the next flush: they ride another body or become static then.
+    for (auto* list : {&rb._members, &rb._followers})
+        for (Collider* c : *list) {
+            if (c->_object) _dynamics->removeCollisionObject(c->_object.get());
+            c->_object.reset();
+            c->_bulletShape.reset();
+            c->_host = nullptr;
+            c->_registered = false;
+            if (c->_wanted) _pending.emplace_back(c);
+        }
+    rb._members.clear();
+    rb._followers.clear();
+    rb._memberLayers = 0;
+    rb._body.reset();
+    rb._compound.reset();
+}
+
+void PhysicsWorld::ChangeBodyType(Rigidbody& rb) {
+    btRigidBody& body = *rb._body;
+    _dynamics->removeRigidBody(&body);
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (rb._isKinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.setCollisionFlags(flags);
+    body.forceActivationState(rb._isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    UpdateMass(rb);
+    _dynamics->addRigidBody(&body);
+}
+
+void PhysicsWorld::UpdateMass(Rigidbody& rb) {
+    btRigidBody& body = *rb._body;
+    const btTransform objectPose = body.getWorldTransform() * FrameTransform(rb._frame).inverse();
+    const btVector3 oldCenter = body.getWorldTransform().getOrigin();
+    rb._frame = rb.ComputeMassFrame();
+    const btTransform frame = FrameTransform(rb._frame);
+    const btTransform toFrame = frame.inverse();
+    for (std::size_t i = 0; i < rb._members.size(); ++i)
+        rb._compound->updateChildTransform(static_cast<int>(i), toFrame * Relative(*rb._members[i]), false);
+    rb._compound->recalculateLocalAabb();
+    const btTransform pose = objectPose * frame;
+    if (!rb._isKinematic)  // the new centre moves with the body: v + ω × shift
+        body.setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(pose.getOrigin() - oldCenter));
+    body.setCenterOfMassTransform(pose);
+    if (rb._isKinematic)
+        body.setMassProps(0, btVector3(0, 0, 0));
+    else
+        body.setMassProps(rb._mass, ToBt(rb._frame.inertia));
+    body.updateInertiaTensor();
+    if (body.getBroadphaseHandle()) _dynamics->updateSingleAabb(&body);
+}
+
+void PhysicsWorld::PlaceFollowers(Rigidbody& rb) {
+    if (rb._followers.empty()) return;
+    const btTransform objectPose = rb._body->getWorldTransform() * FrameTransform(rb._frame).inverse();
+    for (Collider* f : rb._followers) {
+        f->_object->setWorldTransform(objectPose * Relative(*f));
+        if (f->_object->getBroadphaseHandle()) _dynamics->updateSingleAabb(f->_object.get());
+    }
+}
+
+void PhysicsWorld::PlaceStatic(Collider& c) {
+    if (!c._object) return;
+    c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
+    _dynamics->updateSingleAabb(c._object.get());
+}
+
+// ---- the step
+
+void PhysicsWorld::SyncPoses() {
+    std::vector<Collider*> replace;  // colliders to take out and place again (re-parented, rescaled)
+    auto noteLayer = [&](Collider& c) {
+        const int layer = c.gameObject().layer();
+        if (layer == c._layer) return false;
+        c._layer = layer;
+        ForgetCachedContacts(c);
+        return true;
+    };
+
+    for (Rigidbody* rbp : _bodies) {
+        Rigidbody& rb = *rbp;
+        Transform& bt = rb.transform();
+        btRigidBody& body = *rb._body;
+        const std::uint64_t key = ChainKey(bt, nullptr);
+        const bool moved = key != rb._poseKey;
+        bool rescaled = false;
+        if (moved) {
+            rb._poseKey = key;
+            const Vector3 scale = bt.lossyScale();
+            rescaled = scale != rb._scaleSeen;
+            rb._scaleSeen = scale;
+        }
+        bool massChanged = false;
+        bool layersChanged = false;
+        for (auto* list : {&rb._members, &rb._followers})
+            for (Collider* c : *list) {
+                const Transform& ct = c->transform();
+                if (rescaled || ChainKey(ct, &bt) != c->_poseKey) {
+                    if (!ct.IsChildOf(bt) || Abs(ct.lossyScale()) != c->_builtScale) {
+                        replace.push_back(c);
+                        continue;
+                    }
+                    RefreshRelativePose(*c, rb);
+                    massChanged |= !c->_isTrigger;
+                }
+                layersChanged |= noteLayer(*c);
+            }
+        if (layersChanged) {
+            rb._memberLayers = 0;
+            for (const Collider* m : rb._members) rb._memberLayers |= 1u << static_cast<unsigned>(m->_layer & 31);
+        }
+        if (massChanged) UpdateMass(rb);
+        if (moved) {
+            const btTransform pose = ToBt(bt.position(), bt.rotation()) * FrameTransform(rb._frame);
+            if (rb._isKinematic) {
+                body.setWorldTransform(pose);  // Bullet derives the velocity of the move from it
+            } else {
+                body.setCenterOfMassTransform(pose);
+                body.activate(true);
+            }
+            _dynamics->updateSingleAabb(&body);
+        }
+        if (moved || massChanged) PlaceFollowers(rb);
+    }
+
+    for (Collider* c : _statics) {
+        const Transform& t = c->transform();
+        const std::uint64_t key = ChainKey(t, nullptr);
+        if (key != c->_poseKey) {
+            c->_poseKey = key;
+            const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
+            const bool underBody = c->shape() != ColliderShape::Mesh && FindHost(*c);
+            if (underBody || scale != c->_builtScale)
+                replace.push_back(c);
+            else
+                PlaceStatic(*c);
+        }
+        noteLayer(*c);
+    }
+
+    for (Collider* c : replace) {
+        Detach(*c);
+        RegisterCollider(*c);
+    }
+}
+
+void PhysicsWorld::ApplyForces(float dt) {
+    for (Rigidbody* rbp : _bodies) {
+        Rigidbody& rb = *rbp;
+        btRigidBody& body = *rb._body;
+        if (rb._isKinematic) {
+            rb._pending = {};
+            rb._wakeRequested = false;
+            continue;
+        }
+        if (rb._dampingStep != dt) {
+            body.setDamping(BulletDamping(rb._drag, dt), BulletDamping(rb._angularDrag, dt));
+            rb._dampingStep = dt;
+        }
+        if (rb._pending.any) {
+            const Rigidbody::Pending& p = rb._pending;
+            const Vector3 dv = (p.force * dt + p.impulse) / rb._mass + p.acceleration * dt + p.velocityChange;
+            const btVector3 dw = body.getInvInertiaTensorWorld() * ToBt(p.torque * dt + p.angularImpulse) +
+                                 ToBt(p.angularAcceleration * dt + p.angularVelocityChange);
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv));
+            body.setAngularVelocity(body.getAngularVelocity() + dw);
+            rb._pending = {};
+            rb._wakeRequested = true;
+        }
+        if (rb._wakeRequested) body.activate(true);
+        rb._wakeRequested = false;
+        ClampAngularVelocity(body, rb._maxAngularVelocity);
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* rbp : _bodies) {
+        Rigidbody& rb = *rbp;
+        btRigidBody& body = *rb._body;
+        if (rb._isKinematic || !body.isActive()) continue;
+        ClampAngularVelocity(body, rb._maxAngularVelocity);
+        const btTransform objectPose = body.getWorldTransform() * FrameTransform(rb._frame).inverse();
+        Transform& t = rb.transform();
+        t.SetPositionAndRotation(ToGlm(objectPose.getOrigin()), ToGlm(objectPose.getRotation()));
+        rb._poseKey = ChainKey(t, nullptr);
+        // Bullet boxes bodies before it moves them; queries until the next step need the new box.
+        _dynamics->updateSingleAabb(&body);
+        PlaceFollowers(rb);
+    }
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    Flush();
+    SyncPoses();
+    ApplyForces(dt);
+    _dynamics->stepSimulation(dt, 0, dt);
+    WriteBack();
+    _contacts.AfterStep(*_dispatcher);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    Flush();
+    SyncPoses();
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    _gravity = g;
+    _dynamics->setGravity(ToBt(g));
+    for (Rigidbody* rb : _bodies)
+        if (rb->_useGravity) rb->_body->setGravity(ToBt(g));
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#pragma once
+// The Bullet world behind the physics components of one engine::World. Internal to this folder:
+// game code uses Rigidbody, the colliders and Physics::*.
+//
+// Each physics step (WorldSystem::FixedStep, after every FixedUpdate), in this order:
+//  1. Registrations waiting since the last step: bodies first, then colliders (Flush).
+//  2. Transforms moved by game code since the last step reach Bullet; layer changes too.
+//  3. Gathered forces become velocity changes; drag and angular speed limits are applied.
+//  4. Bullet steps once by exactly dt (no sub-steps, no interpolation).
+//  5. Dynamic bodies that moved write their pose back to their transforms.
+//  6. Contacts are compared with the last step's and OnTrigger*/OnCollision* are delivered.
+//
+// Bullet objects: a Rigidbody is one btRigidBody whose shape is a btCompoundShape of its member
+// colliders; a static collider or a trigger has a btCollisionObject of its own (a trigger that
+// rides on a body is placed from that body every step). Every collision object's user pointer
+// is its Collider or Rigidbody, told apart by the user index; every shape's user pointer is its
+// Collider, which is how contacts, rays and filters find colliders inside compounds.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/World.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Physics.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+/// User index of a Bullet collision object: what its user pointer is.
+enum BulletObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+/// The collider behind a contact point or ray hit: `index` is the compound child for bodies.
+Collider* ColliderOf(const btCollisionObject* object, int index);
+/// Whether two colliders may touch at all (layers and ignored pairs).
+bool CollidersInteract(const Collider& a, const Collider& b);
+/// Project-wide collision matrix row: bit j of row i set means layers i and j collide.
+std::uint32_t LayerCollisionRow(int layer);
+/// Bumped whenever the matrix changes, so worlds can drop cached contacts.
+std::uint64_t LayerMatrixVersion();
+
+/// Keeps each collider pair's touching state across steps and delivers the callbacks.
+class ContactTracker {
+public:
+    /// Reads Bullet's manifolds after a step and delivers enter, stay and exit.
+    void AfterStep(btDispatcher& dispatcher);
+    /// The collider left the world: its pairs end now, with an exit to every side still active.
+    void EndPairsOf(const Collider& c);
+    /// Drops every pair without callbacks (the world is going away).
+    void Clear();
+    [[nodiscard]] std::size_t pairCount() const { return _pairs.size(); }
+
+private:
+    struct Pair {
+        Ref<Collider> a, b;
+        std::uint64_t idA = 0, idB = 0;
+        bool trigger = false;
+        bool enteredA = false, enteredB = false;  // which sides have had their enter
+        bool ended = false;
+        std::uint64_t seenStep = 0;
+        std::vector<ContactPoint> points;  // from a's side
+        Vector3 impulse{0, 0, 0};          // on a
+    };
+    enum class Phase { Enter, Stay, Exit };
+    struct Event {
+        Pair* pair;
+        Phase phase;
+    };
+    struct Key {
+        std::uint64_t lo, hi;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept { return k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + (k.lo << 6)); }
+    };
+
+    Pair& Touching(Collider& a, Collider& b);
+    void Remove(std::size_t index);
+    void Deliver(Pair& p, Phase phase);
+    void DeliverSide(Pair& p, Phase phase, bool sideA);
+
+    std::vector<std::unique_ptr<Pair>> _pairs;  // in order of first touch
+    std::unordered_map<Key, std::size_t, KeyHash> _index;
+    std::vector<std::unique_ptr<Pair>> _retired;  // ended during delivery; freed at the next step
+    std::vector<Event> _events;
+    std::vector<ContactPoint> _flipped;
+    std::uint64_t _step = 0;
+};
+
+class PhysicsWorld final : public WorldSystem {
+public:
+    /// The current world's physics, made on first use and owned by that world.
+    static PhysicsWorld& Get();
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void FixedStep(float dt) override;
+    [[nodiscard]] int Order() const override { return -100; }
+
+    // --- component lifecycle
+    void Enable(Collider& c);
+    void Disable(Collider& c);
+    void Enable(Rigidbody& rb);
+    void Disable(Rigidbody& rb);
+    /// A registered collider's trigger flag changed: it finds its new place at the next flush.
+    void Rehost(Collider& c);
+    /// A body switched between kinematic and dynamic.
+    void ChangeBodyType(Rigidbody& rb);
+    /// The collider's pairs end now (exits delivered); for a change of what kind of pair it makes.
+    void EndPairs(const Collider& c) { _contacts.EndPairsOf(c); }
+    /// Cached contacts of this collider's Bullet object are dropped (layers, ignores changed).
+    void ForgetCachedContacts(const Collider& c);
+    /// Mass, centre of mass or inertia changed, or the members did.
+    void UpdateMass(Rigidbody& rb);
+    void SyncTransforms();
+
+    // --- queries (Physics::*)
+    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
+                                      bool hitTriggers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers);
+    static void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    static bool GetIgnoreCollision(const Collider& a, const Collider& b);
+    /// The body a collider would ride on now: the nearest enabled Rigidbody on it or above it.
+    static Rigidbody* FindHost(const Collider& c);
+    /// World pose of a registered collider's shape.
+    static btTransform ShapeWorldTransform(const Collider& c);
+    /// Takes a collider out of Bullet; its pairs are left to the caller.
+    void Detach(Collider& c);
+
+    [[nodiscard]] const Vector3& gravity() const { return _gravity; }
+    void SetGravity(const Vector3& g);
+
+    [[nodiscard]] btDiscreteDynamicsWorld& bullet() { return *_dynamics; }
+    [[nodiscard]] btBroadphaseInterface& broadphase() { return *_broadphase; }
+    [[nodiscard]] const ContactTracker& contacts() const { return _contacts; }
+    [[nodiscard]] std::size_t bodyCount() const { return _bodies.size(); }
+
+private:
+    class DynamicsWorld;
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    void Flush();
+    void RegisterBody(Rigidbody& rb);
+    void UnregisterBody(Rigidbody& rb);
+    void RegisterCollider(Collider& c);
+    void AttachAsStatic(Collider& c);
+    void AttachToBody(Collider& c, Rigidbody& rb);
+    /// Builds the collider's Bullet shape for its current scale; false when it has none (an
+    /// empty mesh).
+    bool BuildShape(Collider& c, const Vector3& absScale);
+    /// Re-reads a member's or follower's pose relative to its body (and rebuilds a rescaled shape).
+    void RefreshRelativePose(Collider& c, Rigidbody& rb);
+    void PlaceFollowers(Rigidbody& rb);
+    void PlaceStatic(Collider& c);
+    void SyncPoses();
+    void ApplyForces(float dt);
+    void WriteBack();
+
+    template <class T>
+    static void SwapRemove(std::vector<T*>& list, std::size_t slot);
+    /// Where the collider's shape centre is in the world (its transform, moved by its centre).
+    static Vector3 ShapeCenterWorld(const Collider& c);
+    static btTransform Relative(const Collider& c);
+    // query helpers (Queries.cpp)
+    struct NearestRayHit;
+    static bool Accepts(const Collider& c, LayerMask mask, bool hitTriggers);
+    static bool ContainsPoint(const Collider& c, const btVector3& worldPoint);
+    static bool SphereTouches(const Collider& c, const btVector3& center, float radius);
+
+    Vector3 _gravity{0.0f, -9.81f, 0.0f};
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
+    PairFilter _filter;
+
+    std::vector<Ref<Component>> _pending;  // enabled since the last flush
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Collider*> _statics;       // static geometry (followers are listed on their body)
+    ContactTracker _contacts;
+    std::uint64_t _matrixVersion = 0;
+};
+
+}  // namespace engine

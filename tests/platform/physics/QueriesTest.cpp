@@ -1,0 +1,197 @@
+#include <algorithm>
+
+#include "PhysicsTestSupport.h"
+
+using namespace physics_test;
+
+namespace {
+
+int L(const char* name) { return LayerMask::NameToLayer(name); }
+
+/// A row of targets along +x from the origin, on different layers, one a trigger, one a body.
+class QueryScene : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        Physics::SetGravity(Vector3(0));
+        StaticBox("Gate", {3, 0, 0}, {1, 4, 4}, L("Hazard"))->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        Make("Near", {6, 0, 0})->AddComponent<SphereCollider>(1.0f);
+        StaticBox("Far", {12, 0, 0}, {2, 2, 2}, L("Prop"));
+        StaticBox("Hidden", {9, 0, 0}, {1, 1, 1}, L("Ignore Raycast"));
+        // A body whose part sits off its centre, beyond the far box.
+        GameObject* cart = Make("Cart", {20, 0, 3}, L("VehicleBody"));
+        GameObject* part = GameObject::Create("Part", &cart->transform());
+        part->SetLayer(L("VehicleBody"));
+        part->transform().SetLocalPosition({0, 0, -3});
+        part->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+        cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        // A one-sided floor below everything; its fronts face up.
+        auto mesh = std::make_shared<CollisionMesh>();
+        mesh->vertices = {{-50, 0, -50}, {-50, 0, 50}, {50, 0, -50}, {50, 0, 50}};
+        mesh->triangles = {0, 1, 2, 2, 1, 3};
+        GameObject* floor = Make("Floor", {0, -5, 0}, L("Track"));
+        floor->AddComponent<MeshCollider>(mesh);
+        Steps(1);
+    }
+};
+
+struct RayCase {
+    const char* name;
+    Vector3 origin, direction;
+    float maxDistance;
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+    const char* expected;  // nullptr: no hit
+    float distance;
+};
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
+class Raycasts : public QueryScene, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(Raycasts, HitOnlyTheMaskedLayersAndReportTheNearest) {
+    const RayCase& c = GetParam();
+    auto hit = Physics::Raycast(c.origin, c.direction, c.maxDistance, c.mask, c.triggers);
+    if (!c.expected) {
+        EXPECT_FALSE(hit) << "hit " << hit->collider->gameObject().name();
+        return;
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
+    EXPECT_NEAR(glm::length(hit->point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.0f, 2e-3f);
+    EXPECT_LT(glm::dot(hit->normal, c.direction), 0.0f) << "the normal faces the ray";
+}
+
+constexpr Vector3 kX{1, 0, 0};
+const LayerMask kAll = LayerMask::Everything();
+constexpr auto kUseGlobal = QueryTriggerInteraction::UseGlobal;
+constexpr auto kNoTriggers = QueryTriggerInteraction::Ignore;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Raycasts,
+    ::testing::Values(
+        RayCase{"NearestIsTheTrigger", {0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal, "Gate", 2.5f},
+        RayCase{"TriggersIgnored", {0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kNoTriggers, "Near", 5.0f},
+        RayCase{"OnlyProps", {0, 0, 0}, kX, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, "Far", 11.0f},
+        RayCase{"IgnoreRaycastIsSkippedByDefault", {7.5f, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal,
+                "Far", 3.5f},
+        RayCase{"IgnoreRaycastHitWhenAsked", {7.5f, 0, 0}, kX, 100, kAll, kUseGlobal, "Hidden", 1.0f},
+        RayCase{"TooShort", {0, 0, 0}, kX, 2.0f, kAll, kUseGlobal, nullptr, 0},
+        RayCase{"ExactlyLongEnough", {0, 0, 0}, kX, 2.51f, kAll, kUseGlobal, "Gate", 2.5f},
+        RayCase{"MaskOfNothing", {0, 0, 0}, kX, 100, LayerMask::Nothing(), kUseGlobal, nullptr, 0},
+        RayCase{"StartingInsideASphereMissesIt", {6, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal, "Far", 5.0f},
+        RayCase{"StartingInsideABoxMissesIt", {12, 0, 0}, kX, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, nullptr, 0},
+        RayCase{"BodyPartFoundByItsOwnPlace", {20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"VehicleBody"}), kUseGlobal,
+                "Part", 4.5f},
+        RayCase{"MeshFromTheFront", {30, 10, 30}, {0, -1, 0}, 100, LayerMask::GetMask({"Track"}), kUseGlobal, "Floor", 15.0f},
+        RayCase{"MeshFromBehind", {30, -10, 30}, {0, 1, 0}, 100, LayerMask::GetMask({"Track"}), kUseGlobal, nullptr, 0},
+        RayCase{"UnnormalisedDirection", {0, 0, 0}, {40, 0, 0}, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, "Far", 11.0f},
+        RayCase{"ZeroDirection", {0, 0, 0}, {0, 0, 0}, 100, kAll, kUseGlobal, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Queries = QueryScene;
+
+TEST_F(Queries, HitNamesItsBodyAndTriangle) {
+    auto part = Physics::Raycast({20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"VehicleBody"}));
+    ASSERT_TRUE(part);
+    ASSERT_NE(part->rigidbody(), nullptr);
+    EXPECT_EQ(part->rigidbody()->gameObject().name(), "Cart");
+    EXPECT_NEAR(part->normal.y, 1.0f, 1e-4f);
+    auto floor = Physics::Raycast({30, 10, 30}, {0, -1, 0}, 100, LayerMask::GetMask({"Track"}));
+    ASSERT_TRUE(floor);
+    EXPECT_EQ(floor->triangleIndex, 1);
+    EXPECT_EQ(floor->rigidbody(), nullptr);
+}
+
+TEST_F(Queries, GlobalTriggerSettingApplies) {
+    Physics::SetQueriesHitTriggers(false);
+    auto hit = Physics::Raycast({0, 0, 0}, kX);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Near");
+    hit = Physics::Raycast({0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), QueryTriggerInteraction::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Gate");
+}
+
+TEST_F(Queries, NewCollidersAreSeenAtOnceAndMovedOnesAfterASync) {
+    Make("Late", {1, 0, 0})->AddComponent<SphereCollider>(0.25f);
+    auto hit = Physics::Raycast({0, 0, 0}, kX);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Late");
+    world->Find("Late")->transform().SetPosition({1, 50, 0});
+    Physics::SyncTransforms();
+    hit = Physics::Raycast({0, 0, 0}, kX);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Gate");
+}
+
+TEST_F(Queries, DisabledCollidersAreNotFound) {
+    world->Find("Near")->GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_TRUE(Physics::OverlapSphere({6, 0, 0}, 0.5f).empty());
+    auto hit = Physics::Raycast({0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kNoTriggers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Far");
+}
+
+TEST_F(Queries, ResizedColliderIsQueriedAtItsNewSize) {
+    world->Find("Near")->GetComponent<SphereCollider>()->SetRadius(2.0f);
+    auto hit = Physics::Raycast({0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kNoTriggers);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+}
+
+TEST_F(Queries, UnknownLayerNamesAreLeftOutOfAMask) {
+    const LayerMask m = LayerMask::GetMask({"Track", "NoSuchLayer"});
+    EXPECT_EQ(m, LayerMask::Of(L("Track")));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "NoSuchLayer"));
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+    EXPECT_TRUE(LayerMask::DefineLayer(20, "Shredder"));
+    EXPECT_EQ(LayerMask::NameToLayer("Shredder"), 20);
+    EXPECT_FALSE(LayerMask::DefineLayer(21, "Track")) << "names are unique";
+    EXPECT_FALSE(LayerMask::DefineLayer(8, "Other")) << "taken indices stay";
+}
+
+// ---- sphere overlaps
+
+struct OverlapCase {
+    const char* name;
+    Vector3 center;
+    float radius;
+    LayerMask mask;
+    QueryTriggerInteraction triggers;
+    std::vector<std::string> expected;
+};
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+class Overlaps : public QueryScene, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(Overlaps, FindExactlyTheCollidersTouchingTheSphere) {
+    const OverlapCase& c = GetParam();
+    std::vector<std::string> found;
+    for (Collider* col : Physics::OverlapSphere(c.center, c.radius, c.mask, c.triggers))
+        found.push_back(col->gameObject().name());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Overlaps,
+    ::testing::Values(
+        OverlapCase{"Nothing", {0, 30, 0}, 1, kAll, kUseGlobal, {}},
+        OverlapCase{"InsideASphere", {6, 0, 0}, 0.1f, kAll, kUseGlobal, {"Near"}},
+        OverlapCase{"ReachesTheSphere", {6, 2.9f, 0}, 2.0f, kAll, kUseGlobal, {"Near"}},
+        OverlapCase{"JustShortOfTheSphere", {6, 3.1f, 0}, 2.0f, kAll, kUseGlobal, {}},
+        OverlapCase{"BoxFaceTouched", {12, 0, 2.5f}, 1.55f, kAll, kUseGlobal, {"Far"}},
+        OverlapCase{"BoxCornerMissed", {13.8f, 1.8f, 1.8f}, 1.3f, kAll, kUseGlobal, {}},
+        OverlapCase{"BoxCornerReached", {13.8f, 1.8f, 1.8f}, 1.4f, kAll, kUseGlobal, {"Far"}},
+        OverlapCase{"SpanningTwo", {4.5f, 0, 0}, 2.0f, kAll, kUseGlobal, {"Gate", "Near"}},
+        OverlapCase{"TriggersLeftOut", {4.5f, 0, 0}, 2.0f, kAll, kNoTriggers, {"Near"}},
+        OverlapCase{"OnlyHazards", {4.5f, 0, 0}, 2.0f, LayerMask::GetMask({"Hazard"}), kUseGlobal, {"Gate"}},
+        OverlapCase{"BodyPartNotItsOrigin", {20, 0, 0}, 0.6f, kAll, kUseGlobal, {"Part"}},
+        OverlapCase{"BodyOriginIsEmpty", {20, 0, 3}, 0.6f, kAll, kUseGlobal, {}},
+        OverlapCase{"MeshWithinReach", {30, -4.1f, 30}, 1.0f, kAll, kUseGlobal, {"Floor"}},
+        OverlapCase{"MeshOutOfReach", {30, -3.9f, 30}, 1.0f, kAll, kUseGlobal, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
