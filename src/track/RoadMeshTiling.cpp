@@ -44,23 +44,57 @@ struct MeshWriter {
 
 }  // namespace
 
-std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float rowLength) {
+namespace {
+// Length of the road's longer edge along one curve: on a bend the outer edge is longer than the
+// centre line, and its tiles must stay short enough to be one reveal block each.
+float LongerEdgeLength(const CubicBezierCurve& curve, float halfWidth) {
+    constexpr int kSteps = 64;
+    float left = 0, right = 0;
+    RoadFrame prev = FrameAt(curve, 0, 0);
+    for (int i = 1; i <= kSteps; ++i) {
+        const RoadFrame f = FrameAt(curve, curve.Length() * static_cast<float>(i) / kSteps, 0);
+        left += Vec3::Distance(prev.location - prev.lateral * halfWidth, f.location - f.lateral * halfWidth);
+        right += Vec3::Distance(prev.location + prev.lateral * halfWidth, f.location + f.lateral * halfWidth);
+        prev = f;
+    }
+    return std::max(left, right);
+}
+}  // namespace
+
+std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float rowLength, float halfWidth) {
     std::vector<std::vector<RoadFrame>> out;
     const auto& curves = spline.curves();
     out.reserve(curves.size());
+    rowLength = std::max(rowLength, 0.1f);
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const CubicBezierCurve& curve = curves[k];
         const float start = spline.CurveStartDistance(static_cast<int>(k));
-        const int rows = std::max(1, static_cast<int>(std::lround(curve.Length() / std::max(rowLength, 0.1f))));
+        const float longest = std::max(curve.Length(), LongerEdgeLength(curve, halfWidth));
+        int rows = std::max(1, static_cast<int>(std::ceil(longest / rowLength - 0.01f)));
         std::vector<RoadFrame> frames;
-        frames.reserve(static_cast<std::size_t>(rows) + 1);
-        for (int i = 0; i <= rows; ++i) {
-            if (i == 0 && k > 0) {
-                frames.push_back(out.back().back());
-                continue;
+        // Rows are even along the centre line; where the bend is tightest an edge row runs
+        // longer than the average, so add rows until none is too long.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            frames.clear();
+            frames.reserve(static_cast<std::size_t>(rows) + 1);
+            float longestRow = 0;
+            for (int i = 0; i <= rows; ++i) {
+                if (i == 0 && k > 0) {
+                    frames.push_back(out.back().back());
+                } else {
+                    const float local = curve.Length() * static_cast<float>(i) / static_cast<float>(rows);
+                    frames.push_back(FrameAt(curve, local, start + local));
+                }
+                if (i > 0) {
+                    const RoadFrame& a = frames[static_cast<std::size_t>(i) - 1];
+                    const RoadFrame& b = frames[static_cast<std::size_t>(i)];
+                    longestRow = std::max({longestRow, Vec3::Distance(a.location, b.location),
+                                           Vec3::Distance(a.location - a.lateral * halfWidth, b.location - b.lateral * halfWidth),
+                                           Vec3::Distance(a.location + a.lateral * halfWidth, b.location + b.lateral * halfWidth)});
+                }
             }
-            const float local = curve.Length() * static_cast<float>(i) / static_cast<float>(rows);
-            frames.push_back(FrameAt(curve, local, start + local));
+            if (longestRow <= rowLength * 1.1f) break;
+            rows = static_cast<int>(std::ceil(static_cast<float>(rows) * longestRow / rowLength));
         }
         out.push_back(std::move(frames));
     }
@@ -73,41 +107,65 @@ RoadPieceGeometry BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const R
     const float half = s.width * 0.5f;
     const float tile = s.width / static_cast<float>(s.columns);
     const Vector3 up = Vec3::up;
-    const std::size_t rowCount = rows.empty() ? 0 : rows.size() - 1;
-    w.vertices.reserve(rowCount * static_cast<std::size_t>(s.columns) * 8);
-    for (std::size_t r = 0; r < rowCount; ++r) {
-        const RoadFrame& f0 = rows[r];
-        const RoadFrame& f1 = rows[r + 1];
-        auto P = [&](const RoadFrame& f, float x, float y) { return f.location + f.lateral * x + up * y; };
-        for (int c = 0; c < s.columns; ++c) {
-            // Tiles of one marker are at least three columns or four rows apart, well beyond the
-            // reveal's block diameter, so every tile is found as its own block.
-            const int m = c + 3 * static_cast<int>(r);
-            const float x0 = -half + tile * static_cast<float>(c), x1 = x0 + tile;
-            const bool outer = c == 0 || c == s.columns - 1;
-            // Top of the tile; its first vertex opens the block.
-            w.Quad(P(f0, x0, 0), P(f1, x0, 0), P(f1, x1, 0), P(f0, x1, 0), m, outer ? palette.shoulder : palette.asphalt);
-            if (c == 0) w.Quad(P(f0, x0, -s.skirtDepth), P(f1, x0, -s.skirtDepth), P(f1, x0, 0), P(f0, x0, 0), m, palette.side);
-            if (c == s.columns - 1)
-                w.Quad(P(f0, x1, 0), P(f1, x1, 0), P(f1, x1, -s.skirtDepth), P(f0, x1, -s.skirtDepth), m, palette.side);
-            // Kerbs at the drivable edge (where fences and edge rocks stand), striped by row.
-            const Color kerb = (r % 2 == 0) ? palette.kerbRed : palette.kerbWhite;
-            const float h = s.kerbHeight;
-            if (c == 1) {
-                const float k0 = x0, k1 = x0 + s.kerbWidth;
-                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), m, kerb);
-                w.Quad(P(f0, k1, h), P(f1, k1, h), P(f1, k1, 0), P(f0, k1, 0), m, kerb);
+    const int rowCount = rows.empty() ? 0 : static_cast<int>(rows.size()) - 1;
+    w.vertices.reserve(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(s.columns) * 8);
+    auto P = [&](int row, float x, float y) {
+        const RoadFrame& f = rows[static_cast<std::size_t>(row)];
+        return f.location + f.lateral * x + up * y;
+    };
+    // Tiles are laid column by column. On the inside of a tight bend the rows crowd together, so
+    // there a tile spans several rows until it is long enough; the k-th tile of column c takes
+    // marker c + 3k, which keeps tiles of one marker three columns or three tiles apart — beyond
+    // the reveal's block diameter — so every tile is found as exactly one block.
+    constexpr float kMinTileLength = 1.15f, kMaxTileLength = 2.4f;
+    for (int c = 0; c < s.columns; ++c) {
+        const float x0 = -half + tile * static_cast<float>(c), x1 = x0 + tile;
+        const bool outer = c == 0 || c == s.columns - 1;
+        int k = 0;
+        for (int r0 = 0; r0 < rowCount; ++k) {
+            int r1 = r0 + 1;
+            auto edges = [&](int a, int b, float& shorter, float& longer) {
+                const float e0 = Vec3::Distance(P(a, x0, 0), P(b, x0, 0)), e1 = Vec3::Distance(P(a, x1, 0), P(b, x1, 0));
+                shorter = std::min(e0, e1);
+                longer = std::max(e0, e1);
+            };
+            for (;;) {
+                float shorter = 0, longer = 0, nextShorter = 0, nextLonger = 0;
+                edges(r0, r1, shorter, longer);
+                if (shorter >= kMinTileLength || r1 >= rowCount) break;
+                edges(r0, r1 + 1, nextShorter, nextLonger);
+                if (nextLonger > kMaxTileLength) break;
+                ++r1;
             }
-            if (c == s.columns - 2) {
-                const float k0 = x1 - s.kerbWidth, k1 = x1;
-                w.Quad(P(f0, k0, h), P(f1, k0, h), P(f1, k1, h), P(f0, k1, h), m, kerb);
-                w.Quad(P(f0, k0, 0), P(f1, k0, 0), P(f1, k0, h), P(f0, k0, h), m, kerb);
+            const int m = c + 3 * k;
+            for (int r = r0; r < r1; ++r) {
+                const int n = r + 1;
+                // The tile's first vertex opens its block, so it sits on the outer edge of the
+                // shoulder tiles: from there the skirt below and the far corner are both in reach.
+                if (c == s.columns - 1)
+                    w.Quad(P(r, x1, 0), P(n, x1, 0), P(n, x1, -s.skirtDepth), P(r, x1, -s.skirtDepth), m, palette.side);
+                w.Quad(P(r, x0, 0), P(n, x0, 0), P(n, x1, 0), P(r, x1, 0), m, outer ? palette.shoulder : palette.asphalt);
+                if (c == 0) w.Quad(P(r, x0, -s.skirtDepth), P(n, x0, -s.skirtDepth), P(n, x0, 0), P(r, x0, 0), m, palette.side);
+                // Kerbs at the drivable edge (where fences and edge rocks stand), striped by row.
+                const Color kerb = (r % 2 == 0) ? palette.kerbRed : palette.kerbWhite;
+                const float h = s.kerbHeight;
+                if (c == 1) {
+                    const float k0 = x0, k1 = x0 + s.kerbWidth;
+                    w.Quad(P(r, k0, h), P(n, k0, h), P(n, k1, h), P(r, k1, h), m, kerb);
+                    w.Quad(P(r, k1, h), P(n, k1, h), P(n, k1, 0), P(r, k1, 0), m, kerb);
+                }
+                if (c == s.columns - 2) {
+                    const float k0 = x1 - s.kerbWidth, k1 = x1;
+                    w.Quad(P(r, k0, h), P(n, k0, h), P(n, k1, h), P(r, k1, h), m, kerb);
+                    w.Quad(P(r, k0, 0), P(n, k0, 0), P(n, k0, h), P(r, k0, h), m, kerb);
+                }
+                // Centre-line dashes on every other row, a hair above the asphalt, half on each side.
+                if (r % 2 == 0 && c == s.columns / 2 - 1)
+                    w.Quad(P(r, x1 - 0.15f, 0.02f), P(n, x1 - 0.15f, 0.02f), P(n, x1, 0.02f), P(r, x1, 0.02f), m, palette.line);
+                if (r % 2 == 0 && c == s.columns / 2)
+                    w.Quad(P(r, x0, 0.02f), P(n, x0, 0.02f), P(n, x0 + 0.15f, 0.02f), P(r, x0 + 0.15f, 0.02f), m, palette.line);
             }
-            // Centre-line dashes on every other row, a hair above the asphalt, half on each tile.
-            if (r % 2 == 0 && c == s.columns / 2 - 1)
-                w.Quad(P(f0, x1 - 0.15f, 0.02f), P(f1, x1 - 0.15f, 0.02f), P(f1, x1, 0.02f), P(f0, x1, 0.02f), m, palette.line);
-            if (r % 2 == 0 && c == s.columns / 2)
-                w.Quad(P(f0, x0, 0.02f), P(f1, x0, 0.02f), P(f1, x0 + 0.15f, 0.02f), P(f0, x0 + 0.15f, 0.02f), m, palette.line);
+            r0 = r1;
         }
     }
     RoadPieceGeometry out;
@@ -119,6 +177,36 @@ RoadPieceGeometry BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const R
     out.mesh->RecalculateBounds();
     out.displayColors = std::move(w.display);
     return out;
+}
+
+std::shared_ptr<engine::Mesh> BuildShelfPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s,
+                                                  const RoadPalette& palette) {
+    std::vector<Vector3> vertices;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> triangles;
+    const float w = s.shelfHalfWidth, out = s.shelfHalfWidth + s.shelfSlopeWidth;
+    const Vector3 top = -Vec3::up * s.shelfDrop, foot = -Vec3::up * (s.shelfDrop + s.shelfSlopeDepth);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const RoadFrame& f = rows[r];
+        // A hint of banding along the road keeps the sand from reading as one flat sheet.
+        const float shade = (r / 3) % 2 == 0 ? 1.0f : 0.96f;
+        const Color ridge{palette.ridge.r * shade, palette.ridge.g * shade, palette.ridge.b * shade, 1};
+        vertices.insert(vertices.end(), {f.location - f.lateral * out + foot, f.location - f.lateral * w + top,
+                                         f.location + f.lateral * w + top, f.location + f.lateral * out + foot});
+        colors.insert(colors.end(), {palette.ridgeFlank, ridge, ridge, palette.ridgeFlank});
+    }
+    for (std::uint32_t i = 0; i + 1 < rows.size(); ++i) {
+        const std::uint32_t a = i * 4, b = (i + 1) * 4;
+        for (std::uint32_t j = 0; j < 3; ++j)
+            triangles.insert(triangles.end(), {a + j, b + j, b + j + 1, a + j, b + j + 1, a + j + 1});
+    }
+    auto mesh = std::make_shared<engine::Mesh>("Ridge");
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetColors(std::move(colors));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s) {
@@ -162,12 +250,14 @@ void RoadMeshTiling::Update() {
 }
 
 void RoadMeshTiling::Rebuild() {
-    for (auto& piece : _pieces)
-        if (engine::GameObject* obj = piece.Get()) engine::Destroy(obj);
-    _pieces.clear();
+    for (auto* list : {&_pieces, &_shelves}) {
+        for (auto& piece : *list)
+            if (engine::GameObject* obj = piece.Get()) engine::Destroy(obj);
+        list->clear();
+    }
     if (!_spline) return;
     _builtVersion = _spline->version();
-    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength);
+    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         engine::GameObject* piece = engine::GameObject::Create("RoadPiece" + std::to_string(k), &transform());
         piece->transform().SetPosition(Vec3::zero);
@@ -180,6 +270,11 @@ void RoadMeshTiling::Rebuild() {
         effect->_blockAnimationCurve = _blockAnimationCurve;
         effect->_triggerDistanceSquared = _triggerDistanceSquared;
         _pieces.emplace_back(piece);
+        engine::GameObject* shelf = engine::GameObject::Create("Ridge" + std::to_string(k), &transform());
+        shelf->transform().SetPosition(Vec3::zero);
+        shelf->transform().SetRotation(engine::Quat::Identity());
+        shelf->AddComponent<engine::MeshRenderer>(BuildShelfPieceMesh(frames[k], _geometry, _palette));
+        _shelves.emplace_back(shelf);
     }
 }
 
@@ -192,7 +287,7 @@ void SplineExtrusion::Rebuild() {
     if (!_spline || !parent) return;
     _builtVersion = _spline->version();
     for (engine::Transform* child : parent->transform().children()) engine::Destroy(&child->gameObject());
-    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength);
+    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         engine::GameObject* piece = engine::GameObject::Create("Extrusion" + std::to_string(k), &parent->transform());
         piece->transform().SetPosition(Vec3::zero);

@@ -23,6 +23,8 @@ struct RoadPalette {
     engine::Color kerbWhite{0.94f, 0.92f, 0.86f, 1};
     engine::Color line{0.96f, 0.82f, 0.30f, 1};
     engine::Color side{0.52f, 0.37f, 0.25f, 1};
+    engine::Color ridge{0.86f, 0.67f, 0.44f, 1};
+    engine::Color ridgeFlank{0.70f, 0.50f, 0.32f, 1};
 };
 
 /// A road piece as built: the mesh carries the reveal's block markers as its vertex colours;
@@ -50,21 +52,29 @@ struct RoadFrame {
 
 struct RoadGeometrySettings {
     float width = 16;            ///< the track width of the prop placement
-    float rowLength = 2;         ///< tile length along the road (about)
+    float rowLength = 2;         ///< longest tile along the road, on its longer edge
     int columns = 8;             ///< tiles across
     float kerbWidth = 0.6f;      ///< raised strip inside the outer tiles
     float kerbHeight = 0.18f;
     float skirtDepth = 1.1f;     ///< outer faces going down, so the edge reads as a slab
     float colliderDepth = 1.0f;  ///< depth of the collision pieces' side walls
+    float shelfHalfWidth = 22;   ///< the sand ridge the road runs on, where the roadside props stand
+    float shelfDrop = 0.05f;     ///< the ridge's top below the road surface
+    float shelfSlopeWidth = 10;  ///< its flanks run down this far beyond the top
+    float shelfSlopeDepth = 9;
 };
 
-/// Frames for every curve of the spline: rows[c] runs from the curve's start to its end, and a
-/// curve's last frame is bit-identical to the next curve's first (no seams).
-std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float rowLength);
+/// Frames for every curve of the spline: rows[c] runs from the curve's start to its end, no row
+/// longer than `rowLength` on either edge of a road `halfWidth` either side, and a curve's last
+/// frame is bit-identical to the next curve's first (no seams).
+std::vector<std::vector<RoadFrame>> BuildRoadFrames(const Spline& spline, float rowLength, float halfWidth = 8);
 /// One road piece: tiles with marker colours (colour = (column + 3·row) mod 12, so tiles of one
 /// colour are at least two columns apart) and kerbs; world-space vertices.
 RoadPieceGeometry BuildRoadPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s,
                                      const RoadPalette& palette = {});
+/// The ridge under one piece: a wide sand strip with sloping flanks, drawn but not revealed.
+std::shared_ptr<engine::Mesh> BuildShelfPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s,
+                                                  const RoadPalette& palette = {});
 /// One collision piece: the road's top surface as a shared-vertex strip plus side walls.
 std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s);
 
@@ -80,6 +90,7 @@ public:
 
     /// The generated piece objects, in track order.
     [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& generatedPieces() const { return _pieces; }
+    [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& shelfPieces() const { return _shelves; }
     /// Builds now (the generator otherwise does it on its next Update).
     void Rebuild();
 
@@ -87,7 +98,7 @@ protected:
     void Update() override;
 
 private:
-    std::vector<engine::Ref<engine::GameObject>> _pieces;
+    std::vector<engine::Ref<engine::GameObject>> _pieces, _shelves;
     std::uint64_t _builtVersion = 0;
 };
 

@@ -102,6 +102,32 @@ TEST_F(RoadMeshTest, EveryTileOfAStraightIsOneRevealBlock) {
     for (const Vector3& v : mesh->vertices()) ASSERT_LT(v.y, 1.0f);
 }
 
+// A face split across two blocks would stretch between a settled corner and one still waiting
+// far above: on bends and hills too, every triangle must move as one.
+TEST_F(RoadMeshTest, NoRoadFaceSpansTwoRevealBlocksOnRandomTracks) {
+    for (std::uint64_t seed = 11; seed <= 30; ++seed) {
+        const Track::Spline& spline = RandomTrack(seed);
+        const auto frames = Track::BuildRoadFrames(spline, 2);
+        for (std::size_t k = 0; k < frames.size(); ++k) {
+            auto mesh = Track::BuildRoadPieceMesh(frames[k], {}).mesh;
+            auto* piece = engine::GameObject::Create("Piece");
+            piece->AddComponent<engine::MeshRenderer>(mesh);
+            auto* effect = piece->AddComponent<BastionEffect>();
+            effect->Initialize();
+            std::vector<int> blockOf(mesh->vertices().size(), -1);
+            for (int b = 0; b < effect->blockCount(); ++b)
+                for (int i : effect->blocks()[static_cast<std::size_t>(b)]) blockOf[static_cast<std::size_t>(i)] = b;
+            const auto& t = mesh->triangles();
+            for (std::size_t i = 0; i < t.size(); i += 3) {
+                ASSERT_NE(blockOf[t[i]], -1);
+                const bool oneBlock = blockOf[t[i]] == blockOf[t[i + 1]] && blockOf[t[i]] == blockOf[t[i + 2]];
+                ASSERT_TRUE(oneBlock) << "seed " << seed << " piece " << k << " triangle " << i / 3 << ": blocks "
+                                      << blockOf[t[i]] << ", " << blockOf[t[i + 1]] << ", " << blockOf[t[i + 2]];
+            }
+        }
+    }
+}
+
 class BastionTest : public testing_support::WorldFixture {
 protected:
     /// Two blocks: a 1 × 1 square centred at z = 50 (first colour) and one at z = 60 (second).

@@ -1,0 +1,333 @@
+#include "content/track/TrackProps.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Models.h"
+#include "platform/render/Rendering.h"
+
+namespace OrvaneRumblow::Content {
+
+using engine::Color;
+using engine::MeshBuilder;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// The wasteland palette.
+constexpr Color kSandstone{0.70f, 0.45f, 0.28f};
+constexpr Color kSandstoneDark{0.52f, 0.32f, 0.20f};
+constexpr Color kSandstoneLight{0.84f, 0.62f, 0.40f};
+constexpr Color kCactus{0.30f, 0.52f, 0.24f};
+constexpr Color kCactusDark{0.20f, 0.38f, 0.18f};
+constexpr Color kFlower{0.95f, 0.40f, 0.55f};
+constexpr Color kDryGrass{0.74f, 0.66f, 0.32f};
+constexpr Color kDryGrassDark{0.55f, 0.50f, 0.22f};
+constexpr Color kSteel{0.42f, 0.43f, 0.46f};
+constexpr Color kSteelDark{0.22f, 0.22f, 0.24f};
+constexpr Color kRust{0.55f, 0.26f, 0.14f};
+constexpr Color kWood{0.66f, 0.47f, 0.27f};
+constexpr Color kWoodDark{0.45f, 0.30f, 0.16f};
+constexpr Color kSignYellow{0.98f, 0.78f, 0.12f};
+constexpr Color kBlack{0.08f, 0.08f, 0.08f};
+constexpr Color kWhite{0.95f, 0.94f, 0.90f};
+constexpr Color kRed{0.85f, 0.14f, 0.10f};
+constexpr Color kToxic{0.45f, 0.95f, 0.20f};
+constexpr Color kToxicDark{0.20f, 0.55f, 0.10f};
+constexpr Color kCardboard{0.72f, 0.53f, 0.32f};
+constexpr Color kCardboardDark{0.58f, 0.41f, 0.23f};
+
+Quaternion Yaw(float degrees) { return engine::Quat::Euler(0, degrees, 0); }
+Quaternion Tilt(float x, float y, float z) { return engine::Quat::Euler(x, y, z); }
+
+/// Meshes are built once and shared by every copy, so a kind draws as one instanced batch.
+std::shared_ptr<engine::Mesh> Cached(const std::string& key, std::shared_ptr<engine::Mesh> (*build)()) {
+    static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, build()).first;
+    return it->second;
+}
+
+engine::GameObject& Model(engine::GameObject& root, const std::shared_ptr<engine::Mesh>& mesh) {
+    root.AddComponent<engine::MeshRenderer>(mesh);
+    return root;
+}
+
+std::shared_ptr<engine::Mesh> EdgeRockMesh() {
+    MeshBuilder b;
+    b.Pose({0, 0.45f, 0}, Yaw(20), {1.5f, 0.85f, 1.25f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstone);
+    b.Pose({0.5f, 0.9f, 0.3f}, Yaw(-35), {0.8f, 0.6f, 0.7f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstoneLight);
+    b.Pose({-0.8f, 0.2f, -0.4f}, Yaw(60), {0.7f, 0.45f, 0.6f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstoneDark);
+    return b.Build("EdgeRock");
+}
+
+std::shared_ptr<engine::Mesh> EdgeRockFlatMesh() {
+    MeshBuilder b;
+    b.Pose({0, 0.15f, 0}, Yaw(8), {1.2f, 0.3f, 1.1f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstoneDark);
+    b.Pose({0.3f, 0.25f, 0.2f}, Yaw(-20), {0.6f, 0.25f, 0.5f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstone);
+    return b.Build("EdgeRockFlat");
+}
+
+// Fences run across their local x (one segment per 2 m of road); their forward faces away from
+// the road once placed.
+std::shared_ptr<engine::Mesh> FenceStrongMesh() {
+    MeshBuilder b;
+    for (float x : {-1.0f, 1.0f}) b.Box({x, 0.75f, 0}, {0.28f, 1.5f, 0.28f}, kSteelDark);
+    b.Box({0, 1.15f, 0}, {2.1f, 0.32f, 0.14f}, kRed).Box({0, 0.65f, 0}, {2.1f, 0.32f, 0.14f}, kWhite);
+    for (float x : {-0.55f, 0.0f, 0.55f}) b.Box({x, 1.15f, -0.075f}, {0.22f, 0.33f, 0.02f}, kWhite);
+    b.Box({0, 0.25f, 0}, {2.1f, 0.12f, 0.12f}, kSteel);
+    return b.Build("FenceStrong");
+}
+
+std::shared_ptr<engine::Mesh> FenceWeakMesh() {
+    MeshBuilder b;
+    b.Pose({-0.95f, 0.55f, 0}, Tilt(0, 0, 4)).Box({0, 0, 0}, {0.16f, 1.1f, 0.16f}, kWoodDark);
+    b.Pose({0.95f, 0.5f, 0}, Tilt(0, 0, -6)).Box({0, 0, 0}, {0.16f, 1.0f, 0.16f}, kWoodDark);
+    b.Pose({0, 0.85f, 0}, Tilt(0, 0, 3)).Box({0, 0, 0}, {2.0f, 0.16f, 0.08f}, kWood);
+    b.Pose({0, 0.45f, 0}, Tilt(0, 0, -4)).Box({0, 0, 0}, {2.0f, 0.16f, 0.08f}, kWood);
+    return b.Build("FenceWeak");
+}
+
+// The sign's face looks back at the oncoming driver (local −z); the chevrons point to the side
+// the road turns to, as the driver sees it.
+std::shared_ptr<engine::Mesh> ArrowSignMesh(bool left) {
+    MeshBuilder b;
+    b.Box({0, 0.8f, 0.05f}, {0.14f, 1.6f, 0.14f}, kSteelDark);
+    b.Box({0, 1.9f, 0}, {2.0f, 1.0f, 0.1f}, kSignYellow);
+    b.Box({0, 1.9f, 0.06f}, {2.1f, 1.1f, 0.04f}, kBlack);
+    const float dir = left ? -1.0f : 1.0f;
+    for (float x : {-0.45f, 0.15f}) {
+        const float cx = x * dir;
+        b.Pose({cx, 2.07f, -0.06f}, Tilt(0, 0, -40 * dir)).Box({0, 0, 0}, {0.5f, 0.14f, 0.02f}, kBlack);
+        b.Pose({cx, 1.73f, -0.06f}, Tilt(0, 0, 40 * dir)).Box({0, 0, 0}, {0.5f, 0.14f, 0.02f}, kBlack);
+    }
+    b.ResetPose();
+    return b.Build(left ? "ArrowSignLeft" : "ArrowSignRight");
+}
+std::shared_ptr<engine::Mesh> ArrowSignLeftMesh() { return ArrowSignMesh(true); }
+std::shared_ptr<engine::Mesh> ArrowSignRightMesh() { return ArrowSignMesh(false); }
+
+std::shared_ptr<engine::Mesh> PortalMesh() {
+    MeshBuilder b;
+    for (float x : {-9.0f, 9.0f}) {
+        b.Box({x, 3.5f, 0}, {1.1f, 7.0f, 1.1f}, kSteelDark);
+        b.Box({x, 0.3f, 0}, {1.6f, 0.6f, 1.6f}, kRust);
+    }
+    b.Box({0, 7.4f, 0}, {19.6f, 1.4f, 0.9f}, kBlack);
+    for (int i = 0; i < 18; ++i)
+        for (int row = 0; row < 2; ++row)
+            if ((i + row) % 2 == 0)
+                b.Box({-8.5f + static_cast<float>(i), 7.05f + 0.7f * static_cast<float>(row), 0}, {1.0f, 0.7f, 0.95f}, kWhite);
+    return b.Build("Portal");
+}
+
+std::shared_ptr<engine::Mesh> Saguaro(float height, int arms, const char* name) {
+    MeshBuilder b;
+    b.Cylinder({0, height * 0.5f, 0}, 0.35f, height, 7, kCactus);
+    b.Cone({0, height, 0}, 0.35f, 0.3f, 7, kCactusDark);
+    for (int i = 0; i < arms; ++i) {
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        const float y = height * (0.45f + 0.15f * static_cast<float>(i));
+        b.Pose({side * 0.55f, y, 0}, Tilt(0, 0, 90)).Cylinder({0, 0, 0}, 0.22f, 0.6f, 6, kCactus);
+        b.Pose({side * 0.8f, y + 0.55f, 0}).Cylinder({0, 0, 0}, 0.22f, 1.1f, 6, kCactus);
+        b.Pose({side * 0.8f, y + 1.1f, 0}).Cone({0, 0, 0}, 0.22f, 0.2f, 6, kCactusDark);
+    }
+    b.ResetPose();
+    return b.Build(name);
+}
+std::shared_ptr<engine::Mesh> CactusAMesh() { return Saguaro(4.2f, 2, "CactusA"); }
+std::shared_ptr<engine::Mesh> CactusBMesh() { return Saguaro(2.8f, 1, "CactusB"); }
+
+std::shared_ptr<engine::Mesh> CactusCMesh() {
+    MeshBuilder b;
+    b.Pose({0, 0.45f, 0}, engine::Quat::Identity(), {1, 0.9f, 1}).Icosphere({0, 0, 0}, 0.55f, 1, kCactus);
+    b.Pose({0.7f, 0.3f, 0.3f}, engine::Quat::Identity(), {1, 0.9f, 1}).Icosphere({0, 0, 0}, 0.35f, 1, kCactusDark);
+    b.ResetPose();
+    for (int i = 0; i < 3; ++i) {
+        const float a = static_cast<float>(i) * 2.1f;
+        b.Icosphere({std::cos(a) * 0.15f, 0.95f, std::sin(a) * 0.15f}, 0.1f, 0, kFlower);
+    }
+    return b.Build("CactusC");
+}
+
+std::shared_ptr<engine::Mesh> CactusDMesh() {
+    // Prickly pear: flat pads on pads.
+    MeshBuilder b;
+    const std::array<Vector3, 5> pads = {{{0, 0.45f, 0}, {0.35f, 1.05f, 0.05f}, {-0.4f, 0.95f, -0.05f}, {0.1f, 1.55f, 0}, {0.75f, 1.5f, 0.1f}}};
+    for (std::size_t i = 0; i < pads.size(); ++i)
+        b.Pose(pads[i], Tilt(0, static_cast<float>(i) * 23.0f, (i % 2 == 0 ? 12.0f : -15.0f)), {0.45f, 0.5f, 0.14f})
+            .Icosphere({0, 0, 0}, 1.0f, 0, i % 2 == 0 ? kCactus : kCactusDark);
+    b.ResetPose().Icosphere({0.75f, 2.0f, 0.1f}, 0.09f, 0, kFlower);
+    return b.Build("CactusD");
+}
+
+std::shared_ptr<engine::Mesh> LargeRockMesh() {
+    // A little mesa: layered sandstone, wide at the foot.
+    MeshBuilder b;
+    b.Pose({0, 1.2f, 0}, Yaw(15), {3.2f, 1.4f, 2.6f}).Icosphere({0, 0, 0}, 1.0f, 1, kSandstone);
+    b.Pose({0.4f, 2.5f, -0.2f}, Yaw(-10), {2.2f, 0.7f, 1.8f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstoneLight);
+    b.Pose({-1.6f, 0.5f, 1.0f}, Yaw(40), {1.3f, 0.8f, 1.1f}).Icosphere({0, 0, 0}, 1.0f, 0, kSandstoneDark);
+    return b.Build("LargeRock");
+}
+
+std::shared_ptr<engine::Mesh> SmallRockGroupMesh() {
+    MeshBuilder b;
+    const std::array<Vector3, 4> at = {{{0, 0.25f, 0}, {0.7f, 0.15f, 0.4f}, {-0.5f, 0.18f, 0.6f}, {0.2f, 0.12f, -0.7f}}};
+    const std::array<float, 4> size = {0.45f, 0.3f, 0.33f, 0.25f};
+    for (std::size_t i = 0; i < at.size(); ++i)
+        b.Pose(at[i], Yaw(static_cast<float>(i) * 47), {1.2f, 0.75f, 1.0f})
+            .Icosphere({0, 0, 0}, size[i], 0, i % 2 == 0 ? kSandstoneDark : kSandstone);
+    return b.Build("SmallRockGroup");
+}
+
+std::shared_ptr<engine::Mesh> GrassPatchGroupMesh() {
+    MeshBuilder b;
+    for (int i = 0; i < 7; ++i) {
+        const float a = static_cast<float>(i) * 0.9f, r = 0.25f + 0.12f * static_cast<float>(i % 3);
+        b.Pose({std::cos(a) * r, 0, std::sin(a) * r}, Tilt(static_cast<float>(i % 3) * 8 - 8, 0, static_cast<float>(i % 2) * 10 - 5))
+            .Cone({0, 0, 0}, 0.12f, 0.5f + 0.1f * static_cast<float>(i % 4), 4, i % 2 == 0 ? kDryGrass : kDryGrassDark);
+    }
+    return b.Build("GrassPatchGroup");
+}
+
+std::shared_ptr<engine::Mesh> JumperMesh() {
+    MeshBuilder b;
+    b.Wedge({0, 0.55f, 0}, {4.0f, 1.1f, 3.2f}, kSteel);
+    for (int i = 0; i < 4; ++i) b.Box({-1.5f + static_cast<float>(i), 1.12f, 1.55f}, {0.5f, 0.05f, 0.12f}, i % 2 == 0 ? kSignYellow : kBlack);
+    b.Box({-2.05f, 0.3f, 0.6f}, {0.1f, 0.6f, 2.0f}, kSignYellow).Box({2.05f, 0.3f, 0.6f}, {0.1f, 0.6f, 2.0f}, kSignYellow);
+    return b.Build("Jumper");
+}
+
+std::shared_ptr<engine::Mesh> CardboardBoxesMesh() {
+    MeshBuilder b;
+    b.Pose({0, 0.4f, 0}, Yaw(5)).Box({0, 0, 0}, {0.8f, 0.8f, 0.8f}, kCardboard);
+    b.Pose({0.75f, 0.35f, 0.1f}, Yaw(-12)).Box({0, 0, 0}, {0.7f, 0.7f, 0.7f}, kCardboardDark);
+    b.Pose({0.35f, 1.1f, 0.05f}, Yaw(25)).Box({0, 0, 0}, {0.65f, 0.6f, 0.65f}, kCardboard);
+    b.Pose({0, 0.81f, 0}, Yaw(5)).Box({0, 0, 0}, {0.82f, 0.02f, 0.1f}, kCardboardDark);
+    return b.Build("PileOfCardboardBoxes");
+}
+
+std::shared_ptr<engine::Mesh> SawbladesMesh() {
+    MeshBuilder b;
+    b.Box({0, 0.15f, 0}, {3.2f, 0.3f, 0.9f}, kSteelDark);
+    b.Box({0, 0.32f, 0}, {3.0f, 0.06f, 0.95f}, kSignYellow);
+    for (float x : {-0.8f, 0.8f}) {
+        b.Pose({x, 0.85f, 0}, Tilt(90, 0, 0)).Cylinder({0, 0, 0}, 0.75f, 0.08f, 12, kSteel);
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * engine::Mathf::PI / 4.0f;
+            b.Pose({x + std::cos(a) * 0.8f, 0.85f + std::sin(a) * 0.8f, 0}, Tilt(0, 0, static_cast<float>(i) * 45 - 90))
+                .Cone({0, 0, 0}, 0.1f, 0.18f, 3, kRed);
+        }
+    }
+    b.ResetPose();
+    return b.Build("HazardSawblades");
+}
+
+std::shared_ptr<engine::Mesh> HazardBarrelMesh() {
+    MeshBuilder b;
+    b.Cylinder({0, 0.6f, 0}, 0.45f, 1.2f, 10, kRed)
+        .Cylinder({0, 0.6f, 0}, 0.47f, 0.22f, 10, kSignYellow)
+        .Cylinder({0, 0.15f, 0}, 0.47f, 0.08f, 10, kSteelDark)
+        .Cylinder({0, 1.05f, 0}, 0.47f, 0.08f, 10, kSteelDark)
+        .Cylinder({0.15f, 1.23f, 0.1f}, 0.08f, 0.06f, 6, kSteelDark);
+    return b.Build("HazardBarrel");
+}
+
+std::shared_ptr<engine::Mesh> PoisonRiverMesh() {
+    MeshBuilder b;
+    b.Plane({0, 0.02f, 0}, 11.0f, 3.0f, 1, 1, kToxic);
+    b.Box({0, 0.0f, 1.55f}, {11.2f, 0.08f, 0.2f}, kToxicDark).Box({0, 0.0f, -1.55f}, {11.2f, 0.08f, 0.2f}, kToxicDark);
+    const std::array<Vector3, 6> bubbles = {{{-4, 0.08f, 0.5f}, {-1.5f, 0.1f, -0.6f}, {0.8f, 0.07f, 0.9f}, {2.6f, 0.09f, -0.3f}, {4.3f, 0.08f, 0.6f}, {-3, 0.06f, -1}}};
+    for (const Vector3& p : bubbles) b.Icosphere(p, 0.22f, 0, kToxicDark);
+    return b.Build("poisonRiver");
+}
+
+std::shared_ptr<engine::Mesh> WarningSign(const Color& face, const Color& mark, const char* name) {
+    MeshBuilder b;
+    b.Box({0, 0.8f, 0.05f}, {0.14f, 1.6f, 0.14f}, kSteelDark);
+    // A diamond board, corner up, with an exclamation mark facing the driver.
+    b.Pose({0, 2.0f, 0}, Tilt(0, 0, 45)).Box({0, 0, 0}, {1.1f, 1.1f, 0.08f}, face);
+    b.Pose({0, 2.0f, 0.05f}, Tilt(0, 0, 45)).Box({0, 0, 0}, {1.25f, 1.25f, 0.04f}, kBlack);
+    b.ResetPose().Box({0, 2.12f, -0.05f}, {0.14f, 0.5f, 0.02f}, mark).Box({0, 1.72f, -0.05f}, {0.14f, 0.14f, 0.02f}, mark);
+    return b.Build(name);
+}
+std::shared_ptr<engine::Mesh> WarningLethalMesh() { return WarningSign(kRed, kWhite, "obstacleWarningLethal"); }
+std::shared_ptr<engine::Mesh> WarningNonLethalMesh() { return WarningSign(kSignYellow, kBlack, "obstacleWarningNonLethal"); }
+
+// Backdrops: the canyon floor far below the road, and a wider, darker plain further down, with
+// mesas standing out of both.
+std::shared_ptr<engine::Mesh> BackdropNearMesh() {
+    MeshBuilder b;
+    b.Plane({0, 0, 0}, 1400, 1400, 1, 1, Color(0.80f, 0.60f, 0.38f));
+    for (int i = 0; i < 40; ++i) {
+        const float a = static_cast<float>(i) * 2.39996f;  // golden angle keeps them apart
+        const float r = 70.0f + 9.0f * static_cast<float>(i);
+        const float h = 18.0f + static_cast<float>((i * 37) % 23);
+        b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 31), {14 + static_cast<float>(i % 5) * 4, h, 12 + static_cast<float>(i % 4) * 5})
+            .Box({0, 0, 0}, {1, 1, 1}, i % 3 == 0 ? kSandstoneDark : kSandstone);
+        b.Pose({std::cos(a) * r, h + 0.8f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 31), {15 + static_cast<float>(i % 5) * 4, 1.6f, 13 + static_cast<float>(i % 4) * 5})
+            .Box({0, 0, 0}, {1, 1, 1}, kSandstoneLight);
+    }
+    return b.Build("BackdropNear");
+}
+
+std::shared_ptr<engine::Mesh> BackdropFarMesh() {
+    MeshBuilder b;
+    b.Plane({0, 0, 0}, 4000, 4000, 1, 1, Color(0.62f, 0.44f, 0.30f));
+    for (int i = 0; i < 24; ++i) {
+        const float a = static_cast<float>(i) * 0.2618f;
+        const float r = 900.0f + 80.0f * static_cast<float>(i % 3);
+        const float h = 60.0f + static_cast<float>((i * 53) % 50);
+        b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 17), {120, h, 90})
+            .Box({0, 0, 0}, {1, 1, 1}, kSandstoneDark);
+    }
+    return b.Build("BackdropFar");
+}
+
+engine::Template MeshTemplate(const char* name, std::shared_ptr<engine::Mesh> (*build)()) {
+    return engine::Template(name, [name, build](engine::GameObject& root) { Model(root, Cached(name, build)); });
+}
+
+}  // namespace
+
+const engine::Template& EdgeRockTemplate() { static const auto t = MeshTemplate("EdgeRock", EdgeRockMesh); return t; }
+const engine::Template& EdgeRockFlatTemplate() { static const auto t = MeshTemplate("EdgeRockFlat", EdgeRockFlatMesh); return t; }
+const engine::Template& FenceStrongTemplate() { static const auto t = MeshTemplate("FenceStrong", FenceStrongMesh); return t; }
+const engine::Template& FenceWeakTemplate() { static const auto t = MeshTemplate("FenceWeak", FenceWeakMesh); return t; }
+const engine::Template& ArrowSignLeftTemplate() { static const auto t = MeshTemplate("ArrowSignLeft", ArrowSignLeftMesh); return t; }
+const engine::Template& ArrowSignRightTemplate() { static const auto t = MeshTemplate("ArrowSignRight", ArrowSignRightMesh); return t; }
+const engine::Template& PortalTemplate() { static const auto t = MeshTemplate("FinishPortal", PortalMesh); return t; }
+const engine::Template& BackdropNearTemplate() { static const auto t = MeshTemplate("BackdropNear", BackdropNearMesh); return t; }
+const engine::Template& BackdropFarTemplate() { static const auto t = MeshTemplate("BackdropFar", BackdropFarMesh); return t; }
+
+const engine::Template* FindTrackPropTemplate(std::string_view name) {
+    static const std::map<std::string, engine::Template, std::less<>> templates = [] {
+        std::map<std::string, engine::Template, std::less<>> m;
+        auto add = [&](const char* n, std::shared_ptr<engine::Mesh> (*build)()) { m.emplace(n, MeshTemplate(n, build)); };
+        add("CactusA", CactusAMesh);
+        add("CactusB", CactusBMesh);
+        add("CactusC", CactusCMesh);
+        add("CactusD", CactusDMesh);
+        add("LargeRock", LargeRockMesh);
+        add("SmallRockGroup", SmallRockGroupMesh);
+        add("GrassPatchGroup", GrassPatchGroupMesh);
+        add("Jumper", JumperMesh);
+        add("PileOfCardboardBoxes", CardboardBoxesMesh);
+        add("HazardSawblades", SawbladesMesh);
+        add("HazardBarrel", HazardBarrelMesh);
+        add("poisonRiver", PoisonRiverMesh);
+        add("obstacleWarningLethal", WarningLethalMesh);
+        add("obstacleWarningNonLethal", WarningNonLethalMesh);
+        m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) { Model(root, engine::Models::Coin()); }));
+        return m;
+    }();
+    const auto it = templates.find(name);
+    return it == templates.end() ? nullptr : &it->second;
+}
+
+}  // namespace OrvaneRumblow::Content

@@ -1,0 +1,70 @@
+// Developer tool, run under a virtual X display: draws a generated track in a real window and
+// saves two views — behind the car at the start line, and from high above once the whole track
+// is revealed.  track_screenshots <seed> <out-dir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/track/TrackPreview.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+#include "platform/present/Presentation.h"
+#include "platform/render/Rendering.h"
+#include "common/Simple3dCamera.h"
+#include "track/BastionEffect.h"
+#include "track/RandomTrackController.h"
+
+int main(int argc, char** argv) {
+    const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
+    const std::string out = argc > 2 ? argv[2] : ".";
+    engine::World world;
+    engine::PresentationConfig cfg;
+    cfg.headless = false;
+    cfg.vsync = false;
+    cfg.targetFrameRate = 0;
+    cfg.audio = false;
+    cfg.width = 1280;
+    cfg.height = 720;
+    auto presentation = engine::Presentation::Create(cfg);
+    if (presentation->headless()) {
+        std::fprintf(stderr, "no OpenGL window\n");
+        return 2;
+    }
+    world.AddSystem(*presentation);
+    OrvaneRumblow::Content::TrackPreviewOptions options;
+    options.seed = seed;
+    options.carSpeed = argc > 3 ? std::strtof(argv[3], nullptr) : 24;
+    options.shredderLag = argc > 4 ? std::atoi(argv[4]) : 6;
+    OrvaneRumblow::Content::RegisterTrackPreviewScene(options);
+    engine::SceneManager::LoadSceneAsync(OrvaneRumblow::Content::c_trackPreviewScene);
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames && presentation->PumpEvents(); ++i) world.Frame(1.0f / 60.0f);
+    };
+    run(60);  // the car waits a second at the start line; near blocks are in place
+    presentation->SaveScreenshot(out + "/track_start.png");
+    run(90);
+    presentation->SaveScreenshot(out + "/track_driving.png");
+
+    // From above: every block settled, the whole track in view.
+    for (auto* effect : engine::FindObjectsOfType<OrvaneRumblow::Track::BastionEffect>())
+        effect->FlattenNearPoint({0, 0, 0}, 1e12f);
+    engine::GameObject* cam = world.Find("Main Camera");
+    if (auto* follow = cam->GetComponent<OrvaneRumblow::Simple3dCamera>()) follow->SetEnabled(false);
+    const auto* spline = OrvaneRumblow::Track::RandomTrackController::SplineInstance.Get();
+    engine::Vector3 lo(1e9f), hi(-1e9f);
+    for (const auto& n : spline->nodes()) lo = glm::min(lo, n.position), hi = glm::max(hi, n.position);
+    const engine::Vector3 centre = (lo + hi) * 0.5f;
+    const float span = std::max(hi.x - lo.x, hi.z - lo.z);
+    cam->GetComponent<engine::Camera>()->farClipPlane = 3000;
+    engine::RenderSettings::fog = false;
+    cam->transform().SetPosition(centre + engine::Vector3(0, span * 0.95f + 40, span * 0.25f));
+    cam->transform().LookAt(centre);
+    run(3);
+    presentation->SaveScreenshot(out + "/track_above.png");
+    // Close to the ground on a bend, to judge props, fences and arrows.
+    world.RemoveSystem(*presentation);
+    return 0;
+}
