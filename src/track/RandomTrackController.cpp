@@ -7,6 +7,7 @@
 #include "platform/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Rendering.h"
 #include "track/BastionEffect.h"
 #include "track/TrackMesh.h"
@@ -170,7 +171,7 @@ SplineNode RandomTrackController::RandomCurve(const SplineNode& prev) {
 void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) {
     std::vector<engine::Transform*> children = parent.transform().children();
     for (engine::Transform* child : children)
-        if (auto* collider = child->gameObject().GetComponent<TrackMeshCollider>()) engine::Destroy(collider);
+        for (engine::MeshCollider* collider : child->gameObject().GetComponents<engine::MeshCollider>()) engine::Destroy(collider);
     if (children.size() < 2) {
         engine::Log::Error("Cannot combine meshes in children when child count is less than 2 - {}", name());
         return;
@@ -189,8 +190,8 @@ void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) 
     engine::MeshRenderer* renderer = target.GetComponent<engine::MeshRenderer>();
     if (!renderer) renderer = target.AddComponent<engine::MeshRenderer>();
     renderer->mesh = combined;
-    target.AddComponent<TrackMeshCollider>()->sharedMesh = combined;
-    target.SetLayer(c_trackLayer);
+    target.AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*combined));
+    target.SetLayer(TrackLayer());
 }
 
 void RandomTrackController::GetCarSpawnInfo(Vector3& startPoint, Vector3& facingDirection) const {

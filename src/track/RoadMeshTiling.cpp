@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Rendering.h"
 #include "platform/math/Mathf.h"
 #include "track/BastionEffect.h"
@@ -295,7 +296,7 @@ void SplineExtrusion::Rebuild() {
         auto mesh = BuildColliderPieceMesh(frames[k], _geometry);
         // Collision only: never drawn.
         piece->AddComponent<engine::MeshRenderer>(mesh)->SetEnabled(false);
-        piece->AddComponent<TrackMeshCollider>()->sharedMesh = mesh;
+        piece->AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*mesh));
     }
 }
 

@@ -58,7 +58,7 @@ struct RoadGeometrySettings {
     float kerbHeight = 0.18f;
     float skirtDepth = 1.1f;     ///< outer faces going down, so the edge reads as a slab
     float colliderDepth = 1.0f;  ///< depth of the collision pieces' side walls
-    float shelfHalfWidth = 22;   ///< the sand ridge the road runs on, where the roadside props stand
+    float shelfHalfWidth = 20;   ///< the sand ridge the road runs on, where the roadside props stand
     float shelfDrop = 0.05f;     ///< the ridge's top below the road surface
     float shelfSlopeWidth = 10;  ///< its flanks run down this far beyond the top
     float shelfSlopeDepth = 9;

@@ -1,20 +1,11 @@
 #pragma once
-// The merged road collider's hand-off: the combined triangle mesh on the "Track" layer, kept
-// until the physics layer's mesh collider takes it.
+// The physics layer the merged road collider lives on.
 
-#include <memory>
-
-#include "platform/Component.h"
-#include "platform/physics/Layers.h"
-#include "platform/render/Mesh.h"
+#include "platform/physics/LayerMask.h"
 
 namespace OrvaneRumblow::Track {
 
-class TrackMeshCollider : public engine::Behaviour {
-public:
-    std::shared_ptr<const engine::Mesh> sharedMesh;
-};
-
-inline constexpr int c_trackLayer = engine::LayerMask::kTrack;
+inline constexpr const char* c_trackLayerName = "Track";
+[[nodiscard]] inline int TrackLayer() { return engine::LayerMask::NameToLayer(c_trackLayerName); }
 
 }  // namespace OrvaneRumblow::Track

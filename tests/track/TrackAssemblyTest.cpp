@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/StateHash.h"
+#include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "support/WorldFixture.h"
 #include "track/BastionEffect.h"
 #include "track/RandomTrackController.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
 #include "track/TrackMesh.h"
 #include "TrackTestSupport.h"
@@ -16,7 +18,6 @@ using engine::Vector3;
 using OrvaneRumblow::Track::BastionEffect;
 using OrvaneRumblow::Track::PropSettings;
 using OrvaneRumblow::Track::RandomTrackController;
-using OrvaneRumblow::Track::TrackMeshCollider;
 namespace Vec3 = engine::Vec3;
 namespace Track = OrvaneRumblow::Track;
 
@@ -69,12 +70,13 @@ TEST_F(TrackAssemblyTest, AssemblyCompletesWithAFinishAPublishedSplineAndOneTrac
 
     ASSERT_EQ(p.extrusionParent->transform().childCount(), 1) << "the pieces merged into the first";
     engine::GameObject& merged = p.extrusionParent->transform().GetChild(0)->gameObject();
-    EXPECT_EQ(merged.layer(), Track::c_trackLayer);
-    auto* collider = merged.GetComponent<TrackMeshCollider>();
+    EXPECT_EQ(merged.layer(), engine::LayerMask::NameToLayer("Track"));
+    Frames(1);  // the pieces' own colliders go at the end of the frame
+    auto* collider = merged.GetComponent<engine::MeshCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(merged.GetComponents<TrackMeshCollider>().size(), 1u);
-    EXPECT_EQ(static_cast<std::size_t>(collider->sharedMesh->triangleCount()),
-              6 * (collider->sharedMesh->vertices().size() / 4 - p.spline->curves().size()))
+    EXPECT_EQ(merged.GetComponents<engine::MeshCollider>().size(), 1u);
+    EXPECT_EQ(static_cast<std::size_t>(collider->sharedMesh()->triangleCount()),
+              6 * (collider->sharedMesh()->vertices.size() / 4 - p.spline->curves().size()))
         << "every piece's strip, nothing lost in the merge";
     EXPECT_FALSE(merged.GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_EQ(merged.transform().childCount(), 0);
@@ -126,12 +128,82 @@ TEST_F(TrackAssemblyTest, SameSeedSameTrackPropsAndWaypointsOtherSeedOther) {
 TEST_F(TrackAssemblyTest, FewerThanTwoCollisionPiecesIsReportedAndLeavesThePieceAlone) {
     track_test::TrackParts p = track_test::MakeTrackObject();
     engine::GameObject* only = engine::GameObject::Create("Only", &p.extrusionParent->transform());
-    only->AddComponent<TrackMeshCollider>();
+    only->AddComponent<engine::MeshCollider>();
     p.track->CombineColliderGeometry(*p.extrusionParent);
     Frames(1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot combine meshes in children when child count is less than 2 - Track"));
-    EXPECT_EQ(only->GetComponent<TrackMeshCollider>(), nullptr) << "its own collider is removed first";
+    EXPECT_EQ(only->GetComponent<engine::MeshCollider>(), nullptr) << "its own collider is removed first";
     EXPECT_EQ(only->layer(), 0);
+}
+
+// --- the merged collider under physics
+
+class TrackColliderTest : public TrackAssemblyTest {
+protected:
+    void Step(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(engine::Time::fixedDeltaTime());
+    }
+    engine::Rigidbody* Body(const Vector3& position, const Vector3& size) {
+        auto* o = engine::GameObject::Create("Body");
+        o->transform().SetPosition(position);
+        o->AddComponent<engine::BoxCollider>(size);
+        auto* rb = o->AddComponent<engine::Rigidbody>();
+        rb->SetMass(size.x * size.y * size.z * 100);
+        return rb;
+    }
+};
+
+TEST_F(TrackColliderTest, BodyDroppedAnywhereOnTheRoadLandsOnTheTrackCollider) {
+    const auto p = Build(21);
+    ASSERT_TRUE(task.IsCompleted());
+    Frames(1);
+    const auto track = engine::LayerMask::GetMask({"Track"});
+    std::vector<std::pair<engine::Rigidbody*, Vector3>> drops;
+    for (float d = 8; d < p.spline->Length() - 8; d += 23.0f) {
+        const auto s = p.spline->GetSampleAtDistance(d);
+        const Vector3 lateral = Vec3::Normalized(Vec3::Cross(Vec3::up, s.tangent));
+        for (float x : {-6.5f, 0.0f, 6.5f}) {
+            const Vector3 ground = s.location + lateral * x;
+            const auto hit = engine::Physics::Raycast(ground + Vector3(0, 5, 0), Vec3::down, 20, track);
+            ASSERT_TRUE(hit.has_value()) << "no road under " << d << " / " << x;
+            EXPECT_NEAR(hit->point.y, ground.y, 0.05f);
+            drops.emplace_back(Body(ground + Vector3(0, 3, 0), {1, 1, 1}), ground);
+        }
+    }
+    Step(60);
+    for (const auto& [rb, ground] : drops) {
+        // At rest on the road (on a hill it may have slid a little): the road right below it.
+        const Vector3 at = rb->transform().position();
+        const auto below = engine::Physics::Raycast(at, Vec3::down, 5, track);
+        ASSERT_TRUE(below.has_value()) << "fell off or through, dropped at " << ground.x << ", " << ground.z;
+        EXPECT_NEAR(below->distance, 0.5f, 0.25f) << "dropped at " << ground.x << ", " << ground.z;
+        EXPECT_GT(rb->velocity().y, -3.0f) << "not falling";
+    }
+}
+
+TEST_F(TrackColliderTest, CarSizedBodySlidesOverEverySeamWithoutFallingThrough) {
+    const auto p = Build(33);
+    ASSERT_TRUE(task.IsCompleted());
+    Frames(1);
+    // Down the run-up and on along the first pieces: over several piece seams and many triangle edges.
+    const auto s0 = p.spline->GetSampleAtDistance(3);
+    engine::Rigidbody* car = Body(s0.location + Vector3(0, 0.6f, 0), {1.9f, 1.0f, 4.2f});
+    car->transform().SetRotation(s0.rotation);
+    car->SetVelocity(s0.tangent * 25.0f);
+    float lowest = 1e9f;
+    for (int i = 0; i < 75; ++i) {
+        Step(1);
+        const Vector3 pos = car->transform().position();
+        float closest = 1e9f, roadY = 0;
+        for (float d = 0; d < 120; d += 0.5f) {
+            const auto s = p.spline->GetSampleAtDistance(d);
+            const float dist = Vec3::Distance(Vector3(s.location.x, 0, s.location.z), Vector3(pos.x, 0, pos.z));
+            if (dist < closest) closest = dist, roadY = s.location.y;
+        }
+        if (closest < 7) lowest = std::min(lowest, pos.y - roadY);
+    }
+    EXPECT_GT(lowest, 0.3f) << "the car's centre stays above the road it is over";
+    EXPECT_GT(Vec3::Distance(car->transform().position(), s0.location), 20.0f) << "it really travelled";
 }
 
 }  // namespace

@@ -60,11 +60,10 @@ int main(int argc, char** argv) {
     const float span = std::max(hi.x - lo.x, hi.z - lo.z);
     cam->GetComponent<engine::Camera>()->farClipPlane = 3000;
     engine::RenderSettings::fog = false;
-    cam->transform().SetPosition(centre + engine::Vector3(0, span * 0.95f + 40, span * 0.25f));
+    cam->transform().SetPosition(centre + engine::Vector3(0, span * 0.62f + 30, span * 0.2f));
     cam->transform().LookAt(centre);
-    run(3);
+    run(200);  // blocks already on their way in settle too
     presentation->SaveScreenshot(out + "/track_above.png");
-    // Close to the ground on a bend, to judge props, fences and arrows.
     world.RemoveSystem(*presentation);
     return 0;
 }
