@@ -71,8 +71,7 @@ PhysicMaterial& Collider::material() {
 const PhysicMaterial& Collider::effectiveMaterial() const { return _material ? *_material : DefaultMaterial(); }
 
 void Collider::MarkShapeChanged() {
-    _shapeChanged = true;
-    if (_registered) _world->Rehost(*this);
+    if (_registered) _world->Rehost(*this);  // rebuilt at the next flush
 }
 
 void SphereCollider::SetRadius(float r) {

@@ -76,7 +76,6 @@ private:
     PhysicsWorld* _world = nullptr;
     bool _wanted = false;       // between OnEnable and OnDisable
     bool _registered = false;   // has its place in the world (static, member or follower)
-    bool _shapeChanged = true;
     Rigidbody* _host = nullptr;                // member or follower of this body
     std::size_t _slot = 0;                     // index in the host's members or followers, or in the world's statics
     // Declared so that they die object first, then shape, then the mesh data the shape reads.

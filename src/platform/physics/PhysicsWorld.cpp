@@ -327,7 +327,6 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
 
 bool PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
     c._builtScale = scale;
-    c._shapeChanged = false;
     c._bulletShape.reset();  // callers detach first: nothing in Bullet uses it any more
     c._meshData.reset();
     const Vector3 s = Abs(scale);
@@ -423,7 +422,10 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
 void PhysicsWorld::Detach(Collider& c) {
     if (!c._registered) return;
     Rigidbody* host = c._host;
-    if (c._object) _dynamics->removeCollisionObject(c._object.get());
+    if (c._object) {
+        if (!host) WakeBodiesAround(*c._object);
+        _dynamics->removeCollisionObject(c._object.get());
+    }
     if (!host) {
         SwapRemove(_statics, c._slot);
     } else if (c._object) {
@@ -432,6 +434,7 @@ void PhysicsWorld::Detach(Collider& c) {
         // Bullet moves the last child into the gap; the member list does the same.
         host->_compound->removeChildShapeByIndex(static_cast<int>(c._slot));
         SwapRemove(host->_members, c._slot);
+        if (host->_body) host->_body->activate(true);
         host->_memberLayers = 0;
         for (const Collider* m : host->_members) host->_memberLayers |= 1u << static_cast<unsigned>(m->_layer & 31);
         if (host->_body) UpdateMass(*host);
@@ -555,8 +558,24 @@ void PhysicsWorld::PlaceFollowers(Rigidbody& rb) {
 
 void PhysicsWorld::PlaceStatic(Collider& c) {
     if (!c._object) return;
+    WakeBodiesAround(*c._object);
     c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
     _dynamics->updateSingleAabb(c._object.get());
+    WakeBodiesAround(*c._object);
+}
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
+    struct Wake final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (other->getUserIndex() == kBodyObject && other->getActivationState() == ISLAND_SLEEPING) other->activate(true);
+            return true;
+        }
+    } wake;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    _broadphase->aabbTest(lo - margin, hi + margin, wake);
 }
 
 // ---- the step

@@ -166,6 +166,8 @@ private:
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
+    /// Bodies asleep on static geometry that moves or goes would hang in the air: wake them.
+    void WakeBodiesAround(const btCollisionObject& o);
     void SyncPoses();
     void ApplyForces(float dt);
     void WriteBack();

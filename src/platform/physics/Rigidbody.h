@@ -15,6 +15,7 @@
 //  - A resting body falls asleep; any force, velocity change or move through this API wakes it.
 //  - Kinematic bodies ignore forces; move them through their transform (they push dynamic bodies
 //    with the velocity of that move).
+//  - A free body keeps its angular velocity (no gyroscopic torque), as game engines do.
 // Units: kg, m, s, rad. Vectors are world space unless the name says local.
 
 #include <memory>

@@ -382,7 +382,7 @@ TEST_P(HandlerTeardown, IsSafeAndEndsThePairOnce) {
     const HandlerCase& c = GetParam();
     GameObject* pad = StaticBox("Pad", {0, -0.5f, 0}, {10, 1, 10});
     pad->GetComponent<BoxCollider>()->SetIsTrigger(c.trigger);
-    auto* padLog = pad->AddComponent<ContactLog>();
+    Ref<ContactLog> padLog = pad->AddComponent<ContactLog>();
     // Several bodies land on the pad in the same step; the first handler call acts.
     std::vector<Ref<Rigidbody>> balls;
     std::vector<Ref<ContactLog>> logs;
@@ -416,7 +416,9 @@ TEST_P(HandlerTeardown, IsSafeAndEndsThePairOnce) {
         EXPECT_LE(logs[i]->Count(exit), logs[i]->Count(enter)) << i;
     }
     Steps(StepsFor(1));  // the world goes on stepping
-    EXPECT_LE(padLog->Count(exit), padLog->Count(enter));
+    if (padLog) {
+        EXPECT_LE(padLog->Count(exit), padLog->Count(enter));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

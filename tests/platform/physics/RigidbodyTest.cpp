@@ -212,6 +212,43 @@ TEST_F(Body, MovingTheTransformTeleportsAndKeepsVelocity) {
     EXPECT_NEAR(rb->velocity().x, 1, 1e-5f);
 }
 
+TEST_F(Body, MovingAPartMovesItOnTheBody) {
+    GameObject* root = Make("Cart", {0, 0, 0});
+    GameObject* part = GameObject::Create("Part", &root->transform());
+    part->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+    root->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(1);
+    part->transform().SetLocalPosition({0, 0, 4});
+    Steps(1);
+    auto hit = Physics::Raycast({0, 10, 4}, {0, -1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Part");
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}));
+}
+
+struct SupportCase {
+    const char* name;
+    bool disable;  // switch the support's collider off instead of moving it
+};
+void PrintTo(const SupportCase& c, std::ostream* os) { *os << c.name; }
+class LosingSupport : public PhysicsFixture, public ::testing::WithParamInterface<SupportCase> {};
+
+TEST_P(LosingSupport, WakesTheBodyAsleepOnIt) {
+    GameObject* floor = StaticBox("Prop", {0, -0.5f, 0}, {4, 1, 4});
+    Rigidbody* crate = DynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Steps(StepsFor(4));
+    ASSERT_TRUE(crate->IsSleeping());
+    if (GetParam().disable)
+        floor->GetComponent<BoxCollider>()->SetEnabled(false);  // an exploded prop
+    else
+        floor->transform().SetPosition({10, -0.5f, 0});  // a pooled prop moved away
+    Steps(StepsFor(0.5f));
+    EXPECT_LT(crate->transform().position().y, -0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LosingSupport, ::testing::Values(SupportCase{"Moved", false}, SupportCase{"Disabled", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Body, ScalingTheObjectScalesItsColliders) {
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0}, 0.5f);
     rb->SetIsKinematic(true);
