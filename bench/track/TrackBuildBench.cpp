@@ -47,6 +47,12 @@ void BM_TrackBuild(benchmark::State& state) {
             worstFrameMs = std::max(worstFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
             ++frames;
         }
+        // The physics layer builds the merged collider's shape at its next step: count that too.
+        for (int i = 0; i < 2; ++i) {
+            const auto f0 = Clock::now();
+            world->Frame(1.0f / 60.0f);
+            worstFrameMs = std::max(worstFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+        }
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         ++builds;
 

@@ -296,7 +296,9 @@ void SplineExtrusion::Rebuild() {
         auto mesh = BuildColliderPieceMesh(frames[k], _geometry);
         // Collision only: never drawn.
         piece->AddComponent<engine::MeshRenderer>(mesh)->SetEnabled(false);
-        piece->AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*mesh));
+        // Its collider waits switched off: the track merges the pieces into one collider a few
+        // frames later, and a physics shape built for each piece in between would be thrown away.
+        piece->AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*mesh))->SetEnabled(false);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "support/WorldFixture.h"
+#include "run/SessionData.h"
 #include "track/BastionEffect.h"
+#include "track/TrackNumber.h"
 #include "track/RandomTrackController.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
@@ -134,6 +136,15 @@ TEST_F(TrackAssemblyTest, FewerThanTwoCollisionPiecesIsReportedAndLeavesThePiece
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot combine meshes in children when child count is less than 2 - Track"));
     EXPECT_EQ(only->GetComponent<engine::MeshCollider>(), nullptr) << "its own collider is removed first";
     EXPECT_EQ(only->layer(), 0);
+}
+
+TEST_F(TrackAssemblyTest, TrackNumberShowsTheCurrentStage) {
+    OrvaneRumblow::SessionData::Instance().raceData.finishedMiniraces = 2;
+    std::string shown;
+    auto* label = engine::GameObject::Create("Label")->AddComponent<Track::TrackNumber>();
+    label->_numberTextMesh = [&shown](const std::string& text) { shown = text; };
+    Frames(1);
+    EXPECT_EQ(shown, "3");
 }
 
 // --- the merged collider under physics

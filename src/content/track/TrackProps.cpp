@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
 
@@ -289,8 +290,62 @@ std::shared_ptr<engine::Mesh> BackdropFarMesh() {
     return b.Build("BackdropFar");
 }
 
+// What each kind collides with. Roadside dressing that cars drive through has none; pickups and
+// hazards that act on contact are triggers, the rest are solid.
+enum class Body { None, Solid, Trigger };
+struct Shape {
+    Body body = Body::None;
+    bool sphere = false;
+    Vector3 size{1, 1, 1};  // box size, or the radius in x for a sphere
+    Vector3 center{0, 0, 0};
+    bool mesh = false;      // collide with the model's own triangles
+};
+
+const std::map<std::string, Shape, std::less<>>& Shapes() {
+    static const std::map<std::string, Shape, std::less<>> shapes = {
+        {"EdgeRock", {Body::Solid, true, {1.2f, 0, 0}, {0, 0.45f, 0}}},
+        {"EdgeRockFlat", {Body::None}},
+        {"FenceStrong", {Body::Solid, false, {2.1f, 1.5f, 0.3f}, {0, 0.75f, 0}}},
+        {"FenceWeak", {Body::Solid, false, {2.0f, 1.1f, 0.2f}, {0, 0.55f, 0}}},
+        {"ArrowSignLeft", {Body::Solid, false, {0.3f, 2.4f, 0.3f}, {0, 1.2f, 0.05f}}},
+        {"ArrowSignRight", {Body::Solid, false, {0.3f, 2.4f, 0.3f}, {0, 1.2f, 0.05f}}},
+        {"CactusA", {Body::Solid, false, {0.7f, 4.2f, 0.7f}, {0, 2.1f, 0}}},
+        {"CactusB", {Body::Solid, false, {0.7f, 2.8f, 0.7f}, {0, 1.4f, 0}}},
+        {"CactusC", {Body::Solid, true, {0.55f, 0, 0}, {0, 0.45f, 0}}},
+        {"CactusD", {Body::Solid, false, {1.2f, 1.8f, 0.5f}, {0.1f, 0.9f, 0}}},
+        {"LargeRock", {Body::Solid, false, {5.6f, 3.0f, 4.6f}, {0, 1.4f, 0}}},
+        {"Jumper", {Body::Solid, false, {}, {}, true}},
+        {"PileOfCardboardBoxes", {Body::Solid, false, {1.6f, 1.4f, 0.9f}, {0.35f, 0.7f, 0.05f}}},
+        {"Coin", {Body::Trigger, true, {0.55f, 0, 0}, {0, 0.5f, 0}}},
+        {"HazardSawblades", {Body::Trigger, false, {3.2f, 1.7f, 1.0f}, {0, 0.85f, 0}}},
+        {"HazardBarrel", {Body::Solid, false, {0.95f, 1.25f, 0.95f}, {0, 0.62f, 0}}},
+        {"poisonRiver", {Body::Trigger, false, {11.0f, 0.5f, 3.0f}, {0, 0.25f, 0}}},
+        {"obstacleWarningLethal", {Body::Solid, false, {0.3f, 2.6f, 0.3f}, {0, 1.3f, 0.05f}}},
+        {"obstacleWarningNonLethal", {Body::Solid, false, {0.3f, 2.6f, 0.3f}, {0, 1.3f, 0.05f}}},
+    };
+    return shapes;
+}
+
+void AddCollider(engine::GameObject& root, const std::string& name, const std::shared_ptr<engine::Mesh>& mesh) {
+    const auto it = Shapes().find(name);
+    if (it == Shapes().end() || it->second.body == Body::None) return;
+    const Shape& shape = it->second;
+    engine::Collider* collider = nullptr;
+    if (shape.mesh)
+        collider = root.AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*mesh));
+    else if (shape.sphere)
+        collider = root.AddComponent<engine::SphereCollider>(shape.size.x, shape.center);
+    else
+        collider = root.AddComponent<engine::BoxCollider>(shape.size, shape.center);
+    collider->SetIsTrigger(shape.body == Body::Trigger);
+}
+
 engine::Template MeshTemplate(const char* name, std::shared_ptr<engine::Mesh> (*build)()) {
-    return engine::Template(name, [name, build](engine::GameObject& root) { Model(root, Cached(name, build)); });
+    return engine::Template(name, [name, build](engine::GameObject& root) {
+        const auto mesh = Cached(name, build);
+        Model(root, mesh);
+        AddCollider(root, name, mesh);
+    });
 }
 
 }  // namespace
@@ -301,7 +356,13 @@ const engine::Template& FenceStrongTemplate() { static const auto t = MeshTempla
 const engine::Template& FenceWeakTemplate() { static const auto t = MeshTemplate("FenceWeak", FenceWeakMesh); return t; }
 const engine::Template& ArrowSignLeftTemplate() { static const auto t = MeshTemplate("ArrowSignLeft", ArrowSignLeftMesh); return t; }
 const engine::Template& ArrowSignRightTemplate() { static const auto t = MeshTemplate("ArrowSignRight", ArrowSignRightMesh); return t; }
-const engine::Template& PortalTemplate() { static const auto t = MeshTemplate("FinishPortal", PortalMesh); return t; }
+const engine::Template& PortalTemplate() {
+    static const engine::Template t("FinishPortal", [](engine::GameObject& root) {
+        Model(root, Cached("FinishPortal", PortalMesh));
+        for (float x : {-9.0f, 9.0f}) root.AddComponent<engine::BoxCollider>(Vector3(1.2f, 7.0f, 1.2f), Vector3(x, 3.5f, 0));
+    });
+    return t;
+}
 const engine::Template& BackdropNearTemplate() { static const auto t = MeshTemplate("BackdropNear", BackdropNearMesh); return t; }
 const engine::Template& BackdropFarTemplate() { static const auto t = MeshTemplate("BackdropFar", BackdropFarMesh); return t; }
 
@@ -323,7 +384,10 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
         add("poisonRiver", PoisonRiverMesh);
         add("obstacleWarningLethal", WarningLethalMesh);
         add("obstacleWarningNonLethal", WarningNonLethalMesh);
-        m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) { Model(root, engine::Models::Coin()); }));
+        m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) {
+                      Model(root, engine::Models::Coin());
+                      AddCollider(root, "Coin", engine::Models::Coin());
+                  }));
         return m;
     }();
     const auto it = templates.find(name);
