@@ -41,8 +41,6 @@ void Collider::OnDisable() {
     if (_world) _world->Disable(*this);
 }
 
-void Collider::OnDestroy() {}
-
 void Collider::SetIsTrigger(bool value) {
     if (_isTrigger == value) return;
     _isTrigger = value;

@@ -55,7 +55,6 @@ protected:
     explicit Collider(ColliderShape kind);
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
     /// Geometry changed: rebuild at the next step or query.
     void MarkShapeChanged();
 

@@ -33,7 +33,6 @@ Vector3 Abs(const Vector3& v) { return glm::abs(v); }
 
 btTransform FrameTransform(const Rigidbody::MassFrame& f) { return ToBt(f.centerOfMass, f.inertiaRotation); }
 
-
 // ---- Bullet callbacks (process-wide; they only read the colliders Bullet hands them)
 
 // New contact points on a mesh take the mesh's own normal near internal edges instead of the
@@ -229,9 +228,17 @@ PhysicsWorld::~PhysicsWorld() {
         g_cachedWorld = nullptr;
     }
     _contacts.Clear();
-    // Normally every component has left already (scenes unload before systems go).
-    while (!_bodies.empty()) UnregisterBody(*_bodies.back());
-    while (!_statics.empty()) Detach(*_statics.back());
+    // Scenes unload before systems go, so normally nothing is left; whatever is forgets this world.
+    while (!_bodies.empty()) {
+        Rigidbody& rb = *_bodies.back();
+        UnregisterBody(rb);  // its colliders join the pending list
+        rb._world = nullptr;
+    }
+    while (!_statics.empty()) {
+        Collider& c = *_statics.back();
+        Detach(c);
+        c._world = nullptr;
+    }
     for (auto& ref : _pending)
         if (auto* c = dynamic_cast<Collider*>(ref.Get()))
             c->_world = nullptr;
@@ -416,7 +423,12 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
     c._slot = rb._members.size();
     rb._members.push_back(&c);
     rb._compound->addChildShape(FrameTransform(rb._frame).inverse() * Relative(c), c._bulletShape.get());
-    rb._memberLayers |= 1u << static_cast<unsigned>(c._layer & 31);
+    RecountMemberLayers(rb);
+}
+
+void PhysicsWorld::RecountMemberLayers(Rigidbody& rb) {
+    rb._memberLayers = 0;
+    for (const Collider* m : rb._members) rb._memberLayers |= LayerMask::Of(m->_layer).value;
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -434,10 +446,11 @@ void PhysicsWorld::Detach(Collider& c) {
         // Bullet moves the last child into the gap; the member list does the same.
         host->_compound->removeChildShapeByIndex(static_cast<int>(c._slot));
         SwapRemove(host->_members, c._slot);
-        if (host->_body) host->_body->activate(true);
-        host->_memberLayers = 0;
-        for (const Collider* m : host->_members) host->_memberLayers |= 1u << static_cast<unsigned>(m->_layer & 31);
-        if (host->_body) UpdateMass(*host);
+        RecountMemberLayers(*host);
+        if (host->_body) {
+            host->_body->activate(true);
+            UpdateMass(*host);
+        }
     }
     c._object.reset();
     c._bulletShape.reset();
@@ -539,6 +552,8 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
     if (!rb._isKinematic)  // the new centre moves with the body: v + ω × shift
         body.setLinearVelocity(body.getLinearVelocity() + body.getAngularVelocity().cross(pose.getOrigin() - oldCenter));
     body.setCenterOfMassTransform(pose);
+    // The object did not move, only its frame: no velocity for Bullet to derive for a kinematic body.
+    body.setInterpolationWorldTransform(pose);
     if (rb._isKinematic)
         body.setMassProps(0, btVector3(0, 0, 0));
     else
@@ -618,10 +633,7 @@ void PhysicsWorld::SyncPoses() {
                 }
                 layersChanged |= noteLayer(*c);
             }
-        if (layersChanged) {
-            rb._memberLayers = 0;
-            for (const Collider* m : rb._members) rb._memberLayers |= 1u << static_cast<unsigned>(m->_layer & 31);
-        }
+        if (layersChanged) RecountMemberLayers(rb);
         if (massChanged) UpdateMass(rb);
         if (moved) {
             const btTransform pose = ToBt(bt.position(), bt.rotation()) * FrameTransform(rb._frame);

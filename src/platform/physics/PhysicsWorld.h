@@ -159,6 +159,8 @@ private:
     void RegisterCollider(Collider& c);
     void AttachAsStatic(Collider& c);
     void AttachToBody(Collider& c, Rigidbody& rb);
+    /// Which layers a body's members are on, for culling rays early.
+    static void RecountMemberLayers(Rigidbody& rb);
     /// Builds the collider's Bullet shape for its current scale; false when it has none (an
     /// empty mesh).
     bool BuildShape(Collider& c, const Vector3& absScale);
