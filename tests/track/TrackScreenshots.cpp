@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     presentation->SaveScreenshot(out + "/track_start.png");
     run(90);
     presentation->SaveScreenshot(out + "/track_driving.png");
+    run(150);
+    presentation->SaveScreenshot(out + "/track_later.png");
 
     // From above: every block settled, the whole track in view.
     for (auto* effect : engine::FindObjectsOfType<OrvaneRumblow::Track::BastionEffect>())

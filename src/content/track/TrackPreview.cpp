@@ -1,6 +1,8 @@
 #include "content/track/TrackPreview.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 #include "common/Simple3dCamera.h"
@@ -13,6 +15,11 @@
 #include "platform/math/Random.h"
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
+#include "platform/Application.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "run/EnemySpawnConfigController.h"
+#include "run/EnemySpawner.h"
 #include "track/RaceProgress.h"
 #include "track/RandomTrackController.h"
 
@@ -51,24 +58,44 @@ protected:
         if (_elapsed > startDelay) _distance = std::min(_distance + speed * engine::Time::deltaTime(), spline->Length());
         const Track::CurveSample s = spline->GetSampleAtDistance(_distance);
         c->transform().SetPositionAndRotation(s.location + engine::Vec3::up * 0.05f, s.rotation);
+        // Waypoints are passed in order; a bend can put later ones "behind" the car too.
         const auto& waypoints = t->GetWaypoints();
-        int passed = -1;
-        for (const auto& w : waypoints)
-            if (engine::Vec3::Dot(s.location - w.position, w.tangent) >= 0) passed = w.waypointIndex;
-        _shredderWaypoint = passed - shredderLag;
+        while (_passed + 1 < static_cast<int>(waypoints.size())) {
+            const auto& next = waypoints[static_cast<std::size_t>(_passed + 1)];
+            if (engine::Vec3::Dot(s.location - next.position, next.tangent) < 0) break;
+            ++_passed;
+        }
+        _shredderWaypoint = _passed - shredderLag;
     }
 
 private:
     engine::Task<> _spawn;
     float _distance = 0;
     float _elapsed = 0;
+    int _passed = -1;
     std::optional<int> _shredderWaypoint = -1;
 };
+
+// A sample stage's obstacles, so the viewer shows the hazard kinds laid on the road as well.
+void UsePreviewSpawns() {
+    EnemySpawnConfig config;
+    const std::string path = engine::Application::assetsPath() + "/track/preview_spawns.json";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (const std::string error = engine::json::DeserializeInto(text.str(), config); !error.empty())
+        engine::Log::Error("Preview spawns {} do not parse: {}", path, error);
+    auto& controller = EnemySpawnConfigController::Instance();
+    controller._spawnConfigsWorld1.EnemySpawnConfigs = {config};
+    controller.InitSpawnConfigs();
+    EnemySpawner::Instance().ReloadConfigs();
+}
 
 }  // namespace
 
 void BuildTrackPreview(engine::Scene&) {
     engine::Random::InitState(g_options.seed);
+    UsePreviewSpawns();
     engine::RenderSettings::fog = true;
     engine::RenderSettings::fogColor = {0.93f, 0.78f, 0.58f, 1};
     engine::RenderSettings::fogStartDistance = 60;

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/track/TrackProps.h"
+#include "content/track/TrackTemplate.h"
+#include "platform/Application.h"
+#include "platform/math/Random.h"
+#include "run/EnemySpawnConfigController.h"
+#include "support/WorldFixture.h"
+#include "track/RandomPropController.h"
+#include "track/RandomTrackController.h"
+#include "track/TrackTuning.h"
+#include "TrackTestSupport.h"
+
+namespace {
+
+using OrvaneRumblow::Track::PropSettings;
+using OrvaneRumblow::Track::RandomPropController;
+using OrvaneRumblow::Track::RandomTrackController;
+using OrvaneRumblow::Track::TrackTuning;
+
+class TrackContentTest : public testing_support::WorldFixture {};
+
+TEST_F(TrackContentTest, ShippedTuningParsesAndNamesOnlyKindsThatExist) {
+    TrackTuning tuning;
+    ASSERT_TRUE(TrackTuning::Load(engine::Application::assetsPath() + "/track/track.json", tuning)) << "assets/track/track.json";
+    ASSERT_FALSE(tuning.propSettings.empty());
+    std::set<std::string> names;
+    for (const PropSettings& s : tuning.propSettings) {
+        EXPECT_NE(OrvaneRumblow::Content::FindTrackPropTemplate(s.templateName), nullptr) << s.templateName;
+        names.insert(s.templateName);
+    }
+    // The spawn configurations lay these by name.
+    for (const char* obstacle : {"HazardSawblades", "HazardBarrel", "poisonRiver", "obstacleWarningLethal", "obstacleWarningNonLethal"})
+        EXPECT_TRUE(names.count(obstacle)) << obstacle;
+    EXPECT_FALSE(tuning.reveal.bigPropCurveXZ.empty());
+    EXPECT_FLOAT_EQ(OrvaneRumblow::Track::ToCurve(tuning.reveal.bigPropCurveY).Evaluate(1), 1.0f) << "props end at full size";
+}
+
+TEST_F(TrackContentTest, BrokenTuningFileIsReportedAndLeavesTheDefaults) {
+    TrackTuning tuning;
+    tuning.generator.hillChance = 5;
+    EXPECT_FALSE(TrackTuning::Load("/nonexistent/track.json", tuning));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Track tuning not found"));
+    EXPECT_FLOAT_EQ(tuning.generator.hillChance, 5);
+}
+
+TEST_F(TrackContentTest, ShippedTrackIsDressedOnBothSidesWithArrowsOnItsTurns) {
+    track_test::MakeRace({0, 0, 0});
+    OrvaneRumblow::EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs = {OrvaneRumblow::EnemySpawnConfig{}};
+    engine::Random::InitState(8);
+    engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
+    auto* track = root->GetComponent<RandomTrackController>();
+    auto task = track->SpawnTrack();
+    for (int i = 0; i < 10 && !task.IsCompleted(); ++i) Frames(1);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Messages(engine::LogLevel::Error).empty() ? "" : log.Messages(engine::LogLevel::Error).front());
+    auto* props = root->GetComponent<RandomPropController>();
+    ASSERT_TRUE(props->FinishLineWaypoint().has_value());
+    int left = 0, right = 0;
+    for (const auto& animator : props->propAnimators())
+        for (const auto& p : animator->waitingList()) {
+            // Which side of the road: against the nearest waypoint's lateral axis.
+            const auto* nearest = &props->waypoints.front();
+            for (const auto& w : props->waypoints)
+                if (glm::distance(w.position, p.pos) < glm::distance(nearest->position, p.pos)) nearest = &w;
+            (glm::dot(p.pos - nearest->position, nearest->lateral) > 0 ? right : left)++;
+        }
+    EXPECT_GT(left, 20);
+    EXPECT_GT(right, 20);
+    EXPECT_GT(props->arrowSignLeftAnimator()->waitingList().size() + props->arrowSignRightAnimator()->waitingList().size(), 0u);
+}
+
+}  // namespace
