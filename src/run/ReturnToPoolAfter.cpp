@@ -1,0 +1,12 @@
+#include "run/ReturnToPoolAfter.h"
+
+#include "run/GlobalObjectPool.h"
+
+namespace OrvaneRumblow {
+
+engine::Routine ReturnToPoolAfter::ReturnLater() {
+    co_await engine::WaitSeconds(_timer);
+    GlobalObjectPool::Instance().ReturnObject(_pool, gameObject());
+}
+
+}  // namespace OrvaneRumblow

@@ -1,0 +1,159 @@
+#include "ui/HealthBar.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "platform/Time.h"
+#include "platform/render/Rendering.h"
+#include "run/GlobalObjectPool.h"
+#include "ui/DamageText.h"
+
+namespace OrvaneRumblow {
+
+void HealthBar::SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas) {
+    _targetCanvas = targetCanvas ? &targetCanvas->gameObject() : nullptr;
+    _objectToFollow = objectToFollow ? &objectToFollow->gameObject() : nullptr;
+    _returning = false;
+    _anchored = {0, 0};
+    StartRoutine(Follow());
+    ToggleVisibility(true);
+    if (auto* img = _image.Get()) img->color = _healthBarColor;
+}
+
+void HealthBar::ChangeFill(float fraction) {
+    if (auto* img = _image.Get()) img->fillAmount = fraction;
+}
+
+void HealthBar::SetRemainingHealth(float amount) {
+    // A living vehicle never shows 0.
+    const int shown = (amount >= 0 && amount <= 1) ? 1 : static_cast<int>(amount);
+    _remainingText = std::to_string(shown);
+    if (auto* t = _remainingHealthText.Get()) t->text = _remainingText;
+}
+
+void HealthBar::ToggleVisibility(bool visible) {
+    if (auto* i = _image.Get()) i->SetEnabled(visible);
+    if (auto* b = _bg.Get()) b->SetEnabled(visible);
+    if (auto* t = _remainingHealthText.Get()) t->SetEnabled(visible);
+}
+
+bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored, float& scale) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    auto* canvas = _targetCanvas ? _targetCanvas->GetComponent<engine::Canvas>() : nullptr;
+    const engine::Vector2 size = canvas ? canvas->referenceResolution : engine::Vector2(960, 540);
+    const float screenScale = canvas ? canvas->scaleFactor() : 1.0f;
+    const engine::Vector3 s = cam->WorldToScreenPoint(world);
+    // Canvas units, centred, y up.
+    const float x = s.x / screenScale - size.x * 0.5f;
+    const float y = size.y * 0.5f - s.y / screenScale;
+    const float d = std::max(glm::distance(cam->transform().position(), world), 0.01f);
+    scale = _healthBarSize / d;
+    anchored = engine::Vector2(x, y) + _offset * scale;
+    return true;
+}
+
+engine::Routine HealthBar::Follow() {
+    engine::Vector3 last{0, 0, 0};
+    engine::Vector3 previous{0, 0, 0};
+    for (;;) {
+        if (auto* target = _objectToFollow.Get()) last = target->transform().position();
+        float scale = 1;
+        engine::Vector2 anchored;
+        if (Project(last, anchored, scale)) {
+            _scale = scale;
+            _anchored = anchored;
+            transform().SetLocalScale({scale, scale, scale});
+            if (auto* img = _bg.Get()) img->position = {anchored.x, -anchored.y};
+            if (auto* img = _image.Get()) img->position = {anchored.x, -anchored.y};
+            if (auto* t = _remainingHealthText.Get()) t->position = {anchored.x, -anchored.y};
+            engine::Vector2 before = anchored;
+            float s2 = scale;
+            if (previous != engine::Vector3(0) && previous != last) (void)Project(previous, before, s2);
+            _screenPosWithLastFrameData = before;
+        }
+        previous = last;
+        co_await engine::NextFrame();
+    }
+}
+
+bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool heal, bool engineShot, bool poison,
+                        std::string& text, engine::Color& color) const {
+    if (dodged) {
+        text = "Dodged";
+        color = _dodgedTextColor;
+    } else if (engineShot) {
+        text = "Headshot";
+        color = _engineShotTextColor;
+    } else if (criticalHit) {
+        text = std::to_string(static_cast<int>(-damageTaken));
+        color = _criticalHitTextColor;
+    } else if (poison) {
+        text = fmt::format("{}", -damageTaken);
+        color = _poisonTextColor;
+    } else if (heal) {
+        if (damageTaken <= 0) return false;
+        text = "+" + std::to_string(static_cast<int>(damageTaken));
+        color = _healTextColor;
+    } else {
+        if (damageTaken <= 0) return false;
+        text = fmt::format("{}", -damageTaken);
+        color = _damageTakenTextColor;
+    }
+    return true;
+}
+
+engine::Routine HealthBar::SetDamageTakenTextToQueue(float damageTaken, bool dodged, bool criticalHit, bool heal,
+                                                     bool engineShot, bool poison) {
+    while (engine::Time::time() - _lastSpawnedTextTime < _delayBetweenSpawningTexts) co_await engine::NextFrame();
+    _lastSpawnedTextTime = engine::Time::time();
+    SetDamageTakenText(damageTaken, dodged, criticalHit, heal, engineShot, poison);
+}
+
+void HealthBar::SetDamageTakenText(float damageTaken, bool dodged, bool criticalHit, bool heal, bool engineShot,
+                                   bool poison) {
+    std::string text;
+    engine::Color color;
+    if (!TextFor(damageTaken, dodged, criticalHit, heal, engineShot, poison, text, color)) return;
+    engine::GameObject* obj = GlobalObjectPool::Instance().AcquireObject(PoolID::DamageText);
+    auto* dt = obj ? obj->GetComponent<DamageText>() : nullptr;
+    if (!dt) return;
+    _latestDamageText = dt;
+    dt->Initialize(this, text, color, _targetCanvas ? &_targetCanvas->transform() : nullptr);
+    dt->StartAnimation();
+}
+
+engine::Routine HealthBar::FlashRed() {
+    auto paint = [this](float t, const engine::Color& a, const engine::Color& b) {
+        if (auto* img = _image.Get())
+            img->color = {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    const engine::Color red = engine::Color::Red();
+    for (float t = 0; t < 1; t += engine::Time::deltaTime() * 5) {
+        paint(t, _healthBarColor, red);
+        co_await engine::NextFrame();
+    }
+    for (float t = 0; t < 1; t += engine::Time::deltaTime() * 5) {
+        paint(t, red, _healthBarColor);
+        co_await engine::NextFrame();
+    }
+}
+
+void HealthBar::ReturnToPool() {
+    ToggleVisibility(false);
+    _returning = true;
+    StartRoutine(ReturnWhenTextsDone());
+}
+
+engine::Routine HealthBar::ReturnWhenTextsDone() {
+    while (_latestDamageText) co_await engine::NextFrame();
+    GlobalObjectPool::Instance().ReturnObject(PoolID::HealthBar, gameObject());
+}
+
+void HealthBar::DamageTextFinished(DamageText* text) {
+    if (_latestDamageText.Get() == text) _latestDamageText.Reset();
+}
+
+void HealthBar::OnDisable() { _objectToFollow.Reset(); }
+
+}  // namespace OrvaneRumblow

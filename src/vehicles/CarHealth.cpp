@@ -1,0 +1,256 @@
+#include "vehicles/CarHealth.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Mathf.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collision.h"
+#include "run/GlobalObjectPool.h"
+#include "run/SessionData.h"
+#include "ui/HealthBar.h"
+#include "vehicles/VehicleController.h"
+
+namespace OrvaneRumblow {
+
+void CarHealth::Awake() {
+    _raceCoordinator = VehicleRaceRef::Find();
+    if (auto* r = _renderer.Get()) (void)r->material();  // its own instance, so the flash stays on this car
+}
+
+void CarHealth::OnEnable() {
+    _dead = false;
+    _hasTakenDamageFromPlayer = false;
+    _poisonTicksLeft = 0;
+    StartRoutine(PoisonRoutine());
+}
+
+void CarHealth::SetCarStats(const CarStats& s) {
+    _maxHealth = s.maxHP;
+    _armor = s.armor;
+    _lives = s.lives;
+    _damageReduction = s.damageReduction;
+    _extraHeal = s.extraHeal;
+    _dodgeChance = s.dodgeChance;
+    if (_isHumanPlayer) {
+        SessionData& session = SessionData::Instance();
+        session.playerMaxHealth = s.maxHP;
+        if (session.playerBaseMaxHealth < 0) session.playerBaseMaxHealth = s.maxHP;
+        if (session.raceData.finishedMiniraces <= 0) {
+            _currentHealth = s.maxHP;
+            session.playerHealth = _currentHealth;
+        } else {
+            // Health carries over between the stages of a run.
+            _currentHealth = session.playerHealth;
+        }
+    } else {
+        _currentHealth = s.maxHP;
+    }
+    if (_useHealthBar) AttachHealthBar();
+}
+
+void CarHealth::AttachHealthBar() {
+    if (!GlobalObjectPool::HasInstance() || !GlobalObjectPool::Instance().HasPool(PoolID::HealthBar)) return;
+    engine::GameObject* obj = GlobalObjectPool::Instance().AcquireObject(PoolID::HealthBar);
+    auto* bar = obj ? obj->GetComponent<HealthBar>() : nullptr;
+    if (!bar) return;
+    engine::Transform* canvas = nullptr;
+    if (auto* race = _raceCoordinator.Get()) canvas = race->HealthBarCanvas();
+    bar->SetTarget(&transform(), canvas);
+    if (canvas) obj->transform().SetParent(canvas);
+    _healthBar = bar;
+    bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
+    bar->SetRemainingHealth(_currentHealth);
+}
+
+void CarHealth::QueueText(float amount, bool dodged, bool critical, bool heal, bool engineShot, bool poison) {
+    if (auto* bar = _healthBar.Get())
+        bar->StartRoutine(bar->SetDamageTakenTextToQueue(amount, dodged, critical, heal, engineShot, poison));
+}
+
+float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable,
+                            bool criticalHit, bool poisonDamage, bool isPlayerDamage) {
+    if (_dead) return 0;
+
+    float chance = _dodgeChance;
+    if (_currentHealth <= lowHealthTreshold && _agilityExtraDodge > 0) chance += _agilityExtraDodge;
+    if (!undodgeable && engine::Random::Range(0.0f, 1.0f) < chance) {
+        QueueText(0, true, false, false, false, false);
+        return 0;
+    }
+
+    if (instaKill) {
+        QueueText(0, false, false, false, true, false);
+        const float lost = _currentHealth + _armor;
+        Kill(false);
+        return lost;
+    }
+
+    if (buffs)
+        for (const Buff& b : *buffs) {
+            if (auto* bc = _buffController.Get()) bc->AddBuff(b);
+            if (b.id == BuffId::Poison) AddPoison(b);
+        }
+    if (isPlayerDamage) _hasTakenDamageFromPlayer = true;
+
+    const float d = damage - _damageReduction * damage;
+    float loss = 0;
+    if (_armor > d) {
+        _armor -= d;
+    } else {
+        loss = d - _armor;
+        _armor = 0;
+    }
+    _currentHealth -= loss;
+    if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
+
+    if (auto* bar = _healthBar.Get()) {
+        bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
+        bar->SetRemainingHealth(_currentHealth);
+        QueueText(loss, false, criticalHit, false, false, !criticalHit && poisonDamage);
+        bar->StartRoutine(bar->FlashRed());
+    }
+    if (gameObject().activeInHierarchy()) StartRoutine(BodyFlash());
+
+    if (_currentHealth > 0) return loss;
+    if (_lives > 1) {
+        // A spare life: the vehicle stays alive where its health is; the next hit that leaves it
+        // at or below zero uses the next one.
+        --_lives;
+        return loss;
+    }
+    Kill(false);
+    return loss;
+}
+
+void CarHealth::AddPoison(const Buff& poison) {
+    const int ticks = std::max(static_cast<int>(poison.duration / _poisonTick), 1);
+    _tickDamage = poison.buffAmount / static_cast<float>(ticks);
+    _poisonTicksLeft = std::max(_poisonTicksLeft, ticks);
+}
+
+engine::Routine CarHealth::PoisonRoutine() {
+    for (;;) {
+        if (_poisonTicksLeft > 0) {
+            DealDamage(_tickDamage, nullptr, false, true, false, true, false);
+            --_poisonTicksLeft;
+            co_await engine::WaitRealSeconds(_poisonTick);
+        } else {
+            co_await engine::NextFrame();
+        }
+    }
+}
+
+void CarHealth::SetFlash(bool on) {
+    if (auto* r = _renderer.Get()) {
+        if (on)
+            r->material().EnableKeyword(c_flashKeyword);
+        else
+            r->material().DisableKeyword(c_flashKeyword);
+    }
+}
+
+engine::Routine CarHealth::BodyFlash() {
+    SetFlash(true);
+    co_await engine::WaitSeconds(0.2f);
+    SetFlash(false);
+}
+
+void CarHealth::Heal(float amountToHeal) {
+    if (_dead) return;
+    const bool wasBelowMax = _currentHealth < _maxHealth;
+    _currentHealth = std::clamp(_currentHealth + amountToHeal, 0.0f, _maxHealth);
+    if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
+    if (wasBelowMax)
+        if (auto* bar = _healthBar.Get()) {
+            bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
+            bar->SetRemainingHealth(_currentHealth);
+            QueueText(amountToHeal, false, false, true, false, false);
+        }
+}
+
+void CarHealth::Kill(bool fellOffTrack) {
+    if (_isHumanPlayer) humanPlayerDied.Invoke();
+    const engine::Vector3 at = transform().position();
+    const bool pools = GlobalObjectPool::HasInstance();
+    if (fellOffTrack && _deathEffectAfterFalling.valid()) {
+        engine::Instantiate(_deathEffectAfterFalling, at, engine::Quaternion(1, 0, 0, 0));
+    } else if (pools && GlobalObjectPool::Instance().HasPool(_deathEffectPool)) {
+        if (engine::GameObject* fx = GlobalObjectPool::Instance().AcquireObject(_deathEffectPool))
+            fx->transform().SetPositionAndRotation(at, engine::Quaternion(1, 0, 0, 0));
+    }
+    if (_destroyedModel.valid())
+        engine::Instantiate(_destroyedModel, at + engine::Vec3::up,
+                            engine::Quat::FromToRotation(engine::Vec3::forward, transform().forward()));
+    if (auto* race = _raceCoordinator.Get())
+        if (auto* vehicle = GetComponent<VehicleController>()) race->VehicleDestroyed(*vehicle);
+    RemoveHealthBar();
+    _dead = true;
+    SetFlash(false);
+    // Every vehicle goes back under the one id; it stays in the pool that made it.
+    if (pools && GlobalObjectPool::Instance().HasPool(PoolID::EnemyCarNull))
+        GlobalObjectPool::Instance().ReturnObject(PoolID::EnemyCarNull, gameObject());
+    else
+        gameObject().SetActive(false);
+}
+
+void CarHealth::RemoveHealthBar() {
+    if (auto* bar = _healthBar.Get()) bar->ReturnToPool();
+    _healthBar.Reset();
+}
+
+// ---- dents
+
+void DamageableModel::Awake() {
+    _skinnedMeshRenderer = GetComponent<engine::SkinnedMeshRenderer>();
+    if (auto* r = _skinnedMeshRenderer.Get(); r && r->sharedMesh()) _blendShapeCount = r->sharedMesh()->blendShapeCount();
+    _blendShapeDamageStatuses.assign(static_cast<std::size_t>(_blendShapeCount), 0.0f);
+    _collected.reserve(16);
+}
+
+void DamageableModel::Start() {
+    if (_blendShapeCount == 0 || static_cast<int>(_blendShapeTriggerPoints.size()) != _blendShapeCount) _enabled = false;
+}
+
+void DamageableModel::Hit(const engine::Collision& collision) {
+    if (!_enabled) return;
+    _collected.clear();
+    for (const engine::ContactPoint& c : collision.contacts)
+        for (std::size_t j = 0; j < _blendShapeTriggerPoints.size(); ++j) {
+            auto* p = _blendShapeTriggerPoints[j].Get();
+            if (!p) continue;
+            const engine::Vector3 d = c.point - p->transform().position();
+            if (glm::dot(d, d) < _triggerPointRadiusSqr) _collected.push_back(static_cast<int>(j));
+        }
+    if (_collected.empty()) return;
+    const float m = glm::length(collision.impulse);
+    const float k = static_cast<float>(_collected.size());
+    for (int j : _collected) {
+        float& status = _blendShapeDamageStatuses[static_cast<std::size_t>(j)];
+        status = std::clamp(status + m * _damageIntensity / k, 0.0f, 100.0f);
+        if (auto* r = _skinnedMeshRenderer.Get()) r->SetBlendShapeWeight(j, status);
+    }
+}
+
+// ---- fuel
+
+void CarFuelTank::SetCarStats(const CarStats& s) {
+    _fuelTankSize = s.fuelTankSize;
+    _fuelAmount = s.fuelTankSize;
+    _refuelAmount = s.fuelTankSize * 0.5f;
+    _fuelConsumption = s.fuelConsumption;
+}
+
+engine::Routine CarFuelTank::Consume() {
+    _lastPosition = transform().position();
+    for (;;) {
+        co_await engine::WaitRealSeconds(1.0f);
+        const engine::Vector3 now = transform().position();
+        const float distance = glm::distance(_lastPosition, now);
+        _fuelAmount -= distance * _fuelConsumption / 100.0f;
+        _distanceTravelled += distance;
+        _lastPosition = now;
+    }
+}
+
+}  // namespace OrvaneRumblow

@@ -1,0 +1,133 @@
+#pragma once
+// A vehicle's health, armour pool, lives, dodge and damage reduction; poison ticks, the hit
+// flash, the floating health bar, and destruction.
+
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/Template.h"
+#include "platform/World.h"
+#include "platform/render/Rendering.h"
+#include "run/PoolID.h"
+#include "vehicles/BuffController.h"
+#include "vehicles/CarStats.h"
+#include "vehicles/IDamageable.h"
+#include "vehicles/IVehicleRace.h"
+
+namespace OrvaneRumblow {
+
+class HealthBar;
+
+class CarHealth : public engine::Behaviour, public IDamageable {
+public:
+    static constexpr const char* c_flashKeyword = "OVERRIDE_TEX_COLOR";
+
+    /// Raised when the player's vehicle is destroyed.
+    static inline engine::StaticEvent<> humanPlayerDied;
+
+    // --- template values
+    engine::Ref<BuffController> _buffController;
+    PoolID _deathEffectPool = PoolID::CarExplosionRegular;
+    engine::Template _deathEffectAfterFalling;  ///< may be invalid
+    engine::Template _destroyedModel;           ///< may be invalid
+    engine::Ref<engine::MeshRenderer> _renderer;
+    bool _useHealthBar = false;
+    float _agilityExtraDodge = 0;  ///< extra dodge chance at low health
+    float lowHealthTreshold = 0;   ///< health at or below which the extra applies
+    float _poisonTick = 1;         ///< s of real time between poison ticks
+
+    void SetCarStats(const CarStats& combinedStats);
+    float DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable, bool criticalHit,
+                     bool poisonDamage, bool isPlayerDamage) override;
+    [[nodiscard]] float GetCurrentHitPoints() const override { return _currentHealth + _armor; }
+    [[nodiscard]] float GetMaxHealth() const override { return _maxHealth; }
+    [[nodiscard]] bool IsLifeStealTarget() const override { return true; }
+    [[nodiscard]] bool CanBeHeadShot() const override { return !_hasTakenDamageFromPlayer; }
+    [[nodiscard]] bool IsAlive() const override { return !_dead; }
+    void Heal(float amountToHeal);
+    void Kill(bool fellOffTrack);
+    void RemoveHealthBar();
+    void SetPlayerType(bool isHuman) { _isHumanPlayer = isHuman; }
+    [[nodiscard]] bool IsHumanPlayer() const { return _isHumanPlayer; }
+
+    [[nodiscard]] float currentHealth() const { return _currentHealth; }
+    [[nodiscard]] float armor() const { return _armor; }
+    [[nodiscard]] int lives() const { return _lives; }
+    [[nodiscard]] int poisonTicksLeft() const { return _poisonTicksLeft; }
+    [[nodiscard]] float tickDamage() const { return _tickDamage; }
+    [[nodiscard]] HealthBar* healthBar() const { return _healthBar.Get(); }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    void AddPoison(const Buff& poison);
+    void AttachHealthBar();
+    void QueueText(float amount, bool dodged, bool critical, bool heal, bool engineShot, bool poison);
+    engine::Routine PoisonRoutine();
+    engine::Routine BodyFlash();
+    void SetFlash(bool on);
+
+    VehicleRaceRef _raceCoordinator;
+    engine::Ref<HealthBar> _healthBar;
+    float _maxHealth = 0;
+    float _armor = 0;
+    int _lives = 0;
+    float _damageReduction = 0;
+    float _extraHeal = 0;
+    float _dodgeChance = 0;
+    bool _isHumanPlayer = false;
+    float _currentHealth = 0;
+    bool _dead = false;
+    bool _hasTakenDamageFromPlayer = false;
+    int _poisonTicksLeft = 0;
+    float _tickDamage = 0;
+};
+
+/// Dents the body mesh where the car collides: one blend shape per trigger point.
+class DamageableModel : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::GameObject>> _blendShapeTriggerPoints;
+    float _triggerPointRadiusSqr = 1;  ///< m²
+    float _damageIntensity = 1;        ///< dent percent per N·s of impulse
+
+    void Hit(const engine::Collision& collision);
+    [[nodiscard]] bool modelEnabled() const { return _enabled; }
+    [[nodiscard]] const std::vector<float>& statuses() const { return _blendShapeDamageStatuses; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Ref<engine::SkinnedMeshRenderer> _skinnedMeshRenderer;
+    std::vector<float> _blendShapeDamageStatuses;
+    std::vector<int> _collected;
+    int _blendShapeCount = 0;
+    bool _enabled = true;
+};
+
+/// The player's fuel. Nothing reads the level yet: an empty tank does not stop the car.
+class CarFuelTank : public engine::Behaviour {
+public:
+    void SetCarStats(const CarStats& combinedStats);
+    void Refuel() { _fuelAmount = std::min(_fuelTankSize, _fuelAmount + _refuelAmount); }
+    [[nodiscard]] float fuelAmount() const { return _fuelAmount; }
+    [[nodiscard]] float distanceTravelled() const { return _distanceTravelled; }
+
+protected:
+    void Start() override { StartRoutine(Consume()); }
+
+private:
+    engine::Routine Consume();
+
+    float _fuelTankSize = 0;
+    float _fuelConsumption = 0;  ///< fuel per 100 m
+    float _fuelAmount = 0;
+    float _refuelAmount = 0;
+    float _distanceTravelled = 0;  ///< m
+    engine::Vector3 _lastPosition{0, 0, 0};
+};
+
+}  // namespace OrvaneRumblow

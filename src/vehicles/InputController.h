@@ -1,0 +1,29 @@
+#pragma once
+// The event source that drives a vehicle. Events are only published while the controller is
+// active (the vehicle's AllowControls switches it).
+
+#include "platform/Event.h"
+#include "platform/World.h"
+
+namespace OrvaneRumblow {
+
+class InputController : public engine::Behaviour {
+public:
+    engine::KilnBoolEvent forwardEvent;
+    engine::KilnBoolEvent backEvent;
+    engine::KilnBoolEvent leftEvent;
+    engine::KilnBoolEvent rightEvent;
+    engine::KilnBoolEvent actionEvent;
+    engine::KilnFloatEvent turnEvent;
+
+    void Forward(bool value) { if (IsActive) forwardEvent.Invoke(value); }
+    void Back(bool value) { if (IsActive) backEvent.Invoke(value); }
+    void Left(bool value) { if (IsActive) leftEvent.Invoke(value); }
+    void Right(bool value) { if (IsActive) rightEvent.Invoke(value); }
+    void UseAction(bool value) { if (IsActive) actionEvent.Invoke(value); }
+    void Turn(float value) { if (IsActive) turnEvent.Invoke(value); }
+
+    bool IsActive = false;
+};
+
+}  // namespace OrvaneRumblow

@@ -1,0 +1,87 @@
+#pragma once
+// What the race and the weapons know about any vehicle: id, team, progress along the track, the
+// input record that drives it and its combined stats. Cars and helicopters derive from it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/World.h"
+#include "run/CarID.h"
+#include "track/Waypoint.h"
+#include "vehicles/CarStats.h"
+#include "vehicles/IVehicleRace.h"
+#include "vehicles/InputController.h"
+#include "vehicles/InputData.h"
+
+namespace OrvaneRumblow {
+
+class VehicleController : public engine::Behaviour {
+public:
+    static constexpr const char* c_weaponKey = "weapon_stats";
+    /// Farther apart than this (m) a vehicle is not close to the player.
+    static constexpr float c_closeToHumanDistance = 40.0f;
+
+    // --- template values
+    engine::Ref<engine::GameObject> _cameraFollowPoint;
+    std::string _carIdString;
+
+    [[nodiscard]] engine::Transform* cameraFollowPoint() const {
+        return _cameraFollowPoint ? &_cameraFollowPoint->transform() : nullptr;
+    }
+
+    /// True when driven by the player's input controller.
+    [[nodiscard]] bool IsHuman() const;
+    [[nodiscard]] bool AllowControls() const { return _allowControls; }
+    void SetAllowControls(bool value);
+
+    virtual void InitializeStatsAndComponents();
+    virtual void InformComponentsAboutChangedCombinedCarStats();
+    /// Takes the vehicle out of play (end of stage, dropped out).
+    virtual void Vanish() {}
+    virtual void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint);
+    virtual void SetInputController(InputController* controller);
+    virtual void ToggleForward(bool value) { _input.forwardDown = value; }
+    virtual void ToggleBack(bool value) { _input.backDown = value; }
+    virtual void ToggleLeft(bool value) { _input.leftDown = value; }
+    virtual void ToggleRight(bool value) { _input.rightDown = value; }
+    virtual void ToggleLeftOrRightFloat(float value) { _input.turningValue = value; }
+    virtual void ToggleActionButton(bool /*value*/) {}
+
+    /// Progress score: later waypoints always score higher while the distance to the next
+    /// waypoint line is under 1000 m; at the same waypoint, closer scores higher.
+    [[nodiscard]] static float CalculateWaypointScore(int waypointIndex, float distanceToNextWaypoint) {
+        return static_cast<float>(waypointIndex) + 1.0f - distanceToNextWaypoint / 1000.0f;
+    }
+    [[nodiscard]] engine::Vector3 GetRoadDirection() const;
+    [[nodiscard]] VehicleController* GetHumanVehicle() const;
+    [[nodiscard]] bool IsCloseToHuman() const;
+    void ClearInput() { _input = InputData{}; }
+    [[nodiscard]] const InputData& GetInput() const { return _input; }
+    [[nodiscard]] InputController* inputController() const { return _inputController.Get(); }
+    [[nodiscard]] const CarStats& combinedStats() const { return _combinedStats; }
+    [[nodiscard]] bool HasCombinedStats() const { return _hasCombinedStats; }
+
+    [[nodiscard]] float WaypointScore() const { return _waypointScore; }
+    [[nodiscard]] int CurrentWaypoint() const { return _currentWaypoint; }
+    int CurrentPosition = 0;  ///< place in the race, 1 = first
+    int Team = 0;             ///< 1 player, 2 enemy cars, 0 helicopters
+
+protected:
+    void Awake() override;
+    [[nodiscard]] std::optional<CarID> CarId() const;
+    [[nodiscard]] const std::vector<Track::Waypoint>* waypoints() const { return _waypoints; }
+
+    engine::Ref<InputController> _inputController;
+    /// The track's list; the track owns it and outlives the stage's vehicles.
+    const std::vector<Track::Waypoint>* _waypoints = nullptr;
+    InputData _input;
+    VehicleRaceRef _raceCoordinator;
+    float _waypointScore = 0;
+    int _currentWaypoint = 0;
+    CarStats _combinedStats;
+    bool _hasCombinedStats = false;
+    bool _allowControls = false;
+};
+
+}  // namespace OrvaneRumblow
