@@ -3,7 +3,9 @@
 #include <set>
 
 #include "content/track/TrackProps.h"
+#include "content/track/TrackPreview.h"
 #include "content/track/TrackTemplate.h"
+#include "platform/SceneManager.h"
 #include "platform/Application.h"
 #include "platform/math/Random.h"
 #include "run/EnemySpawnConfigController.h"
@@ -70,6 +72,33 @@ TEST_F(TrackContentTest, ShippedTrackIsDressedOnBothSidesWithArrowsOnItsTurns) {
     EXPECT_GT(left, 20);
     EXPECT_GT(right, 20);
     EXPECT_GT(props->arrowSignLeftAnimator()->waitingList().size() + props->arrowSignRightAnimator()->waitingList().size(), 0u);
+}
+
+TEST_F(TrackContentTest, PreviewDrivesDownItsTrackShowingPropsAheadAndRecyclingThemBehind) {
+    OrvaneRumblow::Content::TrackPreviewOptions options;
+    options.seed = 4;
+    options.carSpeed = 40;
+    options.shredderLag = 2;
+    OrvaneRumblow::Content::RegisterTrackPreviewScene(options);
+    engine::SceneManager::LoadSceneAsync(OrvaneRumblow::Content::c_trackPreviewScene);
+    Seconds(6);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    engine::GameObject* car = world->Find("PreviewCar");
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT(glm::length(car->transform().position()), 120.0f) << "the car drove on";
+    auto* props = engine::FindObjectOfType<RandomPropController>();
+    ASSERT_NE(props, nullptr);
+    std::size_t shown = 0, waiting = 0;
+    for (const auto& animator : props->propAnimators()) {
+        shown += animator->animatingList().size();
+        waiting += animator->waitingList().size();
+    }
+    shown += props->edgeRockAnimator()->animatingList().size();
+    EXPECT_GT(shown, 20u);
+    EXPECT_GT(waiting, 20u) << "props further on still wait";
+    // Behind the shredder nothing stays out: every shown edge rock is near or ahead of the car.
+    for (const auto& p : props->edgeRockAnimator()->animatingList())
+        EXPECT_LT(glm::distance(p.pos, car->transform().position()), 80.0f);
 }
 
 }  // namespace
