@@ -22,6 +22,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshotFile, "Save the last rendered frame as PNG (in a window)");
     cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
+    cli.add_flag("--track-preview", o.trackPreview,
+                 "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -17,6 +17,7 @@ struct Options {
     std::string settingsFile;  ///< user settings layered over assets/settings.json
     std::string screenshotFile;  ///< save the last frame as PNG (needs a window)
     bool demo = false;           ///< show the presentation demo scene
+    bool trackPreview = false;   ///< fly the race camera down a generated track (--seed picks it)
 };
 
 struct ParseResult {

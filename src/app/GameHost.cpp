@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/Scenes.h"
+#include "content/track/TrackPreview.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
 #include "platform/Application.h"
@@ -51,7 +52,15 @@ int RunGame(const Options& options) {
     Content::RegisterScenes();
     SceneManager::RegisterScene(c_demoScene, BuildPresentationDemo);
     SceneManager::LoadScene(Content::c_bootstrapScene);
-    if (options.demo) SceneManager::LoadScene(c_demoScene, LoadSceneMode::Additive);
+    // Viewers load beside the first scene, so its managers still start up as in a real run.
+    auto showBeside = [](const char* name) {
+        if (Scene* s = SceneManager::LoadScene(name, LoadSceneMode::Additive)) SceneManager::SetActiveScene(*s);
+    };
+    if (options.demo) showBeside(c_demoScene);
+    if (options.trackPreview) {
+        Content::RegisterTrackPreviewScene(options.seed);
+        showBeside(Content::c_trackPreviewScene);
+    }
 
     std::int64_t frame = 0;
     while (!Application::quitRequested() && (!options.frames || frame < *options.frames) &&

@@ -21,7 +21,7 @@ TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
-                             "--demo"})
+                             "--demo", "--track-preview"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
