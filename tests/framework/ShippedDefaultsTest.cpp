@@ -11,60 +11,14 @@
 #include "platform/Json.h"
 #include "platform/remote/RemoteConfigDocument.h"
 #include "platform/storage/FileStore.h"
+#include "vehicles/CarStats.h"
 
 namespace {
 
 using engine::json::Json;
 
-struct FloatPair {
-    float Item1 = 0, Item2 = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v("Item1", Item1);
-        v("Item2", Item2);
-    }
-};
-struct CarStats {
-    float acceleration = 0, maxHP = 0, tyreFriction = 1.2f, baseDamage = 0, criticalHitDamage = 0,
-          criticalHitChance = 0, fuelTankSize = 0, topSpeed = 0, dodgeChance = 0;
-    int goldGainPerCoin = 0;
-    float armor = 0, fuelConsumption = 0, bodyMass = 0, damageReduction = 0, pickUpRadius = 0, collisionPushForce = 0,
-          reloadTimeMultiplier = 0, range = 0, liftForce = 0, instantKillChance = 0, scale = 1;
-    int bulletsPerShot = 0, bulletsPerBurst = 0, diagonalBarrels = 0;
-    float lifeSteal = 0;
-    int lives = 1;
-    float extraHeal = 0;
-    FloatPair iceDamage;
-    bool iceBlastDamage = false;
-    FloatPair poisonDamage;
-    bool poisonBlastDamage = false, blastDamage = false, immune = false, extraAbility = false,
-         poisonCircleDamage = false, iceCircleDamage = false;
-    float damageMultiplier = 1;
-    template <class V>
-    void Reflect(V& v) {
-        v("acceleration", acceleration); v("maxHP", maxHP); v("tyreFriction", tyreFriction);
-        v("baseDamage", baseDamage); v("criticalHitDamage", criticalHitDamage);
-        v("criticalHitChance", criticalHitChance); v("fuelTankSize", fuelTankSize); v("topSpeed", topSpeed);
-        v("dodgeChance", dodgeChance); v("goldGainPerCoin", goldGainPerCoin); v("armor", armor);
-        v("fuelConsumption", fuelConsumption); v("bodyMass", bodyMass); v("damageReduction", damageReduction);
-        v("pickUpRadius", pickUpRadius); v("collisionPushForce", collisionPushForce);
-        v("reloadTimeMultiplier", reloadTimeMultiplier); v("range", range); v("liftForce", liftForce);
-        v("instantKillChance", instantKillChance); v("scale", scale); v("bulletsPerShot", bulletsPerShot);
-        v("bulletsPerBurst", bulletsPerBurst); v("diagonalBarrels", diagonalBarrels); v("lifeSteal", lifeSteal);
-        v("lives", lives); v("extraHeal", extraHeal); v("iceDamage", iceDamage); v("iceBlastDamage", iceBlastDamage);
-        v("poisonDamage", poisonDamage); v("poisonBlastDamage", poisonBlastDamage); v("blastDamage", blastDamage);
-        v("immune", immune); v("extraAbility", extraAbility); v("poisonCircleDamage", poisonCircleDamage);
-        v("iceCircleDamage", iceCircleDamage); v("damageMultiplier", damageMultiplier);
-    }
-};
-struct EnemyStats {
-    std::string vehicleId;
-    float maxHealth = 0, topSpeed = 0, acceleration = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v("vehicleId", vehicleId); v("maxHealth", maxHealth); v("topSpeed", topSpeed); v("acceleration", acceleration);
-    }
-};
+using OrvaneRumblow::CarStats;
+using OrvaneRumblow::EnemyStats;
 struct WeaponData {
     std::string weaponName;
     int rarity = 0;
