@@ -36,16 +36,22 @@ SplitUrl Split(const std::string& url) {
 }
 
 /// Stops the client at the deadline unless the request finished first. httplib's own
-/// time-outs apply per read, so without this a slow trickle would never end.
+/// time-outs apply per read, so without this a slow trickle would never end. A stop that lands
+/// while the request is not yet on its socket (a busy machine) does nothing, so keep stopping
+/// until the request gives up.
 class Watchdog {
 public:
     Watchdog(httplib::Client& client, std::chrono::steady_clock::time_point deadline)
         : _thread([this, &client, deadline] {
               std::unique_lock lock(_mutex);
-              if (!_done.wait_until(lock, deadline, [this] { return _finished; })) {
-                  _fired = true;
+              const auto finished = [this] { return _finished; };
+              if (_done.wait_until(lock, deadline, finished)) return;
+              _fired = true;
+              while (!_finished) {
                   lock.unlock();
                   client.stop();
+                  lock.lock();
+                  _done.wait_for(lock, std::chrono::milliseconds(50), finished);
               }
           }) {}
     ~Watchdog() {
