@@ -1,7 +1,5 @@
 #include "platform/remote/RemoteConfigService.h"
 
-#include <httplib.h>
-
 #include <condition_variable>
 #include <limits>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
+#include "platform/http/HttpGet.h"
 #include "platform/remote/RemoteConfigDocument.h"
 #include "platform/storage/FileStore.h"
 
@@ -48,81 +47,26 @@ struct Outcome {
     std::vector<std::string> warnings;  // logged on the main thread
 };
 
-/// The address without its query, for logs (a query may carry a token).
-std::string ForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+using http::ForLog;
 
+// The shared client bounds the whole exchange (a dribbling server is cut off at the deadline),
+// caps the body while it arrives, fetches only http/https and follows no redirects.
 std::optional<std::string> HttpGet(const RemoteConfigOptions& o, const std::string& userId, std::string& error) {
-    const std::string& url = o.url;
-    const bool https = url.rfind("https://", 0) == 0;
-    if (!https && url.rfind("http://", 0) != 0) {
-        error = "only http and https addresses are fetched";
+    http::GetRequest request;
+    request.url = o.url;
+    request.timeoutSeconds = o.timeoutSeconds;
+    request.maxBytes = o.maxBytes;
+    if (!userId.empty()) request.headers.emplace_back("X-Rumblow-User-Id", userId);
+    http::GetResult r = http::Get(request);
+    if (r.httpError) {
+        error = "HTTP status " + std::to_string(r.status);
         return std::nullopt;
     }
-    const std::size_t authorityStart = url.find("://") + 3;
-    const std::size_t pathStart = url.find_first_of("/?#", authorityStart);
-    const std::string origin = url.substr(0, pathStart);
-    std::string path = pathStart == std::string::npos ? "/" : url.substr(pathStart);
-    if (path.front() != '/') path.insert(0, "/");
-    if (const auto hash = path.find('#'); hash != std::string::npos) path.erase(hash);
-    if (origin.size() <= authorityStart) {
-        error = "the address has no host";
+    if (!r.ok()) {
+        error = r.error;
         return std::nullopt;
     }
-
-    httplib::Client client(origin);
-    if (!client.is_valid()) {
-        error = "the address cannot be used";
-        return std::nullopt;
-    }
-    const auto timeout = std::chrono::duration<double>(o.timeoutSeconds);
-    const auto sec = static_cast<time_t>(o.timeoutSeconds);
-    const auto usec = static_cast<time_t>((o.timeoutSeconds - static_cast<double>(sec)) * 1e6);
-    client.set_connection_timeout(sec, usec);
-    client.set_read_timeout(sec, usec);
-    client.set_write_timeout(sec, usec);
-    client.set_tcp_nodelay(true);
-    client.set_keep_alive(false);
-    client.set_follow_location(false);
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    if (https) client.enable_server_certificate_verification(true);
-#endif
-
-    httplib::Headers headers{{"Accept", "application/json"}};
-    if (!userId.empty()) headers.emplace("X-Rumblow-User-Id", userId);
-
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string body;
-    bool tooLarge = false, tooSlow = false;
-    int status = 0;
-    auto result = client.Get(
-        path, headers,
-        [&](const httplib::Response& response) {
-            status = response.status;
-            return status == 200;
-        },
-        [&](const char* data, std::size_t length) {
-            if (body.size() + length > o.maxBytes) return !(tooLarge = true);
-            if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-            body.append(data, length);
-            return true;
-        });
-    if (tooLarge) {
-        error = "the answer is larger than " + std::to_string(o.maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    if (tooSlow) {
-        error = "the answer took longer than the time-out";
-        return std::nullopt;
-    }
-    if (status != 0 && status != 200) {
-        error = "HTTP status " + std::to_string(status);
-        return std::nullopt;
-    }
-    if (!result) {
-        error = httplib::to_string(result.error());
-        return std::nullopt;
-    }
-    return body;
+    return std::move(r.body);
 }
 
 std::optional<RemoteConfigDocument> ReadDocument(const std::string& path, std::string& error) {
