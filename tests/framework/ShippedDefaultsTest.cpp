@@ -11,7 +11,9 @@
 #include "platform/Json.h"
 #include "platform/remote/RemoteConfigDocument.h"
 #include "platform/storage/FileStore.h"
+#include "progression/TuningPartData.h"
 #include "vehicles/CarStats.h"
+#include "weapons/WeaponData.h"
 
 namespace {
 
@@ -19,19 +21,8 @@ using engine::json::Json;
 
 using OrvaneRumblow::CarStats;
 using OrvaneRumblow::EnemyStats;
-struct WeaponData {
-    std::string weaponName;
-    int rarity = 0;
-    float minDamage = 0, maxDamage = 0, increasePerLevel = 0;
-    int maxLevel = 0, type = 0;
-    float range = 0, reloadTime = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v("weaponName", weaponName); v("rarity", rarity); v("minDamage", minDamage); v("maxDamage", maxDamage);
-        v("increasePerLevel", increasePerLevel); v("maxLevel", maxLevel); v("type", type); v("range", range);
-        v("reloadTime", reloadTime);
-    }
-};
+using OrvaneRumblow::TuningPartData;
+using OrvaneRumblow::WeaponData;
 struct Bonus {
     std::string name;
     std::vector<int> affectedCarStats;
@@ -47,12 +38,6 @@ struct PassiveSkill : Bonus {
     int id = 0, rarity = 0;
     template <class V>
     void Reflect(V& v) { ReflectBonus(v); v("id", id); v("rarity", rarity); }
-};
-struct TuningPartData : Bonus {
-    int id = 0;
-    float duration = 0, baseValue = 0;
-    template <class V>
-    void Reflect(V& v) { ReflectBonus(v); v("id", id); v("duration", duration); v("baseValue", baseValue); }
 };
 struct Ability : Bonus {
     int id = 0;

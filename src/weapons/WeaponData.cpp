@@ -1,0 +1,27 @@
+#include "weapons/WeaponData.h"
+
+#include <vector>
+
+#include "framework/ReadJsonToObject.h"
+#include "framework/RemoteManager.h"
+#include "platform/math/Random.h"
+
+namespace OrvaneRumblow {
+
+float WeaponData::GetRandomDamage() const { return engine::Random::Range(minDamage, maxDamage); }
+
+bool EnemyWeaponInfo::GetEnemyWeaponStats(const std::string& weaponId, WeaponData& row) {
+    row = WeaponData{};
+    const auto rows =
+        Orvane::ReadJsonToObject<std::vector<WeaponData>>(RemoteManager::Instance().GetRemoteJsonByKey(c_weaponKey));
+    if (!rows) return false;
+    for (const auto& r : *rows) {
+        if (r.weaponName == weaponId) {
+            row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace OrvaneRumblow
