@@ -10,6 +10,7 @@
 #include "run/GlobalObjectPool.h"
 #include "run/SessionData.h"
 #include "vehicles/AIController.h"
+#include "vehicles/AutopilotController.h"
 
 namespace OrvaneRumblow {
 
@@ -35,8 +36,11 @@ void CarController::SetInputController(InputController* controller) {
 
 void CarController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) {
     VehicleController::SetWaypoints(waypoints, currentWaypoint);
-    if (!IsHuman())
+    if (!IsHuman()) {
         if (auto* ai = dynamic_cast<Track::AIController*>(_inputController.Get())) ai->SetWaypoints(waypoints, currentWaypoint);
+    } else if (auto* autopilot = dynamic_cast<AutopilotController*>(_inputController.Get())) {
+        autopilot->SetWaypoints(waypoints, currentWaypoint);
+    }
 }
 
 void CarController::InformComponentsAboutChangedCombinedCarStats() {

@@ -36,6 +36,12 @@ public:
     void SetAllowControls(bool value);
 
     virtual void InitializeStatsAndComponents();
+    /// Takes ready combined stats (a test track, a benchmark, a replay) and informs the components.
+    void SetCombinedStats(const CarStats& stats) {
+        _combinedStats = stats;
+        _hasCombinedStats = true;
+        InformComponentsAboutChangedCombinedCarStats();
+    }
     virtual void InformComponentsAboutChangedCombinedCarStats();
     /// Takes the vehicle out of play (end of stage, dropped out).
     virtual void Vanish() {}

@@ -1,0 +1,107 @@
+#include "vehicles/AutopilotController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Mathf.h"
+#include "platform/physics/Physics.h"
+#include "vehicles/CarPhysics.h"
+
+namespace OrvaneRumblow {
+
+namespace {
+
+engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+
+/// Radians from a to b about world up, positive when b is to the right of a (a right turn).
+float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
+    const float cross = a.z * b.x - a.x * b.z;
+    const float dot = a.x * b.x + a.z * b.z;
+    if (cross == 0 && dot == 0) return 0;
+    return std::atan2(cross, dot);
+}
+
+}  // namespace
+
+void AutopilotController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) {
+    _waypoints = waypoints;
+    _index = std::max(0, currentWaypoint);
+}
+
+bool AutopilotController::Finished() const {
+    return !_waypoints || static_cast<std::size_t>(_index + 1) >= _waypoints->size();
+}
+
+engine::Vector3 AutopilotController::LanePoint(std::size_t i) const {
+    const Track::Waypoint& w = (*_waypoints)[i];
+    const engine::Vector3 lateral = Flat(w.lateral);
+    const float len = glm::length(lateral);
+    return w.position + (len > 1e-6f ? lateral / len : lateral) * _lane;
+}
+
+void AutopilotController::Advance(const engine::Vector3& pos) {
+    // A reset puts the car back at an earlier waypoint; it re-passes the ones in between.
+    while (static_cast<std::size_t>(_index + 1) < _waypoints->size()) {
+        const Track::Waypoint& next = (*_waypoints)[static_cast<std::size_t>(_index + 1)];
+        if (glm::dot(Flat(pos - next.position), Flat(next.tangent)) < 0) break;
+        ++_index;
+    }
+}
+
+engine::Vector3 AutopilotController::AimAt(const engine::Vector3& pos, float distance) const {
+    engine::Vector3 from = pos;
+    for (std::size_t i = static_cast<std::size_t>(_index + 1); i < _waypoints->size(); ++i) {
+        const engine::Vector3 to = LanePoint(i);
+        const float step = glm::length(Flat(to - from));
+        if (step >= distance && step > 1e-4f) return from + (to - from) * (distance / step);
+        distance -= step;
+        from = to;
+    }
+    // Past the end: straight on along the last tangent.
+    const Track::Waypoint& last = _waypoints->back();
+    return from + Flat(last.tangent) * distance;
+}
+
+void AutopilotController::FixedUpdate() {
+    if (IsActive) Steer();
+}
+
+void AutopilotController::Steer() {
+    if (!_waypoints || _waypoints->empty()) {
+        Forward(true);
+        return;
+    }
+    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    const engine::Vector3 pos = rb ? rb->position() : transform().position();
+    Advance(pos);
+
+    const engine::Vector3 velocity = rb ? Flat(rb->velocity()) : engine::Vec3::zero;
+    const float speed = glm::length(velocity);
+    const engine::Vector3 forward = Flat(transform().forward());
+    _aim = AimAt(pos, std::max(_minLookAhead, speed * _lookAheadTime));
+
+    // Slow, the heading is the course; at speed the travel direction lags the heading.
+    const engine::Vector3 course = speed > 2.0f ? velocity : forward;
+    const float courseError = SignedYaw(course, Flat(_aim - pos));
+
+    // The chord to a point ahead and its angle to the course give the coming curve's radius,
+    // R = L / (2 sin angle). Too fast for it, the car drifts: with the heading turned past the
+    // travel direction by more than a right angle the drive both turns and slows it (it has no
+    // brake, and lifting off would leave it sliding straight on).
+    const float chord = std::max(_minLookAhead, speed * _brakeLookAheadTime);
+    const float bend = SignedYaw(course, Flat(AimAt(pos, chord) - pos));
+    const float radius = std::abs(bend) > 1e-3f ? chord / (2.0f * std::sin(std::min(std::abs(bend), 1.5f))) : 1e6f;
+    const bool tooFast = speed > _minThrottleSpeed && speed * speed > _lateralGrip * radius;
+    const float maxSlip = (tooFast ? _brakeSlipAngle : _maxSlipAngle) * engine::Mathf::Deg2Rad;
+    const float wantedLead = tooFast ? std::copysign(maxSlip, bend) : std::clamp(_slipGain * courseError, -maxSlip, maxSlip);
+    const float lead = SignedYaw(course, forward);
+    const float wantedYawRate = std::clamp(_headingGain * (wantedLead - lead), -_maxYawRate, _maxYawRate);
+    const float yawRate = rb ? rb->angularVelocity().y : 0.0f;
+    Forward(true);
+
+    const CarPhysics* physics = GetComponent<CarPhysics>();
+    const float torque = physics && physics->_turningTorque > 0 ? physics->_turningTorque : 1.0f;  // rad/s² at full turn
+    Turn(std::clamp((wantedYawRate - yawRate) * _yawResponse / torque, -1.0f, 1.0f));
+}
+
+}  // namespace OrvaneRumblow

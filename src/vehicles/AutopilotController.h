@@ -1,0 +1,59 @@
+#pragma once
+// Steers the player's car along the track's waypoints without a player: used by autoplay, tests
+// and benchmarks. It is a HumanController, so the car still counts as the player's (waypoint
+// tracking, progress, health bar), but it reads no keys, buttons or joystick.
+//
+// The car's tyres slide, so its velocity only turns where the drive force points: the heading is
+// made to lead the direction of travel towards a point ahead on the lane (a slip angle), and a
+// yaw-rate loop holds that heading with the analogue turn input.
+
+#include <vector>
+
+#include "track/Waypoint.h"
+#include "vehicles/HumanController.h"
+
+namespace OrvaneRumblow {
+
+class AutopilotController : public HumanController {
+public:
+    float _lane = 0;                ///< m along the waypoints' lateral vector
+    float _lookAheadTime = 0.5f;    ///< s of current speed to the aim point
+    float _minLookAhead = 8;        ///< m, aim-point distance when slow
+    float _slipGain = 1.6f;         ///< rad of heading lead per rad of course error
+    float _maxSlipAngle = 60;       ///< degrees the heading may lead the travel direction
+    float _brakeSlipAngle = 110;    ///< degrees of lead while scrubbing speed before a curve
+    float _headingGain = 4;         ///< rad/s of wanted yaw rate per rad of heading error
+    float _maxYawRate = 2.5f;       ///< rad/s
+    float _yawResponse = 12;        ///< 1/s: how fast a yaw-rate error is closed
+    float _brakeLookAheadTime = 1.2f;  ///< s of current speed to the point the curve speed is judged by
+    float _lateralGrip = 12;        ///< m/s² of sideways acceleration it plans curves with
+    float _minThrottleSpeed = 8;    ///< m/s below which it always accelerates
+
+    /// The track to follow; `currentWaypoint` is the list position the car starts at.
+    void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint);
+    /// List position of the last waypoint passed.
+    [[nodiscard]] int Progress() const { return _index; }
+    /// True once the car is past the last waypoint.
+    [[nodiscard]] bool Finished() const;
+    /// The last computed aim point (for debugging and tests).
+    [[nodiscard]] const engine::Vector3& AimPoint() const { return _aim; }
+
+    /// One steering step (what FixedUpdate runs while active); public for tests.
+    void Steer();
+
+protected:
+    void Start() override {}
+    void Update() override {}
+    void FixedUpdate() override;
+
+private:
+    [[nodiscard]] engine::Vector3 LanePoint(std::size_t i) const;
+    void Advance(const engine::Vector3& pos);
+    [[nodiscard]] engine::Vector3 AimAt(const engine::Vector3& pos, float distance) const;
+
+    const std::vector<Track::Waypoint>* _waypoints = nullptr;
+    int _index = 0;
+    engine::Vector3 _aim{0, 0, 0};
+};
+
+}  // namespace OrvaneRumblow
