@@ -21,11 +21,43 @@ float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
     return std::atan2(cross, dot);
 }
 
+/// Radians above the horizontal.
+float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(t))); }
+
 }  // namespace
 
 void AutopilotController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) {
     _waypoints = waypoints;
     _index = std::max(0, currentWaypoint);
+    // The highest speed² the road after each waypoint allows: a curve's radius R (the turn of
+    // the tangent over the distance to the next waypoint) allows grip × R; a crest of vertical
+    // radius Rv allows g × Rv before the car leaves the road and flies.
+    _allowedSpeed2.assign(waypoints ? waypoints->size() : 0, 1e12f);
+    for (std::size_t i = 0; i + 1 < _allowedSpeed2.size(); ++i) {
+        const Track::Waypoint& a = (*waypoints)[i];
+        const Track::Waypoint& b = (*waypoints)[i + 1];
+        const float length = glm::length(Flat(b.position - a.position));
+        const float turn = std::abs(SignedYaw(Flat(a.tangent), Flat(b.tangent)));
+        if (turn > 1e-3f) _allowedSpeed2[i] = _lateralGrip * length / turn;
+        const float crest = Pitch(a.tangent) - Pitch(b.tangent);
+        if (crest > 1e-3f) _allowedSpeed2[i] = std::min(_allowedSpeed2[i], _crestGravityShare * 9.81f * length / crest);
+    }
+}
+
+bool AutopilotController::TooFastForWhatComes(const engine::Vector3& pos, float speed) const {
+    // Lifting off slows the sliding car at about its tyres' friction; every curve within reach must
+    // be entered at no more than the speed its radius allows.
+    float distance = 0;
+    engine::Vector3 from = pos;
+    for (std::size_t i = static_cast<std::size_t>(_index); i + 1 < _waypoints->size() && distance < _brakeHorizon; ++i) {
+        if (i > static_cast<std::size_t>(_index)) {
+            distance += glm::length(Flat((*_waypoints)[i].position - from));
+            from = (*_waypoints)[i].position;
+        }
+        const float allowed2 = _allowedSpeed2[i] + 2.0f * _coastDeceleration * distance;
+        if (speed * speed > allowed2) return true;
+    }
+    return false;
 }
 
 bool AutopilotController::Finished() const {
@@ -92,12 +124,18 @@ void AutopilotController::Steer() {
     const float bend = SignedYaw(course, Flat(AimAt(pos, chord) - pos));
     const float radius = std::abs(bend) > 1e-3f ? chord / (2.0f * std::sin(std::min(std::abs(bend), 1.5f))) : 1e6f;
     const bool tooFast = speed > _minThrottleSpeed && speed * speed > _lateralGrip * radius;
+    // On the straight before a curve it lifts off; in the curve it needs the drive to turn at all.
+    const bool lift = speed > _minThrottleSpeed && std::abs(courseError) < _liftMaxCourseError * engine::Mathf::Deg2Rad &&
+                      TooFastForWhatComes(pos, speed);
     const float maxSlip = (tooFast ? _brakeSlipAngle : _maxSlipAngle) * engine::Mathf::Deg2Rad;
-    const float wantedLead = tooFast ? std::copysign(maxSlip, bend) : std::clamp(_slipGain * courseError, -maxSlip, maxSlip);
+    const float wantedLead = tooFast && !lift ? std::copysign(maxSlip, bend) : std::clamp(_slipGain * courseError, -maxSlip, maxSlip);
     const float lead = SignedYaw(course, forward);
     const float wantedYawRate = std::clamp(_headingGain * (wantedLead - lead), -_maxYawRate, _maxYawRate);
     const float yawRate = rb ? rb->angularVelocity().y : 0.0f;
-    Forward(true);
+    // Too fast inside a curve: coast while the heading swings round, then drive once it points
+    // far enough across the travel direction to turn and slow the car at once.
+    const bool swinging = tooFast && !lift && std::abs(lead) < _driftDriveAngle * engine::Mathf::Deg2Rad;
+    Forward(!lift && !swinging);
 
     const CarPhysics* physics = GetComponent<CarPhysics>();
     const float torque = physics && physics->_turningTorque > 0 ? physics->_turningTorque : 1.0f;  // rad/s² at full turn

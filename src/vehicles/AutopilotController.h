@@ -22,12 +22,17 @@ public:
     float _slipGain = 1.6f;         ///< rad of heading lead per rad of course error
     float _maxSlipAngle = 60;       ///< degrees the heading may lead the travel direction
     float _brakeSlipAngle = 110;    ///< degrees of lead while scrubbing speed before a curve
+    float _driftDriveAngle = 75;    ///< degrees of lead from which a drifting car drives again
     float _headingGain = 4;         ///< rad/s of wanted yaw rate per rad of heading error
-    float _maxYawRate = 2.5f;       ///< rad/s
+    float _maxYawRate = 5.0f;       ///< rad/s
     float _yawResponse = 12;        ///< 1/s: how fast a yaw-rate error is closed
     float _brakeLookAheadTime = 1.2f;  ///< s of current speed to the point the curve speed is judged by
     float _lateralGrip = 12;        ///< m/s² of sideways acceleration it plans curves with
     float _minThrottleSpeed = 8;    ///< m/s below which it always accelerates
+    float _coastDeceleration = 5;   ///< m/s² it counts on when lifting off
+    float _crestGravityShare = 0.8f;  ///< share of g a crest may take before the car would fly
+    float _brakeHorizon = 80;       ///< m ahead it looks for curves
+    float _liftMaxCourseError = 20; ///< degrees: beyond this it is in a curve and keeps the drive on
 
     /// The track to follow; `currentWaypoint` is the list position the car starts at.
     void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint);
@@ -50,9 +55,11 @@ private:
     [[nodiscard]] engine::Vector3 LanePoint(std::size_t i) const;
     void Advance(const engine::Vector3& pos);
     [[nodiscard]] engine::Vector3 AimAt(const engine::Vector3& pos, float distance) const;
+    [[nodiscard]] bool TooFastForWhatComes(const engine::Vector3& pos, float speed) const;
 
     const std::vector<Track::Waypoint>* _waypoints = nullptr;
     int _index = 0;
+    std::vector<float> _allowedSpeed2;  ///< m²/s², the road's speed limit after each waypoint
     engine::Vector3 _aim{0, 0, 0};
 };
 

@@ -1,8 +1,6 @@
 #include "content/vehicles/DrivingRun.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "content/track/TrackTemplate.h"
 #include "content/vehicles/VehicleTemplates.h"
@@ -183,15 +181,6 @@ void DrivingRun::FixedUpdate() {
         }
         c.resets = car->resetCount();
         const engine::Vector3 pos = car->transform().position();
-        if (std::getenv("DRIVE_TRACE") && c.human && static_cast<int>(_raceTime / dt) % 10 == 0) {
-            auto* rb = car->GetComponent<engine::Rigidbody>();
-            auto* g = car->GetComponent<GroundChecker>();
-            const auto& w = waypoints[static_cast<std::size_t>(std::clamp(car->CurrentWaypoint(), 0, static_cast<int>(waypoints.size()) - 1))];
-            std::printf("off %.1f hd %.0f ", glm::dot(pos - w.position, glm::normalize(w.lateral)), w.position.y);
-            std::printf("t %.1f pos %.1f %.1f %.1f v %.1f wp %d/%zu ground %d in %.2f up %.2f\n", _raceTime, pos.x, pos.y, pos.z,
-                        glm::length(rb->velocity()), car->CurrentWaypoint(), waypoints.size(), static_cast<int>(g->CurrentState()),
-                        car->GetInput().turningValue, car->transform().up().y);
-        }
         if (glm::distance(pos, c.anchor) > c_standstillDistance) {
             c.anchor = pos;
             c.standstill = 0;

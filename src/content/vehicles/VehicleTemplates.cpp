@@ -33,8 +33,8 @@ struct CarKind {
     const char* carId;            ///< stats record id
     engine::VehicleLook look;
     bool human = false;
-    float turningTorque = 14;     ///< rad/s² at full turn
-    float angularDrag = 4;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
+    float turningTorque = 60;     ///< rad/s² at full turn; the sliding tyres resist about 11 of it
+    float angularDrag = 8;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
     PoolID deathEffect = PoolID::CarExplosionRegular;
 };
 
