@@ -20,6 +20,7 @@
 #include "vehicles/CopterController.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
+#include "vehicles/VehicleEffects.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -115,6 +116,23 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     physics->_allowAirControl = false;
     physics->_tyrePhysicsMaterial = TyreMaterial();
     physics->_tyreColliders = tyreColliders;
+
+    // Exhaust flames while a speed boost lasts.
+    GameObject* turboParent = GameObject::Create("TurboEffects", &root.transform());
+    for (float x : {-0.5f, 0.5f}) {
+        GameObject* flame = GameObject::Create("Flame", &turboParent->transform());
+        flame->transform().SetLocalPosition({x, 0.5f, -2.0f});
+        flame->transform().SetLocalRotation(engine::Quat::Euler(-90, 0, 0));
+        auto* ps = flame->AddComponent<engine::ParticleSystem>();
+        ps->main.looping = true;
+        ps->main.emissionRate = 40;
+        ps->main.startLifetime = {0.15f, 0.3f};
+        ps->main.startSpeed = {4, 7};
+        ps->main.startSize = {0.25f, 0.45f};
+        ps->main.coneAngle = 12;
+        ps->main.maxParticles = 24;
+    }
+    root.AddComponent<TurboEffect>()->_turboEffectsParent = turboParent;
 
     auto* amplifier = root.AddComponent<CollisionAmplifier>();
     amplifier->collisionForce = kind.human ? 2000.0f : 0.0f;  // N per m/s: the player's rams shove
