@@ -34,9 +34,12 @@ struct CarKind {
     const char* carId;            ///< stats record id
     engine::VehicleLook look;
     bool human = false;
-    float turningTorque = 60;     ///< rad/s² at full turn; the sliding tyres resist about 11 of it
-    float angularDrag = 8;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
+    /// rad/s² at full turn; the sliding tyres resist about 11 of it. The AI steers in one-step
+    /// full-torque taps and never slows for a curve, so enemy cars need far more than the player's.
+    float turningTorque = 160;
+    float angularDrag = 10;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
     PoolID deathEffect = PoolID::CarExplosionRegular;
+    float aiMaxSteeringAngle = 80;  ///< degrees across the lane line: the AI drifts through tight curves
 };
 
 std::shared_ptr<engine::PhysicMaterial> TyreMaterial() {
@@ -180,7 +183,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
         input->_actionKey = key("ActionKey", engine::KeyCode::Space, engine::KeyCode::None);
         car->Team = 1;
     } else {
-        root.AddComponent<Track::AIController>();
+        root.AddComponent<Track::AIController>()->maxSteeringAngle = kind.aiMaxSteeringAngle;
         car->Team = 2;
     }
 }
@@ -268,6 +271,8 @@ const engine::Template& PlayerCarTemplate() {
     static const engine::Template t("PlayerCar", [](GameObject& root) {
         CarKind kind{"placeholder_id", Look({0.85f, 0.20f, 0.15f, 1}, {0.15f, 0.18f, 0.22f, 1}, {0.95f, 0.80f, 0.20f, 1})};
         kind.human = true;
+        kind.turningTorque = 60;
+        kind.angularDrag = 8;
         BuildCar(root, kind, nullptr);
     });
     return t;
