@@ -1,5 +1,7 @@
 #include "content/track/TrackProps.h"
 
+#include "content/hazards/PropBehaviours.h"
+
 #include <array>
 #include <map>
 #include <memory>
@@ -345,6 +347,7 @@ engine::Template MeshTemplate(const char* name, std::shared_ptr<engine::Mesh> (*
         const auto mesh = Cached(name, build);
         Model(root, mesh);
         AddCollider(root, name, mesh);
+        AddTrackPropBehaviour(name, root);
     });
 }
 
@@ -387,6 +390,7 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
         m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) {
                       Model(root, engine::Models::Coin());
                       AddCollider(root, "Coin", engine::Models::Coin());
+                      AddTrackPropBehaviour("Coin", root);
                   }));
         return m;
     }();

@@ -1,0 +1,99 @@
+#include "content/hazards/PropBehaviours.h"
+
+#include "content/weapons/WeaponTemplates.h"
+#include "hazards/Collectibles.h"
+#include "hazards/Hazards.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
+#include "weapons/Effects.h"
+
+namespace OrvaneRumblow::Content {
+
+namespace {
+
+const engine::Template& SmashTemplate() {
+    static const engine::Template t("HazardSmash", [](engine::GameObject& root) {
+        auto* ps = root.AddComponent<engine::ParticleSystem>();
+        ps->main.playOnAwake = true;
+        ps->main.duration = 0.1f;
+        ps->main.burstCount = 30;
+        ps->main.startSpeed = {3, 8};
+        ps->main.startSize = {0.3f, 0.6f};
+        ps->main.maxParticles = 30;
+        auto* sound = root.AddComponent<engine::AudioSource>();
+        sound->clip = engine::Clips::Explosion();
+        sound->playOnAwake = true;
+        engine::Destroy(&root, 2.0f);
+    });
+    return t;
+}
+
+engine::ParticleSystem* PickupSparkle(engine::GameObject& root, engine::Color color) {
+    auto* ps = engine::GameObject::Create("Sparkle", &root.transform())->AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 0.1f;
+    ps->main.burstCount = 12;
+    ps->main.startSpeed = {2, 4};
+    ps->main.startSize = {0.1f, 0.25f};
+    ps->main.startColor = color;
+    ps->main.endColor = {color.r, color.g, color.b, 0};
+    ps->main.maxParticles = 12;
+    return ps;
+}
+
+void Collectable(engine::GameObject& root, CollectibleType type) {
+    root.SetLayer(engine::LayerMask::NameToLayer("Collectible"));
+    auto* item = root.AddComponent<Collectible>();
+    item->_collectibleType = type;
+    item->_collectParticles = {PickupSparkle(root, type == CollectibleType::Coin ? engine::Color(1, 0.85f, 0.2f, 1)
+                                                                                 : engine::Color(0.3f, 0.9f, 0.3f, 1))};
+}
+
+}  // namespace
+
+void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
+    if (name == "HazardSawblades" || name == "obstacleWarningLethal") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
+        root.AddComponent<Hazard>();  // kills AI cars, halves the player's health
+    } else if (name == "HazardBarrel") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
+        auto* hazard = root.AddComponent<Hazard>();
+        hazard->_collisionDestroysAIDriver = false;
+        hazard->_collisionDamage = 0.2f;
+        hazard->_destroyOnCollision = true;
+        hazard->_explode = true;
+        hazard->_explosionEffect = SmashTemplate();
+    } else if (name == "obstacleWarningNonLethal") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
+        auto* hazard = root.AddComponent<Hazard>();
+        hazard->_collisionDestroysAIDriver = false;
+        hazard->_collisionDamage = 0.1f;
+    } else if (name == "poisonRiver") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
+        root.AddComponent<PoisonRiver>();
+    } else if (name == "PileOfCardboardBoxes") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Prop"));
+        root.AddComponent<CardboardBoxPile>();
+        auto* prop = root.AddComponent<DestroyableProp>();
+        auto* burst = engine::GameObject::Create("Burst", &root.transform())->AddComponent<engine::ParticleSystem>();
+        burst->main.duration = 0.1f;
+        burst->main.burstCount = 20;
+        burst->main.startColor = {0.72f, 0.53f, 0.32f, 1};
+        burst->main.endColor = {0.58f, 0.41f, 0.23f, 0};
+        burst->main.maxParticles = 20;
+        prop->_explosions = {burst};
+    } else if (name == "Jumper") {
+        // The ramp itself is solid; a trigger over its top boosts the car that takes it.
+        auto* zone = engine::GameObject::Create("TurboZone", &root.transform());
+        zone->AddComponent<engine::BoxCollider>(engine::Vector3(4, 1.5f, 3), engine::Vector3(0, 1, 0))->SetIsTrigger(true);
+        zone->AddComponent<TurboSlab>();
+    } else if (name == "TurboSlab") {
+        root.AddComponent<TurboSlab>();
+    } else if (name == "Coin") {
+        Collectable(root, CollectibleType::Coin);
+    } else if (name == "FuelCan") {
+        Collectable(root, CollectibleType::Fuel);
+    }
+}
+
+}  // namespace OrvaneRumblow::Content

@@ -1,0 +1,43 @@
+#pragma once
+// The weapon and tuning-part templates: the roof machine gun (the player's turret) and the other
+// parts with their looks, each enemy car's weapon, cannonballs, mines and the shot effects; and
+// the calls that arm a spawned car.
+
+#include <vector>
+
+#include "platform/Template.h"
+#include "progression/TuningPartIds.h"
+#include "run/PoolID.h"
+#include "run/PoolInfo.h"
+
+namespace OrvaneRumblow {
+class CarController;
+}
+
+namespace OrvaneRumblow::Content {
+
+const engine::Template& RoofMachineGunTemplate();
+/// Magnet, winter tyres, wings, coin and fuel boosters (and the machine gun); null for others.
+const engine::Template* TuningPartTemplate(TuningPartId id);
+const engine::Template& MuzzleFlashTemplate();
+const engine::Template& BulletTrailTemplate();
+const engine::Template& BulletHitEffectTemplate();
+const engine::Template& CannonBallTemplate();
+const engine::Template& PopcornCannonBallTemplate();
+const engine::Template& CannonBallHitEffectTemplate();
+const engine::Template& HelicopterMineTemplate();
+const engine::Template& MineExplosionTemplate();
+
+/// The global pools of the projectiles and their hit effect.
+std::vector<PoolInfo> WeaponPoolInfos();
+
+/// Puts a tuning-part controller with the part templates and the slots on the player's car.
+void AddTuningPartSlots(engine::GameObject& carRoot);
+/// Spawns the roof machine gun on the player's car and hands it the weapon row and the car's
+/// stats (what the car's set-up does with an installed weapon). Returns the turret object.
+engine::GameObject* ArmPlayerCar(CarController& car, int upgradeLevel = 1);
+/// Adds the weapon the enemy kind carries: the back cannon, the ramming spikes, the popcorn
+/// cannon; the null car stays unarmed.
+void ArmEnemyCar(CarController& car, PoolID kind);
+
+}  // namespace OrvaneRumblow::Content
