@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/popups/PopupTemplates.h"
 #include "framework/RemoteConfigManager.h"
 #include "framework/RemoteManager.h"
 #include "framework/analytics/PlayerStateManager.h"
@@ -23,6 +24,9 @@ void BuildBootstrap(engine::Scene&) {
 }
 }  // namespace
 
-void RegisterScenes() { engine::SceneManager::RegisterScene(c_bootstrapScene, BuildBootstrap); }
+void RegisterScenes() {
+    engine::SceneManager::RegisterScene(c_bootstrapScene, BuildBootstrap);
+    RegisterPopupScene();
+}
 
 }  // namespace OrvaneRumblow::Content
