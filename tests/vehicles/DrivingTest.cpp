@@ -20,7 +20,7 @@ constexpr float c_maxRaceSeconds = 240;  ///< s of game time before a run counts
 constexpr float c_maxStandstill = 2;     ///< s
 constexpr int c_seeds = 20;
 /// The share of seeds the player's car must complete. Below the goal of all of them: on a few
-/// seeds a crest followed by a tight curve still throws the car off (see the lead's report).
+/// seeds a crest into a curve still throws the car off, or it wedges against the roadside.
 constexpr float c_minCompletion = 0.85f;
 
 class Driving : public testing_support::WorldFixture {
