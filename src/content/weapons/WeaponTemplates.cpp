@@ -118,8 +118,11 @@ void BuildBall(GameObject& root, float radius, Color color, float launchForce) {
     if (!mesh) mesh = b.Build("CannonBall");
     Mesh(root, "Ball", mesh);
     root.AddComponent<engine::SphereCollider>(radius * 1.6f)->SetIsTrigger(true);
+    // Balls fly level at 25 m/s (launch force / mass): the turret's lead of speed × distance ×
+    // 0.04 is then exactly where the player will be when the ball arrives.
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetMass(2);
+    body->SetUseGravity(false);
     auto* trail = root.AddComponent<engine::TrailRenderer>();
     trail->time = 0.25f;
     trail->startWidth = radius * 1.5f;
@@ -155,9 +158,9 @@ const engine::Template& MuzzleFlashTemplate() {
 const engine::Template& BulletTrailTemplate() {
     static const engine::Template t("BulletTrail", [](GameObject& root) {
         auto* trail = root.AddComponent<engine::TrailRenderer>();
-        trail->time = 0.06f;
-        trail->startWidth = 0.12f;
-        trail->endWidth = 0.02f;
+        trail->time = 0.08f;
+        trail->startWidth = 0.22f;
+        trail->endWidth = 0.04f;
         trail->startColor = {1, 0.9f, 0.5f, 1};
         trail->endColor = {1, 0.6f, 0.2f, 0};
         trail->minVertexDistance = 0.5f;
@@ -203,7 +206,9 @@ const engine::Template& RoofMachineGunTemplate() {
         for (int i = 0; i < 7; ++i) {
             GameObject* g = GameObject::Create(guns[i].name, &barrel->transform());
             g->transform().SetLocalPosition({guns[i].x, 0, 0.1f});
-            g->transform().SetLocalEulerAngles({0, guns[i].yaw, 0});
+            // The barrel points at the target car's origin on the road; 1.2° up puts the rays
+            // through the body box (0.43 to 1.13 m up) from 10 to 45 m away.
+            g->transform().SetLocalEulerAngles({-1.2f, guns[i].yaw, 0});
             Mesh(*g, "Barrel", BarrelMesh());
             GameObject* muzzle = GameObject::Create("Muzzle", &g->transform());
             muzzle->transform().SetLocalPosition({0, 0, 1.0f});
@@ -288,8 +293,10 @@ void ArmEnemyCar(CarController& car, PoolID kind) {
     GameObject* turretObj = GameObject::Create("Cannon", &root.transform());
     turretObj->transform().SetLocalPosition(popcorn ? Vector3(0, 1.6f, -0.6f) : Vector3(0, 1.35f, -1.2f));
     GameObject* barrel = GameObject::Create("Barrel", &turretObj->transform());
+    // The aim turns the barrel in yaw only, so the balls fly level: the muzzle sits at the
+    // height of a car body's middle (0.8 m above the road).
     GameObject* muzzle = GameObject::Create("Muzzle", &barrel->transform());
-    muzzle->transform().SetLocalPosition({0, 0.2f, 1.0f});
+    muzzle->transform().SetLocalPosition({0, popcorn ? -0.8f : -0.55f, 1.0f});
     auto* gun = barrel->AddComponent<GunPhysics>();
     gun->_bulletSpawnPoint = muzzle;
     gun->_muzzleEffectPosition = muzzle;
@@ -307,12 +314,12 @@ void ArmEnemyCar(CarController& car, PoolID kind) {
 }
 
 const engine::Template& CannonBallTemplate() {
-    static const engine::Template t("CannonBall", [](GameObject& root) { BuildBall(root, 0.25f, kCannonBall, 60); });
+    static const engine::Template t("CannonBall", [](GameObject& root) { BuildBall(root, 0.25f, kCannonBall, 50); });
     return t;
 }
 
 const engine::Template& PopcornCannonBallTemplate() {
-    static const engine::Template t("PopcornCannonBall", [](GameObject& root) { BuildBall(root, 0.16f, kPopcorn, 30); });
+    static const engine::Template t("PopcornCannonBall", [](GameObject& root) { BuildBall(root, 0.16f, kPopcorn, 50); });
     return t;
 }
 

@@ -1,0 +1,74 @@
+// Developer tool, run under a virtual X display: the player's turret firing at an enemy car on a
+// generated track, with its bullet trails and hit effects.  combat_screenshot <seed> <out.png> [frames]
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/Simple3dCamera.h"
+#include "CombatRun.h"
+#include "framework/RemoteManager.h"
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "platform/present/Presentation.h"
+#include "platform/render/Rendering.h"
+
+int main(int argc, char** argv) {
+    const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
+    const std::string out = argc > 2 ? argv[2] : "combat.png";
+    const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 200;
+    engine::World world;
+    engine::PresentationConfig cfg;
+    cfg.headless = false;
+    cfg.vsync = false;
+    cfg.targetFrameRate = 0;
+    cfg.audio = false;
+    cfg.width = 1280;
+    cfg.height = 720;
+    auto presentation = engine::Presentation::Create(cfg);
+    if (presentation->headless()) {
+        std::fprintf(stderr, "no OpenGL window\n");
+        return 2;
+    }
+    world.AddSystem(*presentation);
+    engine::RenderSettings::fog = true;
+    engine::RenderSettings::fogColor = {0.93f, 0.78f, 0.58f, 1};
+    engine::RenderSettings::fogStartDistance = 60;
+    engine::RenderSettings::fogEndDistance = 420;
+    engine::RenderSettings::ambientLight = {0.52f, 0.46f, 0.42f, 1};
+
+    OrvaneRumblow::RemoteManager::dataFetched = true;
+    auto& remote = OrvaneRumblow::RemoteManager::Instance();
+    remote.remoteObjects = OrvaneRumblow::RemoteManager::ShippedRemoteObjects();
+    for (auto& o : remote.remoteObjects) o.json = o.defaultValues;
+    world.BeginBuild();
+    auto* run = combat_testing::BuildCombatRun(seed, 2);
+    world.EndBuild();
+
+    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    auto* camera = camObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    camera->farClipPlane = 1500;
+    camera->backgroundColor = {0.93f, 0.78f, 0.58f, 1};
+    auto* follow = camObject->AddComponent<OrvaneRumblow::Simple3dCamera>();
+    follow->_cameraOffset = {0, 5.5f, -11};
+    follow->_rotateSpeed = 60;
+
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 600 && !run->TrackReady() && presentation->PumpEvents(); ++i) world.Frame(dt);
+    OrvaneRumblow::CarController* player = run->player();
+    if (!player) {
+        std::fprintf(stderr, "the track did not complete\n");
+        return 1;
+    }
+    combat_testing::ArmCars(*run);
+    follow->followTarget = &player->gameObject();
+    follow->followTargetInfrontOfCar = &player->cameraFollowPoint()->gameObject();
+    camObject->transform().SetPosition(player->transform().position() + engine::Vector3(0, 5, 0) - player->transform().forward() * 11.0f);
+    camObject->transform().LookAt(player->transform().position());
+    for (int i = 0; i < framesAfterStart && presentation->PumpEvents(); ++i) world.Frame(dt);
+    presentation->SaveScreenshot(out);
+    world.RemoveSystem(*presentation);
+    return 0;
+}
