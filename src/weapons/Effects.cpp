@@ -1,9 +1,19 @@
 #include "weapons/Effects.h"
 
 #include "platform/Time.h"
+#include "platform/audio/Audio.h"
 #include "platform/render/Effects.h"
 
 namespace OrvaneRumblow {
+
+void DeactivateAfter::OnEnable() {
+    for (auto* ps : gameObject().GetComponents<engine::ParticleSystem>()) {
+        ps->Clear();
+        ps->Play();
+    }
+    for (auto* sound : gameObject().GetComponents<engine::AudioSource>()) sound->Play();
+    StartRoutine(Later());
+}
 
 engine::Routine DeactivateAfter::Later() {
     co_await engine::WaitSeconds(_seconds);

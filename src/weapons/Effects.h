@@ -12,7 +12,8 @@ public:
     float _seconds = 1;  ///< s of game time after each activation
 
 protected:
-    void OnEnable() override { StartRoutine(Later()); }
+    /// Pooled copies wake once, so every hand-out replays the object's particles and sounds.
+    void OnEnable() override;
 
 private:
     engine::Routine Later();

@@ -8,6 +8,7 @@
 #include "common/Simple3dCamera.h"
 #include "CombatRun.h"
 #include "framework/RemoteManager.h"
+#include "weapons/GunBase.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
@@ -63,11 +64,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     combat_testing::ArmCars(*run);
+    // Bring the first enemy car into the gun's range, just ahead of the player in its lane.
+    for (const auto& c : run->cars())
+        if (!c.human && c.car) {
+            c.car->transform().SetPositionAndRotation(player->transform().position() + player->transform().forward() * 16.0f +
+                                                          player->transform().right() * 1.5f,
+                                                      player->transform().rotation());
+            break;
+        }
+    // The picture is taken a frame after the gun's second hit, while trail and hit effect show.
+    int hits = 0;
+    for (auto* g : engine::FindObjectsOfType<OrvaneRumblow::GunBase>())
+        if (g->GetComponentInParent<OrvaneRumblow::CarController>() == player)
+            g->GunHitSomething.Add([&](const engine::RaycastHit&, engine::Vector3) { ++hits; });
     follow->followTarget = &player->gameObject();
     follow->followTargetInfrontOfCar = &player->cameraFollowPoint()->gameObject();
     camObject->transform().SetPosition(player->transform().position() + engine::Vector3(0, 5, 0) - player->transform().forward() * 11.0f);
     camObject->transform().LookAt(player->transform().position());
-    for (int i = 0; i < framesAfterStart && presentation->PumpEvents(); ++i) world.Frame(dt);
+    int afterHit = -1;
+    for (int i = 0; i < framesAfterStart && presentation->PumpEvents(); ++i) {
+        world.Frame(dt);
+        if (afterHit < 0 && hits >= 2) afterHit = 0;
+        if (afterHit >= 0 && ++afterHit > 1) break;
+    }
+    std::printf("%d hits\n", hits);
     presentation->SaveScreenshot(out);
     world.RemoveSystem(*presentation);
     return 0;

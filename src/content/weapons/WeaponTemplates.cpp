@@ -158,20 +158,22 @@ const engine::Template& MuzzleFlashTemplate() {
 const engine::Template& BulletTrailTemplate() {
     static const engine::Template t("BulletTrail", [](GameObject& root) {
         auto* trail = root.AddComponent<engine::TrailRenderer>();
-        trail->time = 0.08f;
-        trail->startWidth = 0.22f;
-        trail->endWidth = 0.04f;
+        trail->time = 0.1f;
+        trail->startWidth = 0.3f;
+        trail->endWidth = 0.05f;
         trail->startColor = {1, 0.9f, 0.5f, 1};
         trail->endColor = {1, 0.6f, 0.2f, 0};
         trail->minVertexDistance = 0.5f;
-        root.AddComponent<BulletTracer>();
+        auto* tracer = root.AddComponent<BulletTracer>();
+        tracer->_speed = 150;  // m/s: slow enough to be seen for a few frames
+        tracer->_life = 0.3f;
     });
     return t;
 }
 
 const engine::Template& BulletHitEffectTemplate() {
     static const engine::Template t("BulletHit", [](GameObject& root) {
-        auto* ps = Burst(root, 10, 5, 0.25f, {1, 0.85f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 0}, 0.35f);
+        auto* ps = Burst(root, 16, 6, 0.55f, {1, 0.9f, 0.45f, 1}, {1, 0.4f, 0.1f, 0}, 0.35f);
         ps->main.coneAngle = 70;
         ps->main.gravityModifier = 0.5f;
         root.AddComponent<DeactivateAfter>()->_seconds = 0.5f;
