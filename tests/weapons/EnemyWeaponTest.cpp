@@ -12,6 +12,8 @@
 #include "vehicles/CarHealth.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/VehicleController.h"
+#include "track/RandomTrackController.h"
+#include "track/Spline.h"
 #include "weapons/EnemyWeapons.h"
 
 using namespace OrvaneRumblow;
@@ -294,5 +296,68 @@ INSTANTIATE_TEST_SUITE_P(Table, MineContacts,
                                            MineCase{"APropOnATriggerLayerSetsItOff", false, false, "Prop", true},
                                            MineCase{"OtherLayersAreIgnored", false, false, "Default", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+/// A straight track centre line along +z: nodes every 10 m from z = 0 to z = 100.
+class LaneFixture : public EnemyWeaponFixture {
+protected:
+    void SetUp() override {
+        EnemyWeaponFixture::SetUp();
+        auto* spline = engine::GameObject::Create("Track")->AddComponent<Track::Spline>();
+        for (int i = 0; i <= 10; ++i)
+            spline->AddNode(Track::SplineNode({0, 0, 10.0f * static_cast<float>(i)}, {0, 0, 10.0f * static_cast<float>(i) + 3}));
+        spline->RefreshCurves();
+        Track::RandomTrackController::SplineInstance = spline;
+    }
+    CannonBall* LaneBall(bool forward) {
+        world->BeginBuild();
+        auto* obj = engine::GameObject::Create("Ball");
+        obj->transform().SetPosition({0, 1, 50});
+        obj->AddComponent<engine::SphereCollider>(0.3f)->SetIsTrigger(true);
+        obj->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        auto* ball = obj->AddComponent<CannonBall>();
+        ball->_followLane = true;
+        ball->_moveForward = forward;
+        ball->_destructTimer = 10;
+        world->EndBuild();
+        return ball;
+    }
+};
+
+struct LaneCase {
+    const char* name;
+    bool forward;
+    float expectedDz;  ///< m moved along the line in one second
+};
+void PrintTo(const LaneCase& c, std::ostream* os) { *os << c.name; }
+class LaneBalls : public LaneFixture, public ::testing::WithParamInterface<LaneCase> {};
+
+TEST_P(LaneBalls, SlideAlongTheCentreLineAtTheirSpeed) {
+    const LaneCase& c = GetParam();
+    CannonBall* ball = LaneBall(c.forward);
+    ball->Initialize({0, 1, 50}, 20000, 2);  // 20 m/s
+    Frames(1);
+    const float startZ = ball->transform().position().z;
+    Seconds(1.0f);
+    ASSERT_FALSE(ball->exploded());
+    EXPECT_NEAR(ball->transform().position().z - startZ, c.expectedDz, 2.5f);
+    EXPECT_EQ(ball->GetComponent<engine::Rigidbody>(), nullptr);  // it no longer flies by physics
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaneBalls,
+                         ::testing::Values(LaneCase{"ForwardAlongTheTrack", true, 20},
+                                           LaneCase{"BackDownTheTrack", false, -20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LaneFixture, ALaneBallExplodesOnceAtTheEndOfTheTrack) {
+    CannonBall* ball = LaneBall(true);
+    ball->Initialize({0, 1, 90}, 20000, 2);
+    Seconds(1.5f);
+    EXPECT_TRUE(ball->exploded());
+    EXPECT_EQ(ball->explosions(), 1);
+}
 
 }  // namespace
