@@ -33,7 +33,12 @@ protected:
         cfg.targetFrameRate = 0;
         cfg.audio = false;
         presentation = Presentation::Create(cfg);
-        if (presentation->headless()) GTEST_SKIP() << "no OpenGL window here";
+        if (presentation->headless()) {
+            // Say why, so a skip in CI can be told apart from a broken window layer.
+            std::string why;
+            for (const auto& e : log.Entries()) why += "\n  " + e.message;
+            GTEST_SKIP() << "no OpenGL window here; the presentation said:" << why;
+        }
         world->AddSystem(*presentation);
     }
     void TearDown() override {
