@@ -21,15 +21,8 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const std::string out = argc > 2 ? argv[2] : ".";
     engine::World world;
-    engine::PresentationConfig cfg;
-    cfg.headless = false;
-    cfg.vsync = false;
-    cfg.targetFrameRate = 0;
-    cfg.audio = false;
-    cfg.width = 1280;
-    cfg.height = 720;
-    auto presentation = engine::Presentation::Create(cfg);
-    if (presentation->headless()) {
+    auto presentation = engine::Presentation::CreateCaptureWindow(1280, 720);
+    if (!presentation) {
         std::fprintf(stderr, "no OpenGL window\n");
         return 2;
     }

@@ -1,6 +1,7 @@
 // Developer tool, run under a virtual X display: the player's car behind two enemy cars on a
 // generated track, seen from the race camera.  vehicle_screenshot <seed> <out.png>
 
+#include "content/track/Atmosphere.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,24 +18,13 @@ int main(int argc, char** argv) {
     const std::string out = argc > 2 ? argv[2] : "vehicles.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 60;
     engine::World world;
-    engine::PresentationConfig cfg;
-    cfg.headless = false;
-    cfg.vsync = false;
-    cfg.targetFrameRate = 0;
-    cfg.audio = false;
-    cfg.width = 1280;
-    cfg.height = 720;
-    auto presentation = engine::Presentation::Create(cfg);
-    if (presentation->headless()) {
+    auto presentation = engine::Presentation::CreateCaptureWindow(1280, 720);
+    if (!presentation) {
         std::fprintf(stderr, "no OpenGL window\n");
         return 2;
     }
     world.AddSystem(*presentation);
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogColor = {0.93f, 0.78f, 0.58f, 1};
-    engine::RenderSettings::fogStartDistance = 60;
-    engine::RenderSettings::fogEndDistance = 420;
-    engine::RenderSettings::ambientLight = {0.52f, 0.46f, 0.42f, 1};
+    OrvaneRumblow::Content::ApplyDesertAtmosphere();
 
     OrvaneRumblow::Content::DrivingRunOptions options;
     options.enemyCars = 2;
@@ -47,7 +37,7 @@ int main(int argc, char** argv) {
     auto* camera = camObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
     camera->farClipPlane = 1500;
-    camera->backgroundColor = {0.93f, 0.78f, 0.58f, 1};
+    camera->backgroundColor = OrvaneRumblow::Content::c_desertSky;
     auto* follow = camObject->AddComponent<OrvaneRumblow::Simple3dCamera>();
     follow->_cameraOffset = {0, 5.5f, -11};
     follow->_rotateSpeed = 60;

@@ -1,5 +1,7 @@
 #include "content/track/TrackPreview.h"
 
+#include "content/track/Atmosphere.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -96,11 +98,7 @@ void UsePreviewSpawns() {
 void BuildTrackPreview(engine::Scene&) {
     engine::Random::InitState(g_options.seed);
     UsePreviewSpawns();
-    engine::RenderSettings::fog = true;
-    engine::RenderSettings::fogColor = {0.93f, 0.78f, 0.58f, 1};
-    engine::RenderSettings::fogStartDistance = 60;
-    engine::RenderSettings::fogEndDistance = 420;
-    engine::RenderSettings::ambientLight = {0.52f, 0.46f, 0.42f, 1};
+    ApplyDesertAtmosphere();
 
     engine::GameObject* sun = engine::GameObject::Create("Sun");
     sun->AddComponent<engine::Light>()->color = {1.0f, 0.93f, 0.80f, 1};
@@ -117,7 +115,7 @@ void BuildTrackPreview(engine::Scene&) {
     auto* camera = camObject->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
     camera->farClipPlane = 1500;
-    camera->backgroundColor = {0.93f, 0.78f, 0.58f, 1};
+    camera->backgroundColor = c_desertSky;
     camObject->transform().SetPosition({0, 6, 11});
     camObject->transform().LookAt(engine::Vector3(0, 0, -10));
     auto* follow = camObject->AddComponent<Simple3dCamera>();

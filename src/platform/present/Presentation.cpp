@@ -269,6 +269,19 @@ struct Presentation::Impl {
     }
 };
 
+std::unique_ptr<Presentation> Presentation::CreateCaptureWindow(int width, int height) {
+    PresentationConfig cfg;
+    cfg.headless = false;
+    cfg.vsync = false;
+    cfg.targetFrameRate = 0;
+    cfg.audio = false;
+    cfg.width = width;
+    cfg.height = height;
+    auto p = Create(cfg);
+    if (p->headless()) return nullptr;
+    return p;
+}
+
 std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& config) {
     auto impl = std::make_unique<Impl>();
     impl->config = config;

@@ -45,6 +45,9 @@ class Presentation : public WorldSystem {
 public:
     /// Falls back to the null back end, logging why, when no window or GL context can be made.
     static std::unique_ptr<Presentation> Create(const PresentationConfig& config);
+    /// A real window for capturing frames (no vsync, no pacing, no sound); nullptr when no
+    /// OpenGL window can be made here.
+    static std::unique_ptr<Presentation> CreateCaptureWindow(int width, int height);
     ~Presentation() override;
 
     [[nodiscard]] bool headless() const;
