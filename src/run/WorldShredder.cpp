@@ -1,0 +1,89 @@
+#include "run/WorldShredder.h"
+
+#include <cmath>
+
+#include "common/Vector3Math.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/math/Mathf.h"
+#include "platform/physics/Collider.h"
+#include "run/RaceCoordinator.h"
+#include "vehicles/CarHealth.h"
+#include "vehicles/VehicleController.h"
+
+namespace OrvaneRumblow {
+
+using CommonUtilsBlock::Vector3Math;
+
+void WorldShredder::Awake() { _raceCoordinator = engine::FindObjectOfType<RaceCoordinator>(); }
+
+void WorldShredder::Target(const Track::Waypoint& waypoint) {
+    _nextWaypoint = waypoint;
+    _targetPos = waypoint.position;
+    _roadLeftEdgePos = waypoint.position - waypoint.lateral * _roadHalfWidth;
+}
+
+void WorldShredder::SetWaypoints(const std::vector<Track::Waypoint>& waypoints) {
+    _waypoints = waypoints;
+    _currentWaypoint = -1;
+    _previousWaypointIndex = 0;
+    if (_waypoints.size() < 2) {
+        engine::Log::Error("WorldShredder: {} waypoints are too few to follow", _waypoints.size());
+        _waypoints.clear();
+        _hasWaypoints = false;
+        return;
+    }
+    _hasWaypoints = true;
+    Target(_waypoints[1]);
+}
+
+void WorldShredder::FixedUpdate() {
+    if (_moving) Step(engine::Time::fixedDeltaTime());
+}
+
+void WorldShredder::Step(float dt) {
+    // Without a human vehicle the speed stays as it was.
+    if (VehicleController* human = RaceCoordinator::GetLastHumanVehicle()) {
+        _currentSpeed = human->CurrentWaypoint() - _currentWaypoint < _startCatchingUpWhenBehindInWaypoints
+                            ? _normalSpeed
+                            : _catchUpSpeed;
+    }
+
+    engine::Transform& t = transform();
+    if (_hasWaypoints && Vector3Math::IsPointAccrossLine(_roadLeftEdgePos, _nextWaypoint.lateral, t.position())) {
+        ++_previousWaypointIndex;
+        if (static_cast<std::size_t>(_previousWaypointIndex) + 1 >= _waypoints.size()) {
+            // The last target stays: from here on the shredder drives straight on towards it.
+            _waypoints.clear();
+            _hasWaypoints = false;
+            return;
+        }
+        Target(_waypoints[static_cast<std::size_t>(_previousWaypointIndex) + 1]);
+        _currentWaypoint = _waypoints[static_cast<std::size_t>(_previousWaypointIndex)].waypointIndex;
+    }
+
+    // Steer in the horizontal plane only: the wall keeps the height it was placed at, and its
+    // trigger is tall enough to reach the road over hills and dips.
+    engine::Vector3 forward = t.forward();
+    forward.y = 0;
+    if (glm::length(forward) < 1e-5f) forward = engine::Vec3::forward;
+    forward = glm::normalize(forward);
+    engine::Vector3 toTarget = _targetPos - t.position();
+    toTarget.y = 0;
+    if (_hasWaypoints && glm::length(toTarget) > 1e-4f) {
+        const float angle = engine::Vec3::Angle(forward, toTarget);
+        const float maxRadians = _turnSpeed / 180.0f * std::abs(angle / 4.0f) * dt;
+        forward = engine::Vec3::RotateTowards(forward, glm::normalize(toTarget), maxRadians, 0.0f);
+        forward.y = 0;
+        if (glm::length(forward) > 1e-5f) forward = glm::normalize(forward);
+    }
+    t.SetRotation(engine::Quat::LookRotation(forward, engine::Vec3::up));
+    t.SetPosition(t.position() + forward * (_currentSpeed * dt));
+}
+
+void WorldShredder::OnTriggerEnter(engine::Collider& other) {
+    if (auto* health = other.gameObject().GetComponentInParent<CarHealth>()) health->Kill(false);
+}
+
+}  // namespace OrvaneRumblow
