@@ -1,0 +1,317 @@
+#include "content/ui/RaceHud.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hazards/Collectibles.h"
+#include "platform/GameObject.h"
+#include "progression/AbilityListener.h"
+#include "run/SessionData.h"
+#include "ui/CurrentStage.h"
+#include "ui/DebugStatsView.h"
+#include "ui/ImageMovementAnimation.h"
+#include "ui/LocalPosition.h"
+#include "ui/Minimap.h"
+#include "ui/UIController.h"
+#include "vehicles/HumanController.h"
+
+namespace OrvaneRumblow::Content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::SpriteStyle;
+using engine::Text;
+using engine::Vector2;
+
+// Layout, in canvas units of the 960 × 540 reference (wider phones widen it; anchors keep every
+// piece in its corner).
+constexpr float c_margin = 16;
+constexpr float c_panelHeight = 46;
+constexpr float c_steerButtonSize = 150;
+constexpr float c_stripWidth = 44;
+constexpr float c_stripHeight = 300;
+constexpr float c_leaderIconSize = 34;
+constexpr float c_iconSize = 20;
+constexpr int c_smallIcons = 11;          // the race rarely has more than a dozen vehicles at once
+constexpr int c_stripDashes = 6;
+constexpr float c_dashSpacing = 60;
+constexpr float c_dashScrollPerFrame = 1.5f;
+
+const Color c_panelColor{0.04f, 0.04f, 0.06f, 0.55f};
+const Color c_gold{1.0f, 0.8f, 0.2f, 1};
+const Color c_playerColor{0.25f, 0.85f, 1.0f, 1};
+const Color c_enemyColor{0.95f, 0.25f, 0.2f, 1};
+const Color c_copterColor{1.0f, 0.6f, 0.1f, 1};
+
+// Sprite names, by team (player, enemy cars, helicopters).
+const std::vector<std::string> c_carSprites{"hud_car_player", "hud_car_enemy", "hud_car_copter"};
+const std::vector<std::string> c_iconSprites{"hud_icon_player", "hud_icon_enemy", "hud_icon_copter"};
+constexpr const char* c_leftUpSprite = "hud_left_up";
+constexpr const char* c_leftDownSprite = "hud_left_down";
+constexpr const char* c_rightUpSprite = "hud_right_up";
+constexpr const char* c_rightDownSprite = "hud_right_down";
+
+void RegisterHudSprites() {
+    using Shape = SpriteStyle::Shape;
+    engine::Sprites::Register(c_carSprites[0], {Shape::RoundedRect, c_playerColor});
+    engine::Sprites::Register(c_carSprites[1], {Shape::RoundedRect, c_enemyColor});
+    engine::Sprites::Register(c_carSprites[2], {Shape::Ring, c_copterColor});
+    engine::Sprites::Register(c_iconSprites[0], {Shape::Star, c_playerColor});
+    engine::Sprites::Register(c_iconSprites[1], {Shape::Circle, c_enemyColor});
+    engine::Sprites::Register(c_iconSprites[2], {Shape::Ring, c_copterColor});
+    const Color up{1, 1, 1, 0.9f};
+    engine::Sprites::Register(c_leftUpSprite, {Shape::ArrowLeft, up});
+    engine::Sprites::Register(c_leftDownSprite, {Shape::ArrowLeft, c_gold});
+    engine::Sprites::Register(c_rightUpSprite, {Shape::ArrowRight, up});
+    engine::Sprites::Register(c_rightDownSprite, {Shape::ArrowRight, c_gold});
+    engine::Sprites::Register("hud_coin", {Shape::Circle, c_gold});
+}
+
+template <class W>
+W* Add(GameObject& parent, const char* name, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+    auto* w = GameObject::Create(name, &parent.transform())->AddComponent<W>();
+    w->anchor = anchor;
+    w->pivot = pivot;
+    w->position = position;
+    w->size = size;
+    return w;
+}
+
+Image* AddPanel(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* panel = Add<Image>(parent, name, anchor, anchor, position, size);
+    panel->color = c_panelColor;
+    panel->cornerRadius = size.y * 0.5f;
+    return panel;
+}
+
+void BuildStageLabel(GameObject& hud) {
+    Image* panel = AddPanel(hud, "StagePanel", {0, 0}, {c_margin, 14}, {170, c_panelHeight});
+    auto* text = Add<Text>(panel->gameObject(), "StageText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {170, c_panelHeight});
+    text->text = "Stage";
+    text->fontSize = 28;
+    hud.AddComponent<CurrentStage>()->_stageText = text;
+}
+
+void BuildCoinCounter(GameObject& hud) {
+    Image* panel = AddPanel(hud, "CoinPanel", {1, 0}, {-c_margin, 14}, {150, c_panelHeight});
+    auto* icon = Add<Image>(panel->gameObject(), "CoinIcon", {0, 0.5f}, {0, 0.5f}, {10, 0}, {30, 30});
+    icon->sprite = "hud_coin";
+    auto* text = Add<Text>(panel->gameObject(), "CoinText", {1, 0.5f}, {1, 0.5f}, {-16, 0}, {100, c_panelHeight});
+    text->alignment = engine::TextAnchor::Right;
+    text->fontSize = 30;
+    text->color = {1, 0.93f, 0.7f, 1};
+    // The counter only writes on a pickup; until then it shows the run's tally so far, which is
+    // more than 0 from the second stage on.
+    text->text = std::to_string(SessionData::Instance().pickedUpGold);
+    auto* counter = panel->gameObject().AddComponent<CoinCounter>();
+    counter->_coinIcon = icon;
+    counter->_coinText = text;
+}
+
+void BuildMinimap(GameObject& hud) {
+    auto* strip = Add<MaskImage>(hud, "Minimap", {0, 0.5f}, {0, 0.5f}, {c_margin + 2, 20}, {c_stripWidth, c_stripHeight});
+    strip->color = c_panelColor;
+    strip->cornerRadius = c_stripWidth * 0.5f;
+    GameObject& s = strip->gameObject();
+
+    // Road markings that run down the strip once the race is under way.
+    auto* markings = s.AddComponent<ImageMovementAnimation>();
+    markings->_speed = c_dashScrollPerFrame;
+    markings->_minPositionY = -c_dashSpacing * 0.5f;
+    markings->_maxPositionY = markings->_minPositionY + c_dashSpacing * c_stripDashes;
+    for (int i = 0; i < c_stripDashes; ++i) {
+        auto* dash = Add<Image>(s, "StripDash", {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {5, 22});
+        dash->color = {1, 1, 1, 0.22f};
+        dash->cornerRadius = 2;
+        SetLocalPosition(*dash, 0, static_cast<float>(i) * c_dashSpacing);
+        markings->_images.emplace_back(dash);
+    }
+
+    auto* minimap = s.AddComponent<Minimap>();
+    minimap->_teamCarSprites = c_carSprites;
+    minimap->_teamColorIconSprites = c_iconSprites;
+    minimap->_imageMovementAnimation = markings;
+    minimap->_maxPosY = c_stripHeight - 6 - c_leaderIconSize * 0.5f;
+    for (int i = 0; i < c_smallIcons; ++i) {
+        auto* icon = Add<Image>(s, "PlayerIcon", {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {c_iconSize, c_iconSize});
+        icon->sprite = c_iconSprites[1];
+        icon->gameObject().SetActive(false);
+        minimap->_playerIcons.emplace_back(icon);
+    }
+    // Last, so the leader is drawn over anyone level with it.
+    auto* leader = Add<Image>(s, "FirstPlayerIcon", {0.5f, 1}, {0.5f, 0.5f}, {0, 0},
+                              {c_leaderIconSize - 8, c_leaderIconSize});
+    SetLocalPosition(*leader, 0, minimap->_maxPosY);
+    leader->sprite = c_carSprites[0];
+    minimap->_firstPlayerIcon = leader;
+}
+
+void BuildAbilityText(GameObject& hud) {
+    auto* name = Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, 96}, {820, 0});
+    name->fontSize = 46;
+    name->color = c_gold;
+    auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f}, {0, 146}, {820, 0});
+    description->fontSize = 26;
+    auto* listener = hud.AddComponent<AbilityListener>();
+    listener->_abilityName = name;
+    listener->_abilityDescription = description;
+}
+
+OnScreenButton* AddSteerButton(GameObject& group, const char* name, bool left, Vector2 anchor, Vector2 position,
+                               float size) {
+    auto* button = Add<engine::Button>(group, name, anchor, anchor, position, {size, size});
+    button->normalColor = {0.05f, 0.05f, 0.08f, 0.42f};
+    button->pressedColor = {0.95f, 0.65f, 0.1f, 0.45f};
+    button->shortcutKey = engine::KeyCode::None;  // the car's own keys steer on a keyboard
+    auto* arrow = Add<Image>(button->gameObject(), "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {left ? -6.0f : 6.0f, 0},
+                             {size * 0.4f, size * 0.48f});
+    arrow->sprite = left ? c_leftUpSprite : c_rightUpSprite;
+    auto* steer = button->gameObject().AddComponent<OnScreenButton>();
+    steer->_button = button;
+    steer->_visualButtonImage = arrow;
+    steer->_buttonUpSprite = arrow->sprite;
+    steer->_buttonDownSprite = left ? c_leftDownSprite : c_rightDownSprite;
+    return steer;
+}
+
+void BuildControls(GameObject& hud) {
+    auto* controller = hud.AddComponent<UIController>();
+    auto* binding = hud.AddComponent<HudSteeringBinding>();
+
+    GameObject* single = GameObject::Create("SinglePlayerControls", &hud.transform());
+    const float edge = 28;
+    binding->_leftButton = AddSteerButton(*single, "LeftButton", true, {0, 1}, {edge, -edge}, c_steerButtonSize);
+    binding->_rightButton = AddSteerButton(*single, "RightButton", false, {1, 1}, {-edge, -edge}, c_steerButtonSize);
+    auto* joystick = Add<engine::FloatingJoystick>(*single, "FloatingJoystick", {0, 1}, {0, 1}, {0, 0}, {460, 320});
+    binding->_joystick = joystick;
+    // The layout switch flips the joystick once when the race screen starts: author the
+    // opposite of what the player last chose.
+    joystick->gameObject().SetActive(!ControlSchemeSwitch::playerPrefersJoystick());
+
+    // Split screen: player one's pair sits together on the left half.
+    GameObject* two = GameObject::Create("TwoPlayerControls", &hud.transform());
+    const float small = 120;
+    binding->_leftButtonTwoPlayer = AddSteerButton(*two, "LeftButtonTwoPlayer", true, {0, 1}, {edge, -edge}, small);
+    binding->_rightButtonTwoPlayer =
+        AddSteerButton(*two, "RightButtonTwoPlayer", false, {0, 1}, {edge + small + 24, -edge}, small);
+    two->SetActive(false);
+
+    controller->_singlePlayerControls = single;
+    controller->_twoPlayerControls = two;
+    controller->_joystick = &joystick->gameObject();
+    for (const auto& b : {binding->_leftButton, binding->_rightButton, binding->_leftButtonTwoPlayer,
+                          binding->_rightButtonTwoPlayer})
+        controller->_onScreenButtons.emplace_back(&b->gameObject());
+
+    auto* button = Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, 14 + c_panelHeight + 10},
+                                       {150, 40});
+    button->fontSize = 20;
+    button->normalColor = {0.1f, 0.1f, 0.14f, 0.6f};
+    button->pressedColor = {0.3f, 0.3f, 0.36f, 0.7f};
+    auto* scheme = hud.AddComponent<ControlSchemeSwitch>();
+    scheme->_uiController = controller;
+    scheme->_button = button;
+}
+
+void BuildDebugOverlay(GameObject& hud) {
+    auto* text = Add<Text>(hud, "DebugStats", {0, 0}, {0, 0}, {c_margin + c_stripWidth + 18, 72}, {320, 150});
+    text->fontSize = 17;
+    text->alignment = engine::TextAnchor::Left;
+    text->color = {0.75f, 1, 0.75f, 0.95f};
+    auto* view = hud.AddComponent<DebugStatsView>();
+    view->_textMesh = text;
+    hud.AddComponent<DebugStatsFeeder>()->_view = view;
+}
+
+}  // namespace
+
+void BuildRaceHud(engine::GameObject& canvas) {
+    RegisterHudSprites();
+    if (!canvas.GetComponent<engine::Canvas>()) canvas.AddComponent<engine::Canvas>();
+    GameObject* hud = GameObject::Create("RaceHud", &canvas.transform());
+    BuildMinimap(*hud);
+    BuildStageLabel(*hud);
+    BuildCoinCounter(*hud);
+    BuildAbilityText(*hud);
+    BuildDebugOverlay(*hud);
+    BuildControls(*hud);  // last: the steering pads sit on top of everything else
+}
+
+// ---- steering binding
+
+HumanController* HudSteeringBinding::boundController() const {
+    for (const Binding& b : _bindings)
+        if (HumanController* c = b.controller.Get()) return c;
+    return nullptr;
+}
+
+void HudSteeringBinding::Bind(HumanController& controller) {
+    auto fill = [](engine::Ref<OnScreenButton>& slot, const engine::Ref<OnScreenButton>& ours) {
+        if (!slot) slot = ours;
+    };
+    fill(controller._leftButton, _leftButton);
+    fill(controller._rightButton, _rightButton);
+    fill(controller._leftButtonTwoPlayer, _leftButtonTwoPlayer);
+    fill(controller._rightButtonTwoPlayer, _rightButtonTwoPlayer);
+    if (!controller._floatingJoystick) controller._floatingJoystick = _joystick;
+    _bindings.push_back(Binding{&controller});
+}
+
+void HudSteeringBinding::Subscribe(HumanController& controller) {
+    // The controller may or may not have subscribed to these when it started: take any such
+    // subscription away and add one, so each press reaches it exactly once.
+    auto once = [&controller](const engine::Ref<OnScreenButton>& theirs, const engine::Ref<OnScreenButton>& ours,
+                              void (InputController::*fn)(bool)) {
+        OnScreenButton* b = ours.Get();
+        if (!b || theirs.Get() != b) return;
+        auto* input = static_cast<InputController*>(&controller);
+        b->buttonDownEvent.Remove(input, fn);
+        b->buttonDownEvent.Add(input, fn);
+    };
+    once(controller._leftButton, _leftButton, &InputController::Left);
+    once(controller._rightButton, _rightButton, &InputController::Right);
+    once(controller._leftButtonTwoPlayer, _leftButtonTwoPlayer, &InputController::Left);
+    once(controller._rightButtonTwoPlayer, _rightButtonTwoPlayer, &InputController::Right);
+}
+
+void HudSteeringBinding::LateUpdate() {
+    std::erase_if(_bindings, [](const Binding& b) { return !b.controller; });
+    if (_bindings.empty())
+        for (HumanController* c : engine::FindObjectsOfType<HumanController>()) Bind(*c);
+    for (Binding& b : _bindings) {
+        HumanController* c = b.controller.Get();
+        if (b.subscribed || !c) continue;
+        // A controller found active has started by the next frame's LateUpdate.
+        if (b.framesWaited++ < 1 || !c->isActiveAndEnabled()) continue;
+        Subscribe(*c);
+        b.subscribed = true;
+    }
+}
+
+// ---- control scheme switch
+
+void ControlSchemeSwitch::Start() {
+    if (engine::Button* b = _button.Get()) _click = b->onClick.Add([this] { Switch(); });
+}
+
+void ControlSchemeSwitch::OnDestroy() {
+    if (engine::Button* b = _button.Get()) b->onClick.Remove(_click);
+}
+
+void ControlSchemeSwitch::Switch() {
+    UIController* controller = _uiController.Get();
+    if (!controller) return;
+    controller->ToggleControls();
+    s_prefersJoystick = controller->JoystickActive();
+}
+
+void ControlSchemeSwitch::Update() {
+    const UIController* controller = _uiController.Get();
+    if (engine::Button* b = _button.Get(); b && controller)
+        b->label = controller->JoystickActive() ? c_toButtonsLabel : c_toJoystickLabel;
+}
+
+}  // namespace OrvaneRumblow::Content
