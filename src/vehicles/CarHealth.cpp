@@ -79,6 +79,8 @@ float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool i
         return 0;
     }
 
+    // Before the instant kill too, so that kill is credited to the player.
+    if (isPlayerDamage) _hasTakenDamageFromPlayer = true;
     if (instaKill) {
         QueueText(0, false, false, false, true, false);
         const float lost = _currentHealth + _armor;
@@ -91,7 +93,6 @@ float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool i
             if (auto* bc = _buffController.Get()) bc->AddBuff(b);
             if (b.id == BuffId::Poison) AddPoison(b);
         }
-    if (isPlayerDamage) _hasTakenDamageFromPlayer = true;
 
     const float d = damage - _damageReduction * damage;
     float loss = 0;
@@ -170,6 +171,7 @@ void CarHealth::Heal(float amountToHeal) {
 }
 
 void CarHealth::Kill(bool fellOffTrack) {
+    const bool wasAlive = !_dead;
     if (_isHumanPlayer) humanPlayerDied.Invoke();
     const engine::Vector3 at = transform().position();
     const bool pools = GlobalObjectPool::HasInstance();
@@ -187,6 +189,7 @@ void CarHealth::Kill(bool fellOffTrack) {
     RemoveHealthBar();
     _dead = true;
     SetFlash(false);
+    if (wasAlive) vehicleKilled.Invoke(*this);
     // Every vehicle goes back under the one id; it stays in the pool that made it.
     if (pools && GlobalObjectPool::Instance().HasPool(PoolID::EnemyCarNull))
         GlobalObjectPool::Instance().ReturnObject(PoolID::EnemyCarNull, gameObject());

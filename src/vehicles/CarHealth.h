@@ -24,6 +24,9 @@ public:
 
     /// Raised when the player's vehicle is destroyed.
     static inline engine::StaticEvent<> humanPlayerDied;
+    /// Raised once per death of any vehicle (the player's too), before it leaves for its pool, so
+    /// its state can still be read (a kill counter credits kills with hasTakenDamageFromPlayer).
+    static inline engine::StaticEvent<CarHealth&> vehicleKilled;
 
     // --- template values
     engine::Ref<BuffController> _buffController;
@@ -49,6 +52,8 @@ public:
     void RemoveHealthBar();
     void SetPlayerType(bool isHuman) { _isHumanPlayer = isHuman; }
     [[nodiscard]] bool IsHumanPlayer() const { return _isHumanPlayer; }
+    /// True once the player's weapons have hit this vehicle since it was last enabled.
+    [[nodiscard]] bool hasTakenDamageFromPlayer() const { return _hasTakenDamageFromPlayer; }
 
     [[nodiscard]] float currentHealth() const { return _currentHealth; }
     [[nodiscard]] float armor() const { return _armor; }

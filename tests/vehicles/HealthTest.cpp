@@ -160,3 +160,39 @@ TEST_F(HealthFixture, ThePlayersHealthCarriesOverAfterTheFirstStage) {
 }
 
 }  // namespace
+
+namespace {
+
+/// How a vehicle dies and whether the player is credited with the kill.
+struct KillCase {
+    const char* name;
+    bool playerHit;    ///< an earlier, non-lethal hit from the player's weapons
+    bool lethalFromPlayer;
+    bool instaKill;
+    bool credited;
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+class KillCredit : public HealthFixture, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillCredit, OneDeathIsReportedOnceWithWhoHitIt) {
+    const KillCase& c = GetParam();
+    Give(100);
+    std::vector<bool> reported;
+    CarHealth::vehicleKilled.Add([&](CarHealth& h) { reported.push_back(h.hasTakenDamageFromPlayer()); });
+    if (c.playerHit) Hit(10, true, false, nullptr, true);
+    Hit(c.instaKill ? 1 : 500, true, c.instaKill, nullptr, c.lethalFromPlayer);
+    ASSERT_FALSE(health->IsAlive());
+    health->Kill(false);  // a second blow to the wreck, say the shredder, is no second death
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], c.credited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Health, KillCredit,
+                         ::testing::Values(KillCase{"EnemyFireOnly", false, false, false, false},
+                                           KillCase{"PlayerFinishesIt", false, true, false, true},
+                                           KillCase{"PlayerHitThenEnemyFinishes", true, false, false, true},
+                                           KillCase{"PlayerInstantKill", false, true, true, true},
+                                           KillCase{"HazardInstantKill", false, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
