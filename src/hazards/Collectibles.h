@@ -13,6 +13,7 @@
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "vehicles/CarStats.h"
+#include "vehicles/ICarStatsReceiver.h"
 
 namespace OrvaneRumblow {
 
@@ -21,7 +22,7 @@ class CarFuelTank;
 
 enum class CollectibleType : int { Coin = 0, Fuel = 1 };
 
-class ItemCollector : public engine::Behaviour {
+class ItemCollector : public engine::Behaviour, public ICarStatsReceiver {
 public:
     /// Raised for every coin the player's car collects, after the tally has grown.
     static inline engine::StaticEvent<> coinCollectedEvent;
@@ -30,7 +31,7 @@ public:
     engine::Ref<CarFuelTank> _carFuelTank;
     engine::Ref<engine::SphereCollider> _itemCollider;  ///< the pick-up sphere on "ItemCollider"
 
-    void SetCarStats(const CarStats& combinedStats);
+    void SetCarStats(const CarStats& combinedStats) override;
     void ItemCollected(CollectibleType type);
     [[nodiscard]] int goldGainPerCoin() const { return _goldGainPerCoin; }
     [[nodiscard]] float pickUpRadius() const { return _pickUpRadius; }

@@ -11,6 +11,8 @@
 #include "run/SessionData.h"
 #include "vehicles/AIController.h"
 #include "vehicles/AutopilotController.h"
+#include "vehicles/HumanVehicleStatsProcessor.h"
+#include "vehicles/ICarStatsReceiver.h"
 
 namespace OrvaneRumblow {
 
@@ -45,9 +47,15 @@ void CarController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, 
 
 void CarController::InformComponentsAboutChangedCombinedCarStats() {
     VehicleController::InformComponentsAboutChangedCombinedCarStats();
-    if (auto* p = _carPhysics.Get()) p->SetCarStats(_combinedStats);
+    if (auto* p = _carPhysics.Get()) {
+        // The boosters' buffs come from the same catalogue the stats were folded from.
+        if (auto* human = GetComponent<HumanVehicleStatsProcessor>()) p->SetTuningPartsData(human->tuningPartsData());
+        p->SetCarStats(_combinedStats);
+    }
     if (auto* h = _carHealth.Get()) h->SetCarStats(_combinedStats);
     if (auto* f = _carFuelTank.Get()) f->SetCarStats(_combinedStats);
+    for (auto& c : gameObject().components())
+        if (auto* receiver = dynamic_cast<ICarStatsReceiver*>(c.get())) receiver->SetCarStats(_combinedStats);
 }
 
 void CarController::Vanish() {

@@ -22,8 +22,7 @@ void CarPhysics::OnEnable() {
         rb->SetInertiaTensorRotation(engine::Quaternion(1, 0, 0, 0));
         rb->SetInertiaTensor({1000, 1000, 1000});
     }
-    _installedTuningParts.clear();
-    if (auto* parts = GetComponent<ITuningPartController>()) _installedTuningParts = parts->GetInstalledTuningParts();
+    TakeInstalledTuningParts();
     _isAtMaxVelocity = false;
     _powerOn = true;
     _previousFrameVelocity = engine::Vec3::zero;
@@ -40,7 +39,15 @@ void CarPhysics::LateUpdate() {
     if (auto* rb = _rb.Get()) _previousFrameVelocity = rb->velocity();
 }
 
+void CarPhysics::TakeInstalledTuningParts() {
+    _installedTuningParts.clear();
+    if (auto* parts = GetComponent<ITuningPartController>()) _installedTuningParts = parts->GetInstalledTuningParts();
+}
+
 void CarPhysics::SetCarStats(const CarStats& s) {
+    // The player's car is enabled before its parts are installed; the stats come after the
+    // installation, so the boosters the pickups look for are the ones the car really carries.
+    TakeInstalledTuningParts();
     _carStats = s;
     _hasStats = true;
     _forwardForce = s.acceleration;

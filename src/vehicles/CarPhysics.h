@@ -46,6 +46,8 @@ public:
     [[nodiscard]] float forwardForce() const { return _forwardForce; }
     [[nodiscard]] float maximumFlySpeedSquared() const { return _maximumFlySpeedSquared; }
     [[nodiscard]] bool hasStats() const { return _hasStats; }
+    [[nodiscard]] const CarStats& carStats() const { return _carStats; }
+    [[nodiscard]] const std::vector<InstalledTuningPart>& installedTuningParts() const { return _installedTuningParts; }
 
 protected:
     void Awake() override;
@@ -54,6 +56,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    void TakeInstalledTuningParts();
     void ResetTyreFriction();
     void AddTyreFriction(float amount);
     void DriveOnGround();

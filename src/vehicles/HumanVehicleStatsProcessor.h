@@ -31,6 +31,8 @@ public:
                             const std::vector<TuningPartData>& partCatalogue);
 
     [[nodiscard]] const CarStats& baseStats() const { return _baseStats; }
+    /// The tuning-part catalogue read by the last calculation.
+    [[nodiscard]] const std::vector<TuningPartData>& tuningPartsData() const { return _tuningPartsData; }
 
 private:
     CarStats _baseStats;

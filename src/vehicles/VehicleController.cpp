@@ -1,8 +1,12 @@
 #include "vehicles/VehicleController.h"
 
+#include "framework/ReadJsonToObject.h"
+#include "framework/RemoteManager.h"
 #include "platform/Log.h"
+#include "progression/TuningPartController.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/IVehicleStatsProcessor.h"
+#include "vehicles/IWeaponPart.h"
 
 namespace OrvaneRumblow {
 
@@ -49,7 +53,37 @@ void VehicleController::SetWaypoints(const std::vector<Track::Waypoint>* waypoin
     _waypoints = waypoints;
 }
 
-void VehicleController::InitializeStatsAndComponents() {
+void VehicleController::InitializeStatsAndComponents() { _setUpTask = SetUp(); }
+
+engine::Task<> VehicleController::SetUp() {
+    const engine::Ref<VehicleController> self(this);
+    TuningPartController* parts = _tuningPartController.Get();
+    if (IsHuman() && parts) {
+        // The stats fold in the installed parts, so they are computed only once every part is in.
+        const std::optional<CarID> id = CarId();
+        if (id) {
+            engine::Task<std::vector<engine::Ref<TuningPart>>> install = parts->InstallTuningParts(*id);
+            const std::vector<engine::Ref<TuningPart>> installed = co_await install;
+            if (!self) co_return;
+            for (const auto& part : installed)
+                if (auto* weapon = dynamic_cast<IWeaponPart*>(part.Get())) SetupNewGun(*weapon);
+        }
+    }
+    CalculateStatsAndInformComponents();
+}
+
+void VehicleController::SetupNewGun(IWeaponPart& weapon) {
+    const auto table =
+        Orvane::ReadJsonToObject<std::vector<WeaponData>>(RemoteManager::Instance().GetRemoteJsonByKey(c_weaponKey));
+    if (!table) return;
+    for (const WeaponData& row : *table)
+        if (row.weaponName == weapon.GetWeaponId()) {
+            weapon.SetWeaponStats(row);
+            return;
+        }
+}
+
+void VehicleController::CalculateStatsAndInformComponents() {
     IVehicleStatsProcessor* processor = nullptr;
     for (auto& c : gameObject().components())
         if ((processor = dynamic_cast<IVehicleStatsProcessor*>(c.get()))) break;
@@ -64,7 +98,11 @@ void VehicleController::InitializeStatsAndComponents() {
     InformComponentsAboutChangedCombinedCarStats();
 }
 
-void VehicleController::InformComponentsAboutChangedCombinedCarStats() {}
+void VehicleController::InformComponentsAboutChangedCombinedCarStats() {
+    if (auto* parts = _tuningPartController.Get())
+        for (const auto& part : parts->installedTuningParts())
+            if (auto* p = part.Get()) p->SetCarStats(_combinedStats);
+}
 
 engine::Vector3 VehicleController::GetRoadDirection() const {
     if (!_waypoints || _currentWaypoint < 0 || static_cast<std::size_t>(_currentWaypoint) >= _waypoints->size())

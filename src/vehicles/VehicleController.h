@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Task.h"
 #include "platform/World.h"
 #include "run/CarID.h"
 #include "track/Waypoint.h"
@@ -16,6 +17,9 @@
 
 namespace OrvaneRumblow {
 
+class IWeaponPart;
+class TuningPartController;
+
 class VehicleController : public engine::Behaviour {
 public:
     static constexpr const char* c_weaponKey = "weapon_stats";
@@ -24,6 +28,8 @@ public:
 
     // --- template values
     engine::Ref<engine::GameObject> _cameraFollowPoint;
+    /// The player's car carries one; enemies have none.
+    engine::Ref<TuningPartController> _tuningPartController;
     std::string _carIdString;
 
     [[nodiscard]] engine::Transform* cameraFollowPoint() const {
@@ -35,7 +41,15 @@ public:
     [[nodiscard]] bool AllowControls() const { return _allowControls; }
     void SetAllowControls(bool value);
 
+    /// Sets the vehicle up for the race: the player's car first installs its tuning parts from
+    /// the save (a few frames: the parts are spawned like loaded assets) and arms the weapons
+    /// among them; then the combined stats are computed and handed to the components. Until
+    /// then the car has no stats and does not drive. Enemies finish within the call.
     virtual void InitializeStatsAndComponents();
+    /// The set-up started by the last InitializeStatsAndComponents; invalid before.
+    [[nodiscard]] const engine::Task<>& setUpTask() const { return _setUpTask; }
+    /// Gives a weapon its row of the remote weapon table, by its weapon id; no row, no change.
+    void SetupNewGun(IWeaponPart& weapon);
     /// Takes ready combined stats (a test track, a benchmark, a replay) and informs the components.
     void SetCombinedStats(const CarStats& stats) {
         _combinedStats = stats;
@@ -88,6 +102,12 @@ protected:
     CarStats _combinedStats;
     bool _hasCombinedStats = false;
     bool _allowControls = false;
+
+private:
+    engine::Task<> SetUp();
+    void CalculateStatsAndInformComponents();
+
+    engine::Task<> _setUpTask;
 };
 
 }  // namespace OrvaneRumblow

@@ -11,6 +11,7 @@
 #include "progression/TuningPart.h"
 #include "vehicles/Buff.h"
 #include "vehicles/IDamageable.h"
+#include "vehicles/IWeaponPart.h"
 #include "weapons/WeaponData.h"
 
 namespace OrvaneRumblow {
@@ -18,7 +19,7 @@ namespace OrvaneRumblow {
 class VehicleController;
 class CarHealth;
 
-class Weapon : public TuningPart {
+class Weapon : public TuningPart, public IWeaponPart {
 public:
     static constexpr const char* c_noWeaponStats = "Set weapon stats to weapon tuning parts before setting carstats";
 
@@ -30,10 +31,10 @@ public:
     float _lifestealParticleLifetime = 2;  ///< s
     int _lifestealParticlesPerTrigger = 2;
 
-    void SetWeaponStats(const WeaponData& row);
+    void SetWeaponStats(const WeaponData& row) override;
     void SetCarStats(const CarStats& stats) override;
     void DealDamage(IDamageable& damageable, const engine::Vector3& damageablePosition);
-    [[nodiscard]] const std::string& GetWeaponId() const { return _weaponId; }
+    [[nodiscard]] const std::string& GetWeaponId() const override { return _weaponId; }
 
     [[nodiscard]] const WeaponData& weaponData() const { return _weaponData; }
     [[nodiscard]] const WeaponData& combinedWeaponData() const { return _combinedWeaponData; }

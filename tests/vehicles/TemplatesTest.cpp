@@ -5,6 +5,7 @@
 
 #include "content/vehicles/DrivingRun.h"
 #include "content/vehicles/VehicleTemplates.h"
+#include "framework/RemoteManager.h"
 #include "platform/Time.h"
 #include "platform/physics/Physics.h"
 #include "support/WorldFixture.h"
@@ -24,7 +25,21 @@ struct CarTemplateCase {
     PoolID deathEffect;
 };
 void PrintTo(const CarTemplateCase& c, std::ostream* os) { *os << c.name; }
-class CarTemplates : public testing_support::WorldFixture, public ::testing::WithParamInterface<CarTemplateCase> {};
+
+/// The enemies' weapons read the remote weapon table when their car is made, as the race's pools
+/// make them after the remote settings are in.
+class ShippedSettingsFixture : public testing_support::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        RemoteManager::dataFetched = true;
+        auto& remote = RemoteManager::Instance();
+        remote.remoteObjects = RemoteManager::ShippedRemoteObjects();
+        for (auto& o : remote.remoteObjects) o.json = o.defaultValues;
+    }
+};
+
+class CarTemplates : public ShippedSettingsFixture, public ::testing::WithParamInterface<CarTemplateCase> {};
 
 TEST_P(CarTemplates, AreWiredForDrivingAndDamage) {
     const CarTemplateCase& c = GetParam();
@@ -58,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CarTemplateCase{"Null", &Content::EnemyCarNullTemplate, false, PoolID::CarExplosionRegular}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class VehiclePools : public testing_support::WorldFixture {};
+class VehiclePools : public ShippedSettingsFixture {};
 
 TEST_F(VehiclePools, EveryVehiclePoolIdHasATemplateNamedAfterIt) {
     for (PoolID id : {PoolID::HealthBar, PoolID::DamageText, PoolID::CarExplosionRegular, PoolID::CarExplosionSmall,
@@ -73,11 +88,12 @@ TEST_F(VehiclePools, EveryVehiclePoolIdHasATemplateNamedAfterIt) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(VehiclePools, TheHelicopterHasAnEmptyMineSlotAndAKinematicBody) {
+TEST_F(VehiclePools, TheHelicopterDropsHelicopterMinesAndHasAKinematicBody) {
     engine::GameObject* obj = engine::Instantiate(Content::EnemyCopterTemplate());
     auto* copter = obj->GetComponent<CopterController>();
     ASSERT_NE(copter, nullptr);
-    EXPECT_FALSE(copter->_mineTemplate.valid());
+    ASSERT_TRUE(copter->_mineTemplate.valid());
+    EXPECT_EQ(copter->_mineTemplate.name(), "HelicopterMine");
     EXPECT_TRUE(obj->GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_EQ(copter->_carIdString, "EnemyCopter");
 }

@@ -1,12 +1,15 @@
 // Developer tool (not a test): headless combat runs on generated tracks. The autopiloted
-// player's car with the starter machine gun drives into armed enemy cars placed ahead of it;
-// prints, per seed and over all, the enemy cars destroyed per minute and the damage the
-// player's car took per minute.  combat_run [seeds] [enemy cars] [seconds]
+// player's car, set up from a fresh save (the starter machine gun), drives into armed enemy
+// cars placed ahead of it; prints, per seed and over all, the enemy cars destroyed per minute
+// and the damage the player's car took per minute.
+//   combat_run [seeds] [enemy cars] [seconds] [helicopters]
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "CombatRun.h"
+#include "platform/Application.h"
+#include "save/TempDir.h"
 #include "framework/RemoteManager.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
@@ -18,25 +21,24 @@ int main(int argc, char** argv) {
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int enemyCars = argc > 2 ? std::atoi(argv[2]) : 8;
     const float maxSeconds = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 60.0f;
+    const int copters = argc > 4 ? std::atoi(argv[4]) : 0;
     float totalMinutes = 0, totalDamage = 0;
     int totalKills = 0, totalShotDown = 0, totalEnemies = 0, playerDeaths = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
         engine::ResetStaticState();
+        const testing_support::TempDir saves;  // a fresh save every seed
+        engine::Application::SetPersistentDataPath(saves.path());
         engine::World world;
-        RemoteManager::dataFetched = true;
-        auto& remote = RemoteManager::Instance();
-        remote.remoteObjects = RemoteManager::ShippedRemoteObjects();
-        for (auto& o : remote.remoteObjects) o.json = o.defaultValues;
+        combat_testing::StartGame(world);
         world.BeginBuild();
-        auto* run = combat_testing::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars);
+        auto* run = combat_testing::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars, copters);
         world.EndBuild();
         const float dt = engine::Time::fixedDeltaTime();
-        for (int i = 0; i < 3000 && !run->TrackReady(); ++i) world.Frame(dt);
-        if (!run->TrackReady()) {
+        for (int i = 0; i < 3000 && !run->Started(); ++i) world.Frame(dt);
+        if (!run->Started()) {
             std::printf("seed %2d: the track did not complete\n", seed);
             continue;
         }
-        combat_testing::ArmCars(*run);
         int enemyShots = 0, playerShots = 0, playerHits = 0;
         for (auto* g : engine::FindObjectsOfType<GunBase>()) {
             const bool mine = g->GetComponentInParent<CarController>() == run->player();
@@ -60,7 +62,6 @@ int main(int argc, char** argv) {
         auto* health = player ? player->GetComponent<CarHealth>() : nullptr;
         float last = health ? health->GetCurrentHitPoints() : 0;
         float damage = 0;
-        while (!run->Started()) world.Frame(dt);
         while (run->RaceTime() < maxSeconds && !run->Done()) {
             world.Frame(dt);
             if (!health) continue;

@@ -8,7 +8,8 @@
 
 #include "common/Simple3dCamera.h"
 #include "CombatRun.h"
-#include "framework/RemoteManager.h"
+#include "platform/Application.h"
+#include "save/TempDir.h"
 #include "weapons/GunBase.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -28,10 +29,9 @@ int main(int argc, char** argv) {
     world.AddSystem(*presentation);
     OrvaneRumblow::Content::ApplyDesertAtmosphere();
 
-    OrvaneRumblow::RemoteManager::dataFetched = true;
-    auto& remote = OrvaneRumblow::RemoteManager::Instance();
-    remote.remoteObjects = OrvaneRumblow::RemoteManager::ShippedRemoteObjects();
-    for (auto& o : remote.remoteObjects) o.json = o.defaultValues;
+    const testing_support::TempDir saves;
+    engine::Application::SetPersistentDataPath(saves.path());
+    combat_testing::StartGame(world);
     world.BeginBuild();
     auto* run = combat_testing::BuildCombatRun(seed, 2);
     world.EndBuild();
@@ -47,13 +47,12 @@ int main(int argc, char** argv) {
     follow->_rotateSpeed = 60;
 
     const float dt = 1.0f / 60.0f;
-    for (int i = 0; i < 600 && !run->TrackReady() && presentation->PumpEvents(); ++i) world.Frame(dt);
+    for (int i = 0; i < 600 && !run->Started() && presentation->PumpEvents(); ++i) world.Frame(dt);
     OrvaneRumblow::CarController* player = run->player();
     if (!player) {
         std::fprintf(stderr, "the track did not complete\n");
         return 1;
     }
-    combat_testing::ArmCars(*run);
     // Bring the first enemy car into the gun's range, just ahead of the player in its lane.
     for (const auto& c : run->cars())
         if (!c.human && c.car) {

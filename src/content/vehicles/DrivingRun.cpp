@@ -114,8 +114,12 @@ void DrivingRun::SpawnVehicles() {
         auto* car = obj->GetComponent<CarController>();
         auto* autopilot = obj->AddComponent<AutopilotController>();
         car->SetInputController(autopilot);
+        car->Team = 1;
         car->SetWaypoints(&waypoints, 0);
-        car->SetCombinedStats(ShippedPlayerStats());
+        if (options.raceSetUp)
+            car->InitializeStatsAndComponents();
+        else
+            car->SetCombinedStats(ShippedPlayerStats());
         _cars.push_back(DrivenCar{car, true, 0});
     }
     const CarStats enemyStats[4] = {ShippedEnemyStats("EnemyCar"), ShippedEnemyStats("EnemyCar"),
@@ -132,7 +136,11 @@ void DrivingRun::SpawnVehicles() {
         ai->_lane = 2.0f * static_cast<float>(lane);
         car->SetInputController(ai);
         car->SetWaypoints(&waypoints, static_cast<int>(index));
-        car->SetCombinedStats(enemyStats[i % 4]);
+        if (options.raceSetUp)
+            car->InitializeStatsAndComponents();
+        else
+            car->SetCombinedStats(enemyStats[i % 4]);
+        car->Team = 2;
         _cars.push_back(DrivenCar{car, false, ai->_lane});
     }
     const CarStats copterStats = ShippedEnemyStats("EnemyCopter");
@@ -145,7 +153,10 @@ void DrivingRun::SpawnVehicles() {
         auto* copter = obj->GetComponent<CopterController>();
         copter->SetLane(lane);
         copter->SetWaypoints(&waypoints, static_cast<int>(index));
-        copter->SetCombinedStats(copterStats);
+        if (options.raceSetUp)
+            copter->InitializeStatsAndComponents();
+        else
+            copter->SetCombinedStats(copterStats);
         _copters.emplace_back(copter);
     }
 }

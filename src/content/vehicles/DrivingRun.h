@@ -24,6 +24,9 @@ struct DrivingRunOptions {
     int copters = 0;
     int enemyStartWaypoint = 3;  ///< list position of the first enemy row
     float startDelay = 0.5f;     ///< s after the track is complete before controls go on
+    /// Set the vehicles up as the race does (InitializeStatsAndComponents: remote records, the
+    /// save, the player's installed parts) instead of handing them the shipped stats.
+    bool raceSetUp = false;
 };
 
 /// What one car did.

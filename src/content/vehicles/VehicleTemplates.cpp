@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "content/weapons/WeaponTemplates.h"
+#include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/math/Mathf.h"
@@ -182,6 +184,15 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
         input->_rightKey = key("RightKey", engine::KeyCode::D, engine::KeyCode::RightArrow);
         input->_actionKey = key("ActionKey", engine::KeyCode::Space, engine::KeyCode::None);
         car->Team = 1;
+        // The pick-up sphere pulls coins and fuel in; its radius comes from the stats.
+        GameObject* sphere = GameObject::Create("PickUpSphere", &root.transform());
+        sphere->SetLayer(engine::LayerMask::NameToLayer("ItemCollider"));
+        auto* pickUp = sphere->AddComponent<engine::SphereCollider>(3.0f);
+        pickUp->SetIsTrigger(true);
+        auto* collector = root.AddComponent<ItemCollector>();
+        collector->_carController = car;
+        collector->_carFuelTank = car->_carFuelTank;
+        collector->_itemCollider = pickUp;
     } else {
         root.AddComponent<Track::AIController>()->maxSteeringAngle = kind.aiMaxSteeringAngle;
         car->Team = 2;
@@ -274,6 +285,7 @@ const engine::Template& PlayerCarTemplate() {
         kind.turningTorque = 60;
         kind.angularDrag = 8;
         BuildCar(root, kind, nullptr);
+        AddTuningPartSlots(root);  // the saved parts, the roof machine gun among them, go here
     });
     return t;
 }
@@ -282,6 +294,7 @@ const engine::Template& EnemyCarBackCannonTemplate() {
     static const engine::Template t("EnemyCarBackCannon", [](GameObject& root) {
         BuildCar(root, CarKind{"EnemyCar", Look({0.25f, 0.35f, 0.75f, 1}, {0.1f, 0.1f, 0.15f, 1}, {0.8f, 0.8f, 0.85f, 1})},
                  BackCannonParts);
+        AddEnemyWeapon(root, PoolID::EnemyCarBackCannon);
     });
     return t;
 }
@@ -290,6 +303,7 @@ const engine::Template& EnemyCarSpikyTemplate() {
     static const engine::Template t("EnemyCarSpiky", [](GameObject& root) {
         CarKind kind{"EnemyCarHeavy", Look({0.2f, 0.2f, 0.22f, 1}, {0.45f, 0.1f, 0.1f, 1}, {0.7f, 0.7f, 0.7f, 1})};
         BuildCar(root, kind, SpikyParts);
+        AddEnemyWeapon(root, PoolID::EnemyCarSpiky);
     });
     return t;
 }
@@ -299,6 +313,7 @@ const engine::Template& EnemyCarPopcornTemplate() {
         CarKind kind{"EnemyCarFast", Look({0.95f, 0.85f, 0.3f, 1}, {0.8f, 0.15f, 0.15f, 1}, {1, 1, 1, 1})};
         kind.deathEffect = PoolID::CarExplosionSmall;
         BuildCar(root, kind, PopcornParts);
+        AddEnemyWeapon(root, PoolID::EnemyCarPopcorn);
     });
     return t;
 }
@@ -339,6 +354,7 @@ const engine::Template& EnemyCopterTemplate() {
         copter->_copterOffset = {0, 9, 0};
         copter->_turnSpeed = 20;
         copter->_mineDropInterval = 4;
+        copter->_mineTemplate = HelicopterMineTemplate();
         copter->Team = 0;
         root.AddComponent<Track::AIController>();
     });

@@ -15,13 +15,14 @@
 
 namespace OrvaneRumblow::Content {
 
-/// The player's car ("placeholder_id", the hotrod), driven by a HumanController.
+/// The player's car ("placeholder_id", the hotrod), driven by a HumanController, with slots for
+/// its tuning parts and a pick-up sphere.
 const engine::Template& PlayerCarTemplate();
 const engine::Template& EnemyCarBackCannonTemplate();
 const engine::Template& EnemyCarSpikyTemplate();
 const engine::Template& EnemyCarPopcornTemplate();
 const engine::Template& EnemyCarNullTemplate();
-/// The enemy helicopter; its mine template slot stays empty until the mines exist.
+/// The enemy helicopter; it drops a helicopter mine every few seconds.
 const engine::Template& EnemyCopterTemplate();
 const engine::Template& CarExplosionRegularTemplate();
 const engine::Template& CarExplosionSmallTemplate();

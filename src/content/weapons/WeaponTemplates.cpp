@@ -2,15 +2,13 @@
 
 #include <map>
 
-#include "framework/ReadJsonToObject.h"
-#include "framework/RemoteManager.h"
 #include "platform/audio/Audio.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Models.h"
 #include "progression/TuningPartController.h"
-#include "vehicles/CarController.h"
+#include "vehicles/VehicleController.h"
 #include "weapons/EnemyWeapons.h"
 #include "weapons/Effects.h"
 #include "weapons/Turret.h"
@@ -134,12 +132,6 @@ void BuildBall(GameObject& root, float radius, Color color, float launchForce) {
     ball->_hitEffectPool = PoolID::CannonBallHitEffect;
 }
 
-std::vector<WeaponData> WeaponTable() {
-    auto rows = Orvane::ReadJsonToObject<std::vector<WeaponData>>(
-        RemoteManager::Instance().GetRemoteJsonByKey(EnemyWeaponInfo::c_weaponKey));
-    return rows ? *rows : std::vector<WeaponData>{};
-}
-
 }  // namespace
 
 const engine::Template& MuzzleFlashTemplate() {
@@ -251,7 +243,7 @@ const engine::Template* TuningPartTemplate(TuningPartId id) {
     return it == templates.end() ? nullptr : &it->second;
 }
 
-void AddTuningPartSlots(GameObject& carRoot) {
+TuningPartController* AddTuningPartSlots(GameObject& carRoot) {
     auto* controller = carRoot.AddComponent<TuningPartController>();
     for (TuningPartId p : {TuningPartId::MachineGun, TuningPartId::Magnet, TuningPartId::WinterTyres,
                            TuningPartId::Wings, TuningPartId::CoinBoost, TuningPartId::FuelBoost})
@@ -267,21 +259,11 @@ void AddTuningPartSlots(GameObject& carRoot) {
         mount->transform().SetLocalPosition(s.at);
         controller->_tuningPartSlots.push_back({s.id, mount, TuningPartId::None, nullptr});
     }
+    if (auto* car = carRoot.GetComponent<VehicleController>()) car->_tuningPartController = controller;
+    return controller;
 }
 
-engine::GameObject* ArmPlayerCar(CarController& car, int upgradeLevel) {
-    engine::GameObject* gun = engine::Instantiate(RoofMachineGunTemplate(), &car.transform());
-    gun->transform().SetLocalPosition({0, 1.45f, -0.2f});
-    auto* turret = gun->GetComponent<HitScanTurret>();
-    turret->UpgradeLevel = upgradeLevel;
-    for (const WeaponData& row : WeaponTable())
-        if (row.weaponName == turret->GetWeaponId()) turret->SetWeaponStats(row);
-    turret->SetCarStats(car.combinedStats());
-    return gun;
-}
-
-void ArmEnemyCar(CarController& car, PoolID kind) {
-    GameObject& root = car.gameObject();
+void AddEnemyWeapon(GameObject& root, PoolID kind) {
     if (kind == PoolID::EnemyCarSpiky) {
         GameObject* spikes = GameObject::Create("RamSpikes", &root.transform());
         spikes->transform().SetLocalPosition({0, 0.55f, 2.2f});
@@ -291,7 +273,6 @@ void ArmEnemyCar(CarController& car, PoolID kind) {
     }
     if (kind != PoolID::EnemyCarBackCannon && kind != PoolID::EnemyCarPopcorn) return;
     const bool popcorn = kind == PoolID::EnemyCarPopcorn;
-    root.SetActive(false);  // wake the turret with its fields set
     GameObject* turretObj = GameObject::Create("Cannon", &root.transform());
     turretObj->transform().SetLocalPosition(popcorn ? Vector3(0, 1.6f, -0.6f) : Vector3(0, 1.35f, -1.2f));
     GameObject* barrel = GameObject::Create("Barrel", &turretObj->transform());
@@ -312,7 +293,6 @@ void ArmEnemyCar(CarController& car, PoolID kind) {
     turret->_aimTowardsPlayer = true;
     turret->_bulletObjectPoolID = popcorn ? PoolID::PopcornCannonball : PoolID::StandardCannonball;
     turret->_muzzleEffect = MuzzleFlashTemplate();
-    root.SetActive(true);
 }
 
 const engine::Template& CannonBallTemplate() {

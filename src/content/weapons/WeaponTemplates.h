@@ -11,7 +11,7 @@
 #include "run/PoolInfo.h"
 
 namespace OrvaneRumblow {
-class CarController;
+class TuningPartController;
 }
 
 namespace OrvaneRumblow::Content {
@@ -31,13 +31,13 @@ const engine::Template& MineExplosionTemplate();
 /// The global pools of the projectiles and their hit effect.
 std::vector<PoolInfo> WeaponPoolInfos();
 
-/// Puts a tuning-part controller with the part templates and the slots on the player's car.
-void AddTuningPartSlots(engine::GameObject& carRoot);
-/// Spawns the roof machine gun on the player's car and hands it the weapon row and the car's
-/// stats (what the car's set-up does with an installed weapon). Returns the turret object.
-engine::GameObject* ArmPlayerCar(CarController& car, int upgradeLevel = 1);
-/// Adds the weapon the enemy kind carries: the back cannon, the ramming spikes, the popcorn
-/// cannon; the null car stays unarmed.
-void ArmEnemyCar(CarController& car, PoolID kind);
+/// Puts a tuning-part controller with the part templates and the slots on the player's car's
+/// template, and hands it to the car's controller; the car installs the saved parts into the
+/// slots when it is set up for a race.
+TuningPartController* AddTuningPartSlots(engine::GameObject& carRoot);
+/// Adds the weapon an enemy kind carries to its template: the back cannon, the ramming spikes,
+/// the popcorn cannon; the null car stays unarmed. The weapons read their rows of the remote
+/// weapon table when the car is made.
+void AddEnemyWeapon(engine::GameObject& carRoot, PoolID kind);
 
 }  // namespace OrvaneRumblow::Content

@@ -34,6 +34,12 @@ LayerSettings ProjectSettings() {
     s.names[14] = "Collectible";
     s.names[15] = "Projectile";
     s.collides.fill(0xffffffffu);
+    // A car's pick-up sphere reaches several metres out: only pickups may meet it, or every
+    // cannonball, mine and trap would take the sphere for the car's body.
+    const std::uint32_t itemCollider = 1u << 9, collectible = 1u << 14;
+    for (auto& row : s.collides) row &= ~itemCollider;
+    s.collides[9] = collectible;
+    s.collides[14] |= itemCollider;
     return s;
 }
 
