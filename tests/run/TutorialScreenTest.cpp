@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "FlowTestSupport.h"
+#include "platform/Time.h"
+#include "run/TutorialScreen.h"
+#include "save/GameStatisticsDataObject.h"
+
+namespace {
+
+using OrvaneRumblow::TutorialScreen;
+
+class TutorialScreenTest : public flow_test::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        engine::SceneManager::RegisterScene("Tutorial", [this](engine::Scene&) {
+            engine::GameObject* root = engine::GameObject::Create("Tutorial");
+            auto* tutorial = root->AddComponent<TutorialScreen>();
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                frames[i] = engine::GameObject::Create(names[i], &root->transform());
+            tutorial->_loreFrame = frames[0];
+            tutorial->_tutorialFrame1A = frames[1];
+            tutorial->_tutorialFrame1B = frames[2];
+            tutorial->_tutorialFrame2 = frames[3];
+            tutorial->_tutorialFrame3 = frames[4];
+            screen = tutorial;
+        });
+        Enter("Tutorial");
+    }
+    /// The frames on show, by name.
+    [[nodiscard]] std::vector<std::string> Showing() const {
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i] && frames[i]->activeSelf()) shown.push_back(names[i]);
+        return shown;
+    }
+    void Tap() {
+        ASSERT_TRUE(screen);
+        screen->OnTapScreen();
+        Frames(2);
+    }
+    using Names = std::vector<std::string>;
+
+    std::array<const char*, 5> names{"Lore", "1A", "1B", "2", "3"};
+    std::array<engine::Ref<engine::GameObject>, 5> frames;
+    engine::Ref<TutorialScreen> screen;
+};
+
+TEST_F(TutorialScreenTest, LoreStaysATapEarlyIsForgotten) {
+    Frames(1);
+    EXPECT_EQ(Showing(), Names{"Lore"});
+    Seconds(1.0f);
+    screen->OnTapScreen();
+    Seconds(1.0f);
+    EXPECT_EQ(Showing(), Names{"Lore"}) << "a tap during the first 1.5 s does not skip the lore";
+    Tap();
+    EXPECT_EQ(Showing(), Names{"1A"});
+}
+
+TEST_F(TutorialScreenTest, FirstControlFrameAlternatesEveryThreeQuartersOfASecond) {
+    Seconds(1.6f);
+    Tap();
+    std::vector<float> switches;
+    std::string last = "1A";
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        const Names shown = Showing();
+        ASSERT_EQ(shown.size(), 1u) << "exactly one of the two pictures shows";
+        if (shown[0] != last) {
+            switches.push_back(engine::Time::timeSinceLevelLoad());
+            last = shown[0];
+        }
+    }
+    ASSERT_GE(switches.size(), 4u);
+    for (std::size_t i = 1; i < switches.size(); ++i) {
+        EXPECT_GT(switches[i] - switches[i - 1], TutorialScreen::c_alternateSeconds);
+        EXPECT_LT(switches[i] - switches[i - 1], TutorialScreen::c_alternateSeconds + 2.0f / 60.0f);
+    }
+}
+
+TEST_F(TutorialScreenTest, EachTapMovesOnAndTheLastStartsTheFirstStage) {
+    Seconds(1.6f);
+    Tap();
+    Seconds(1.0f);
+    Tap();
+    EXPECT_EQ(Showing(), Names{"2"});
+    Frames(30);
+    EXPECT_EQ(Showing(), Names{"2"}) << "the frame waits for the player";
+    Tap();
+    EXPECT_EQ(Showing(), Names{"3"});
+    EXPECT_LE(Player()->ControlTutorialShown, 0);
+    Tap();
+    Frames(5);
+
+    EXPECT_EQ(Player()->ControlTutorialShown, 1);
+    EXPECT_NE(dir.Read("PlayerData").find("\"ControlTutorialShown\":1"), std::string::npos);
+    EXPECT_TRUE(Loaded("RaceLoader"));
+    EXPECT_EQ(ActiveScene(), "RaceLoader");
+    EXPECT_FALSE(Loaded("Tutorial"));
+    EXPECT_FALSE(Loaded("Menu")) << "the first stage starts without the menu";
+    auto stats = Saves().GetSavefile<OrvaneRumblow::GameStatisticsDataObject>(
+        OrvaneRumblow::SaveGameInfo::c_gameStatisticsDataID);
+    EXPECT_EQ(stats->RunsStarted(), 0) << "no play button, so no run counted";
+}
+
+}  // namespace
