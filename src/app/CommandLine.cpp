@@ -24,6 +24,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
     cli.add_flag("--track-preview", o.trackPreview,
                  "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");
+    CLI::Option* autoplay = cli.add_flag("--autoplay", o.autoplay,
+                 "A bot plays whole runs by itself and prints one line per stage and per run; the exit code "
+                 "is non-zero if anything logged an error. Saves go to a fresh temporary folder unless "
+                 "--data-dir is given");
+    cli.add_option("--runs", o.runs, "Runs the autoplay bot plays before it quits (default 1)")
+        ->check(CLI::PositiveNumber)
+        // Only the bot plays runs by itself; a person ignoring --runs would be puzzled.
+        ->needs(autoplay);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -18,6 +18,10 @@ struct Options {
     std::string screenshotFile;  ///< save the last frame as PNG (needs a window)
     bool demo = false;           ///< show the presentation demo scene
     bool trackPreview = false;   ///< fly the race camera down a generated track (--seed picks it)
+    /// A bot plays whole runs: it answers dialogs, taps through the tutorial, presses play,
+    /// lets the autopilot drive, picks abilities and prints one line per stage and per run.
+    bool autoplay = false;
+    int runs = 1;  ///< runs the autoplay bot plays before it quits (at least 1)
 };
 
 struct ParseResult {

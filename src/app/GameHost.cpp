@@ -1,6 +1,12 @@
 #include "app/GameHost.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/Autoplay.h"
 
 #include "content/Scenes.h"
 #include "content/track/TrackPreview.h"
@@ -17,10 +23,49 @@ namespace OrvaneRumblow::App {
 
 namespace {
 constexpr const char* c_demoScene = "Demo";
-}
+/// The race reads this to put the player's car on autopilot.
+constexpr const char* c_autopilotSetting = "race.autopilot";
 
-int RunGame(const Options& options) {
+/// A fresh folder of its own under the system's temporary folder (made with mkdtemp, so no
+/// other process can have it or have planted a link there). Removed again unless kept.
+class TemporaryFolder {
+public:
+    static std::unique_ptr<TemporaryFolder> Make(const std::string& prefix) {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / (prefix + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) return nullptr;
+        return std::unique_ptr<TemporaryFolder>(new TemporaryFolder(pattern));
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        if (_keep) return;
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    [[nodiscard]] const std::string& path() const { return _path; }
+    void Keep() { _keep = true; }
+
+private:
+    explicit TemporaryFolder(std::string path) : _path(std::move(path)) {}
+    std::string _path;
+    bool _keep = false;
+};
+}  // namespace
+
+int RunGame(const Options& options, GameObserver* observer) {
     using namespace engine;
+    // Autoplay must not play into a person's saves: unless told where, it gets a folder of its own.
+    std::unique_ptr<TemporaryFolder> scratch;
+    if (options.autoplay && options.dataDir.empty()) {
+        scratch = TemporaryFolder::Make("rumblow-autoplay-");
+        if (!scratch) {
+            std::fprintf(stderr, "rumblow: cannot make a temporary data folder for autoplay\n");
+            return 1;
+        }
+        Application::SetPersistentDataPath(scratch->path());
+    }
     if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
     const std::string& dataDir = Application::persistentDataPath();
     if (!EnsureDirectory(dataDir)) {
@@ -28,9 +73,13 @@ int RunGame(const Options& options) {
         return 1;
     }
     Log::Configure(dataDir + "/rumblow.log");
+    Log::ResetErrorCount();
+    // The report lines are the console's business in autoplay; the whole log is in the file.
+    if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
     if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
         Log::Warning("Some settings could not be read; defaults are used for them");
     }
+    if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
     Random::InitState(options.seed);
     Application::SetTargetFrameRate(60);
 
@@ -51,6 +100,13 @@ int RunGame(const Options& options) {
 
     Content::RegisterScenes();
     SceneManager::RegisterScene(c_demoScene, BuildPresentationDemo);
+    // The bot exists before the first scene, so it answers the first dialog and sees every screen.
+    Ref<AutoplayBot> bot;
+    if (options.autoplay) {
+        bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
+        bot->runs = options.runs;
+        if (observer && observer->printLine) bot->printLine = observer->printLine;
+    }
     SceneManager::LoadScene(Content::c_bootstrapScene);
     // Viewers load beside the first scene, so its managers still start up as in a real run.
     auto showBeside = [](const char* name) {
@@ -68,8 +124,31 @@ int RunGame(const Options& options) {
         world.Frame(presentation.NextFrameDelta());
         ++frame;
     }
-    if (!options.screenshotFile.empty() && !presentation.SaveScreenshot(options.screenshotFile)) return 1;
-    return Application::exitCode();
+    if (observer) {
+        observer->frames = frame;
+        observer->simulatedSeconds = world.time().unscaledTime;
+        if (AutoplayBot* b = bot.Get()) {
+            observer->stages = b->stages();
+            observer->runs = b->runResults();
+            observer->autoplayFinished = b->done() && static_cast<int>(b->runResults().size()) >= options.runs;
+        }
+    }
+    int code = Application::exitCode();
+    if (!options.screenshotFile.empty() && !presentation.SaveScreenshot(options.screenshotFile)) code = 1;
+    if (options.autoplay) {
+        const int errors = Log::ErrorCount();
+        if (errors > 0) {
+            std::fprintf(stderr, "rumblow: %d error%s logged during autoplay (see %s/rumblow.log)\n", errors,
+                         errors == 1 ? "" : "s", dataDir.c_str());
+            if (code == 0) code = 1;
+        }
+        // Keep the scratch folder's log when something went wrong, so there is something to read.
+        if (scratch && code != 0) {
+            scratch->Keep();
+            std::fprintf(stderr, "rumblow: the autoplay data folder is kept: %s\n", scratch->path().c_str());
+        }
+    }
+    return code;
 }
 
 }  // namespace OrvaneRumblow::App

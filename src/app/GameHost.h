@@ -1,12 +1,30 @@
 #pragma once
 // Sets the process up from the options, runs the frame loop, and tears down.
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 
 namespace OrvaneRumblow::App {
 
+/// What a caller inside the process (a benchmark, a balancing tool) learns from a game.
+struct GameObserver {
+    /// Receives the autoplay report lines in place of stdout.
+    std::function<void(const std::string&)> printLine;
+    // Filled when the game ends.
+    std::int64_t frames = 0;
+    double simulatedSeconds = 0;  ///< unscaled game time that passed
+    std::vector<AutoplayStage> stages;
+    std::vector<AutoplayRun> runs;
+    bool autoplayFinished = false;  ///< the bot played every run it was asked for
+};
+
 /// Returns the process exit code: 0 after a clean run, non-zero when the game could not start
-/// or asked to quit with an error.
-int RunGame(const Options& options);
+/// or asked to quit with an error. With autoplay, also non-zero when anything logged an error.
+int RunGame(const Options& options, GameObserver* observer = nullptr);
 
 }  // namespace OrvaneRumblow::App

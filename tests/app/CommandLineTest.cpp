@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "app/CommandLine.h"
 
 using OrvaneRumblow::App::ParseCommandLine;
@@ -21,7 +25,7 @@ TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
-                             "--demo", "--track-preview"})
+                             "--demo", "--track-preview", "--autoplay", "--runs"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
@@ -36,5 +40,53 @@ TEST(CommandLine, BadArgumentsExitNonZeroWithAReason) {
         EXPECT_FALSE(r.output.empty());
     }
 }
+
+}  // namespace
+
+namespace {
+
+/// One way of asking for autoplay on the command line and what should come of it.
+struct AutoplayArgsCase {
+    std::vector<std::string> args;
+    bool accepted;
+    bool autoplay;
+    int runs;
+};
+
+void PrintTo(const AutoplayArgsCase& c, std::ostream* os) {
+    *os << "{";
+    for (const auto& a : c.args) *os << ' ' << a;
+    *os << " } -> " << (c.accepted ? "accepted" : "refused");
+}
+
+class AutoplayArgs : public testing::TestWithParam<AutoplayArgsCase> {};
+
+TEST_P(AutoplayArgs, AreReadOrRefusedWithAReason) {
+    const AutoplayArgsCase& c = GetParam();
+    auto r = ParseCommandLine(c.args);
+    if (!c.accepted) {
+        ASSERT_TRUE(r.exitCode);
+        EXPECT_NE(*r.exitCode, 0);
+        EXPECT_FALSE(r.output.empty());
+        return;
+    }
+    ASSERT_FALSE(r.exitCode) << r.output;
+    EXPECT_EQ(r.options.autoplay, c.autoplay);
+    EXPECT_EQ(r.options.runs, c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, AutoplayArgs,
+    testing::Values(AutoplayArgsCase{{}, true, false, 1},
+                    AutoplayArgsCase{{"--headless", "--autoplay"}, true, true, 1},
+                    AutoplayArgsCase{{"--autoplay", "--runs", "3"}, true, true, 3},
+                    AutoplayArgsCase{{"--runs", "2", "--autoplay", "--seed", "9"}, true, true, 2},
+                    AutoplayArgsCase{{"--autoplay", "--runs", "0"}, false, false, 0},
+                    AutoplayArgsCase{{"--autoplay", "--runs", "-1"}, false, false, 0},
+                    AutoplayArgsCase{{"--autoplay", "--runs", "two"}, false, false, 0},
+                    AutoplayArgsCase{{"--autoplay", "--runs", "1.5"}, false, false, 0},
+                    AutoplayArgsCase{{"--autoplay", "--runs"}, false, false, 0},
+                    // Without the bot nobody plays runs by themselves.
+                    AutoplayArgsCase{{"--runs", "2"}, false, false, 0}));
 
 }  // namespace

@@ -1,0 +1,302 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "platform/Application.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+#include "platform/ui/AlertDialog.h"
+#include "platform/ui/Widgets.h"
+#include "progression/SlotRoller.h"
+#include "run/PlayButton.h"
+#include "run/RaceCoordinator.h"
+#include "run/ResultScreen.h"
+#include "run/SessionData.h"
+#include "run/TutorialScreen.h"
+#include "vehicles/CarHealth.h"
+
+namespace OrvaneRumblow::App {
+
+namespace {
+// Names the popup templates give the buttons a player presses.
+constexpr const char* c_slotButtonName = "SlotButton";
+constexpr const char* c_healButtonName = "HealButton";
+// The slot columns spin for about 1.2 s before they settle on their offers.
+constexpr float c_rollSeconds = 1.5f;
+
+// Most wanted first: what kills enemies sooner keeps the car alive longer too.
+constexpr std::array c_preference{AbilityId::AttackBoost, AbilityId::FastLoader,  AbilityId::ExtraBarrel,
+                                  AbilityId::CritMaster,  AbilityId::Bloodthirst, AbilityId::DiagonalShot,
+                                  AbilityId::HPBoost,     AbilityId::Poison,      AbilityId::EngineShot,
+                                  AbilityId::DodgeMaster};
+
+int Rank(AbilityId id) {
+    const auto it = std::find(c_preference.begin(), c_preference.end(), id);
+    return static_cast<int>(it - c_preference.begin());  // unknown ids rank last
+}
+}  // namespace
+
+std::string FormatStageLine(const AutoplayStage& s) {
+    return fmt::format("run {} stage {} {} time {}s kills {} coins {} hp {}/{}", s.run, s.stage,
+                       s.cleared ? "cleared" : "lost", s.seconds, s.kills, s.coins, s.hp, s.maxHp);
+}
+
+std::string FormatRunLine(const AutoplayRun& r) {
+    return fmt::format("run {} summary stages {}/{} cleared {} time {}s kills {} coins {}", r.run, r.stagesPlayed,
+                       r.totalStages, r.cleared, r.seconds, r.kills, r.coins);
+}
+
+int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth) {
+    const float share = maxHealth > 0 ? health / maxHealth : 1.0f;
+    if (healOffered && (share <= c_autoplayHealBelow || offers.empty())) return c_autoplayHealChoice;
+    if (offers.empty()) return c_autoplayHealChoice;
+    int best = 0;
+    auto rank = [&](AbilityId id) {
+        // A hurt car wants the health HPBoost brings at once above everything else.
+        if (id == AbilityId::HPBoost && share < c_autoplayBoostBelow) return -1;
+        return Rank(id);
+    };
+    for (int i = 1; i < static_cast<int>(offers.size()); ++i)
+        if (rank(offers[static_cast<std::size_t>(i)]) < rank(offers[static_cast<std::size_t>(best)])) best = i;
+    return best;
+}
+
+int AcceptingButton(const std::vector<std::string>& buttons) {
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] == "OK") return static_cast<int>(i);
+    return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
+}
+
+// --- the bot
+
+void AutoplayBot::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    // A person taps the button that lets them play; "Terms" would only open the browser.
+    engine::AlertDialog::SetScriptedAnswer([](const engine::AlertRequest& request) {
+        const int button = AcceptingButton(request.buttons);
+        engine::Log::Info("Autoplay: answered the dialog \"{}\" with \"{}\"", request.title,
+                          request.buttons.empty() ? std::string() : request.buttons[static_cast<std::size_t>(button)]);
+        return button;
+    });
+    _lastProgress = Now();
+}
+
+void AutoplayBot::OnEnable() { _killedToken = CarHealth::vehicleKilled.Add([this](CarHealth& h) { OnVehicleKilled(h); }); }
+
+void AutoplayBot::OnDisable() {
+    CarHealth::vehicleKilled.Remove(_killedToken);
+    _killedToken = 0;
+}
+
+double AutoplayBot::Now() const { return engine::World::Current().time().unscaledTime; }
+
+void AutoplayBot::Print(const std::string& line) {
+    engine::Log::Info("Autoplay: {}", line);
+    if (printLine) {
+        printLine(line);
+    } else {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void AutoplayBot::NoteScreen(const std::string& name) {
+    _journey.push_back(name);
+    engine::Log::Info("Autoplay: now at {}", name);
+    _lastProgress = Now();
+}
+
+void AutoplayBot::GiveUp(const std::string& why) {
+    engine::Log::Error("Autoplay: {}; giving up", why);
+    _done = true;
+    engine::Application::Quit(1);
+}
+
+void AutoplayBot::Update() {
+    if (_done) return;
+    const double now = Now();
+    if (engine::Scene* active = engine::SceneManager::GetActiveScene(); active && active->name() != _activeScene) {
+        _activeScene = active->name();
+        NoteScreen(_activeScene);
+    }
+    ObserveRace();
+    if (_lastLook < 0 || now - _lastLook >= c_lookSeconds) {
+        _lastLook = now;
+        Look();
+    }
+    if (!_done && now - _lastProgress > c_stuckSeconds)
+        GiveUp(fmt::format("nothing has happened for {:.0f} s at {}", now - _lastProgress,
+                           _activeScene.empty() ? std::string("the start") : _activeScene));
+}
+
+void AutoplayBot::Look() {
+    const double now = Now();
+    // Only look for what can show now: searching every scene for every kind of screen each time
+    // would cost more than the race itself.
+    auto watch = [now, this]<class T>(engine::Ref<T>& ref) -> T* {
+        if (!ref) {
+            if (T* found = engine::FindObjectOfType<T>()) {
+                ref = found;
+                _screenSeenAt = now;
+                _pressed = false;
+            }
+        }
+        return ref.Get();
+    };
+    if (_activeScene == RaceCoordinator::c_raceSceneName) {
+        RaceCoordinator* race = watch(_race);
+        if (!race) return;
+        if (race->RaceEnded()) {
+            const bool wasShowing = static_cast<bool>(_result);
+            if (ResultScreen* result = watch(_result)) {
+                if (!wasShowing) NoteScreen("ResultScreen");
+                ActOnResult(*result);
+            }
+        } else if (!race->RaceSetUp()) {
+            if (SlotRoller* roller = watch(_roller)) ActOnPopup(*roller);
+        }
+    } else if (_activeScene == "Tutorial") {
+        if (TutorialScreen* tutorial = watch(_tutorial)) ActOnTutorial(*tutorial);
+    } else if (_activeScene == "Menu") {
+        if (PlayButton* play = watch(_play)) ActOnMenu(*play);
+    }
+}
+
+// --- what the bot presses
+
+void AutoplayBot::ActOnPopup(SlotRoller& roller) {
+    const double now = Now();
+    if (_pressed || roller.AbilityChoices().empty() || now - _screenSeenAt < c_rollSeconds) return;
+    std::vector<engine::Button*> slots;
+    engine::Button* heal = nullptr;
+    for (engine::Button* b : roller.gameObject().GetComponentsInChildren<engine::Button>()) {
+        if (b->gameObject().name() == c_slotButtonName) slots.push_back(b);
+        if (b->gameObject().name() == c_healButtonName) heal = b;
+    }
+    std::vector<AbilityId> offers;
+    for (const Ability& a : roller.AbilityChoices()) offers.push_back(a.id);
+    // A slot without a button cannot be taken.
+    if (offers.size() > slots.size()) offers.resize(slots.size());
+    const SessionData& session = SessionData::Instance();
+    const int choice = ChooseOffer(offers, heal != nullptr, session.playerHealth, session.playerMaxHealth);
+    engine::Button* press = choice == c_autoplayHealChoice ? heal : slots[static_cast<std::size_t>(choice)];
+    if (!press) {
+        GiveUp("the ability popup offers nothing a player could press");
+        return;
+    }
+    engine::Log::Info("Autoplay: takes {} at {:.0f}/{:.0f} health",
+                      choice == c_autoplayHealChoice ? std::string("the heal")
+                                                     : roller.AbilityChoices()[static_cast<std::size_t>(choice)].name,
+                      session.playerHealth, session.playerMaxHealth);
+    _pressed = true;
+    _lastProgress = now;
+    press->Click();
+}
+
+void AutoplayBot::ActOnResult(ResultScreen& result) {
+    const double now = Now();
+    if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
+    _pressed = true;
+    _lastProgress = now;
+    result.GoToMenu();
+}
+
+void AutoplayBot::ActOnTutorial(TutorialScreen& tutorial) {
+    const double now = Now();
+    if (_lastTap >= 0 && now - _lastTap < c_tapSeconds) return;
+    _lastTap = now;
+    tutorial.OnTapScreen();
+}
+
+void AutoplayBot::ActOnMenu(PlayButton& play) {
+    const double now = Now();
+    if (static_cast<int>(_runResults.size()) >= runs) {
+        engine::Log::Info("Autoplay: played {} run{}; quitting", _runResults.size(), _runResults.size() == 1 ? "" : "s");
+        _done = true;
+        engine::Application::Quit(0);
+        return;
+    }
+    if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
+    _pressed = true;
+    _lastProgress = now;
+    // Through the button when there is one, so a button that cannot be pressed stops the bot as
+    // it would stop a player.
+    if (engine::Button* button = play._button.Get()) {
+        button->Click();
+    } else {
+        play.Play();
+    }
+}
+
+// --- what the bot reports
+
+void AutoplayBot::ObserveRace() {
+    RaceCoordinator* race = _race.Get();
+    if (_stageOpen && !race) {
+        engine::Log::Error("Autoplay: the race scene went away before run {} stage {} ended", _stage.run,
+                           _stage.stage);
+        _stageOpen = false;
+        return;
+    }
+    if (!race) return;
+    if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
+    if (_stageOpen && race->RaceEnded()) CloseStage(*race);
+}
+
+void AutoplayBot::OpenStage(RaceCoordinator& race) {
+    const SessionData& session = SessionData::Instance();
+    if (!_runOpen || session.raceData.finishedMiniraces == 0) {
+        _runTotals = AutoplayRun{};
+        _runTotals.run = ++_run;
+        _runOpen = true;
+    }
+    _stage = AutoplayStage{};
+    _stage.run = _run;
+    _stage.stage = session.raceData.finishedMiniraces + 1;
+    _coinsAtStart = session.pickedUpGold;
+    _stageOpen = true;
+    _stageRace = &race;
+    _lastProgress = Now();
+}
+
+void AutoplayBot::CloseStage(RaceCoordinator& race) {
+    const SessionData& session = SessionData::Instance();
+    _stageOpen = false;
+    _stage.cleared = session.winningTeam <= c_playerTeam;
+    _stage.seconds = static_cast<int>(std::trunc(race.RaceTimer()));
+    _stage.coins = session.pickedUpGold - _coinsAtStart;
+    // Shown the way the health bar rounds: a car alive on a sliver of health is not at 0.
+    _stage.hp = _stage.cleared ? static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))) : 0;
+    _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
+    _stages.push_back(_stage);
+    Print(FormatStageLine(_stage));
+
+    _runTotals.stagesPlayed += 1;
+    _runTotals.cleared += _stage.cleared ? 1 : 0;
+    _runTotals.seconds += _stage.seconds;
+    _runTotals.kills += _stage.kills;
+    _runTotals.coins += _stage.coins;
+    _runTotals.totalStages = session.raceData.totalMiniraces;
+    if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces) {
+        _runOpen = false;
+        _runResults.push_back(_runTotals);
+        Print(FormatRunLine(_runTotals));
+    }
+    _lastProgress = Now();
+}
+
+void AutoplayBot::OnVehicleKilled(CarHealth& victim) {
+    RaceCoordinator* race = _race.Get();
+    if (!_stageOpen || !race || race->RaceEnded()) return;
+    if (!victim.IsHumanPlayer() && victim.hasTakenDamageFromPlayer()) ++_stage.kills;
+}
+
+}  // namespace OrvaneRumblow::App

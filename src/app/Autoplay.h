@@ -1,0 +1,152 @@
+#pragma once
+// Headless autoplay: a bot that plays whole runs the way a player would. It accepts the terms
+// dialog, taps through the tutorial, presses play, lets the race's autopilot drive the player's
+// car (the "race.autopilot" setting), picks an ability (or heals) in every popup and goes back to
+// the menu from the result screen. After the runs it was asked for it quits.
+//
+// It acts only through what a player can reach: the dialog's answer, the screens' bound button
+// operations and the popup's buttons. It reads game state only to report: one line per stage and
+// one per run, e.g.
+//   run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100
+//   run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80
+// Every wait is on the game's clocks, so the same seed prints the same lines.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+#include "progression/Ability.h"
+
+namespace engine {
+struct AlertRequest;
+}
+
+namespace OrvaneRumblow {
+class CarHealth;
+class RaceCoordinator;
+class SlotRoller;
+class ResultScreen;
+class TutorialScreen;
+class PlayButton;
+}  // namespace OrvaneRumblow
+
+namespace OrvaneRumblow::App {
+
+/// How one stage went.
+struct AutoplayStage {
+    int run = 0;    ///< 1-based, counted by the bot
+    int stage = 0;  ///< 1-based within the run
+    bool cleared = false;
+    int seconds = 0;  ///< the stage's race timer, whole seconds
+    int kills = 0;    ///< enemy vehicles destroyed after the player's weapons hit them
+    int coins = 0;    ///< gold picked up in the stage
+    int hp = 0;       ///< the player's health at the end (0 when lost)
+    int maxHp = 0;
+};
+
+/// How one run went.
+struct AutoplayRun {
+    int run = 0;
+    int stagesPlayed = 0;
+    int totalStages = 0;
+    int cleared = 0;
+    int seconds = 0;
+    int kills = 0;
+    int coins = 0;
+};
+
+[[nodiscard]] std::string FormatStageLine(const AutoplayStage& stage);
+[[nodiscard]] std::string FormatRunLine(const AutoplayRun& run);
+
+/// The bot's pick in an ability popup.
+inline constexpr int c_autoplayHealChoice = -1;
+/// Health share at or below which a heal offer is taken: the heal adds 40 % of the maximum, so
+/// up to 60 % none of it is wasted.
+inline constexpr float c_autoplayHealBelow = 0.6f;
+/// Health share below which HPBoost is the most wanted ability (it adds health at once).
+inline constexpr float c_autoplayBoostBelow = 0.5f;
+/// c_autoplayHealChoice, or the slot (0…) of the offer to take; −1 also when nothing is offered
+/// and no heal is, which callers treat as "nothing to press".
+[[nodiscard]] int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth);
+
+/// The index of the button a player accepts a dialog with: "OK" if there is one, else the last.
+[[nodiscard]] int AcceptingButton(const std::vector<std::string>& buttons);
+
+class AutoplayBot : public engine::Behaviour {
+public:
+    /// Seconds of unscaled time a player takes to read a screen before pressing.
+    static constexpr float c_reactionSeconds = 1.0f;
+    /// Seconds between taps on the tutorial.
+    static constexpr float c_tapSeconds = 1.0f;
+    /// Seconds between looks for new screens (searching the scenes is not free).
+    static constexpr float c_lookSeconds = 0.25f;
+    /// Seconds of unscaled time without progress after which the bot gives up (logged as an
+    /// error): a stage lasts minutes at most, every other screen seconds.
+    static constexpr float c_stuckSeconds = 900.0f;
+
+    int runs = 1;
+    /// Where report lines go; stdout when unset.
+    std::function<void(const std::string&)> printLine;
+
+    [[nodiscard]] const std::vector<AutoplayStage>& stages() const { return _stages; }
+    [[nodiscard]] const std::vector<AutoplayRun>& runResults() const { return _runResults; }
+    /// Screens in the order the bot saw them: active scene names, and "ResultScreen" when the
+    /// result popup opened.
+    [[nodiscard]] const std::vector<std::string>& journey() const { return _journey; }
+    [[nodiscard]] bool done() const { return _done; }
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Print(const std::string& line);
+    void NoteScreen(const std::string& name);
+    void Look();
+    void ObserveRace();
+    void OpenStage(RaceCoordinator& race);
+    void CloseStage(RaceCoordinator& race);
+    void ActOnPopup(SlotRoller& roller);
+    void ActOnResult(ResultScreen& result);
+    void ActOnTutorial(TutorialScreen& tutorial);
+    void ActOnMenu(PlayButton& play);
+    void OnVehicleKilled(CarHealth& victim);
+    void GiveUp(const std::string& why);
+    [[nodiscard]] double Now() const;
+
+    std::vector<AutoplayStage> _stages;
+    std::vector<AutoplayRun> _runResults;
+    std::vector<std::string> _journey;
+    std::string _activeScene;
+
+    engine::Ref<RaceCoordinator> _race;
+    engine::Ref<SlotRoller> _roller;
+    engine::Ref<ResultScreen> _result;
+    engine::Ref<TutorialScreen> _tutorial;
+    engine::Ref<PlayButton> _play;
+    double _screenSeenAt = 0;  ///< when the screen the bot acts on now first showed
+    double _lastTap = -1;
+    double _lastLook = -1;
+    double _lastProgress = 0;
+    bool _pressed = false;  ///< the current screen's button was pressed
+
+    bool _stageOpen = false;
+    engine::Ref<RaceCoordinator> _stageRace;  ///< the race whose stage was opened last
+    AutoplayStage _stage;
+    int _coinsAtStart = 0;
+    int _run = 0;
+    AutoplayRun _runTotals;
+    bool _runOpen = false;
+
+    bool _done = false;
+    engine::EventToken _killedToken = 0;
+};
+
+}  // namespace OrvaneRumblow::App
