@@ -1,5 +1,7 @@
 #include "ui/Minimap.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/GameObject.h"
@@ -57,7 +59,7 @@ void Minimap::UpdatePositions() {
             engine::Image* icon = _playerIcons[k].Get();
             if (!icon) continue;
             const float behind = glm::distance(leader, vehicles[k + 1]->transform().position());
-            SetLocalPosition(*icon, 0, _maxPosY - c_unitsPerMetre * behind);
+            SetLocalPosition(*icon, 0, std::max(_maxPosY - c_unitsPerMetre * behind, _minPosY));
         }
     }
     // One small icon per vehicle behind the leader.

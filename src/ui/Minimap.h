@@ -3,6 +3,7 @@
 // every other vehicle, placed lower the further it trails the leader. After a few seconds the
 // strip's road markings start to scroll.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     std::vector<std::string> _teamColorIconSprites;
     std::vector<std::string> _teamCarSprites;
     float _maxPosY = 0;  ///< local y (up) of a vehicle level with the leader
+    /// Lowest local y an icon goes to: a vehicle further behind than the strip can show waits at
+    /// its bottom end instead of vanishing (by default there is no floor).
+    float _minPosY = std::numeric_limits<float>::lowest();
     engine::Ref<ImageMovementAnimation> _imageMovementAnimation;
 
     /// Index into a sprite table of `count` entries for a team; −1 when the table has none.

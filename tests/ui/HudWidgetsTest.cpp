@@ -115,6 +115,16 @@ TEST_F(MinimapTest, IconsSitThirtyUnitsLowerPerMetreBehind) {
     EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[0]), c_maxPosY - 120);
 }
 
+TEST_F(MinimapTest, AFloorKeepsVehiclesFarBehindOnTheStrip) {
+    minimap->_minPosY = 10;
+    AddVehicle(c_enemyCarTeam, 0);
+    AddVehicle(c_playerTeam, 60);
+    AddVehicle(c_enemyCarTeam, 8);
+    Frames(1);
+    EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[0]), 10);
+    EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[1]), c_maxPosY - 240) << "within reach it is 30 per metre";
+}
+
 TEST_F(MinimapTest, MoreVehiclesThanIconsShowEveryIconAndNoMore) {
     for (int i = 0; i < 9; ++i) AddVehicle(c_enemyCarTeam, static_cast<float>(i));
     Frames(1);

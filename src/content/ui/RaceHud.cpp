@@ -30,9 +30,11 @@ using engine::Vector2;
 // piece in its corner).
 constexpr float c_margin = 16;
 constexpr float c_panelHeight = 46;
-constexpr float c_steerButtonSize = 150;
+constexpr float c_steerButtonSize = 136;
+constexpr float c_steerButtonEdge = 24;
 constexpr float c_stripWidth = 44;
-constexpr float c_stripHeight = 300;
+constexpr float c_stripTop = 74;     // under the stage label
+constexpr float c_stripHeight = 296;  // down to just above the steering pads
 constexpr float c_leaderIconSize = 34;
 constexpr float c_iconSize = 20;
 constexpr int c_smallIcons = 11;          // the race rarely has more than a dozen vehicles at once
@@ -112,7 +114,7 @@ void BuildCoinCounter(GameObject& hud) {
 }
 
 void BuildMinimap(GameObject& hud) {
-    auto* strip = Add<MaskImage>(hud, "Minimap", {0, 0.5f}, {0, 0.5f}, {c_margin + 2, 20}, {c_stripWidth, c_stripHeight});
+    auto* strip = Add<MaskImage>(hud, "Minimap", {0, 0}, {0, 0}, {c_margin + 2, c_stripTop}, {c_stripWidth, c_stripHeight});
     strip->color = c_panelColor;
     strip->cornerRadius = c_stripWidth * 0.5f;
     GameObject& s = strip->gameObject();
@@ -135,6 +137,9 @@ void BuildMinimap(GameObject& hud) {
     minimap->_teamColorIconSprites = c_iconSprites;
     minimap->_imageMovementAnimation = markings;
     minimap->_maxPosY = c_stripHeight - 6 - c_leaderIconSize * 0.5f;
+    // At 30 units a metre the strip shows about nine metres of the field; anyone further back
+    // (the player too, while an enemy leads far ahead) waits at its bottom end.
+    minimap->_minPosY = c_iconSize * 0.5f + 4;
     for (int i = 0; i < c_smallIcons; ++i) {
         auto* icon = Add<Image>(s, "PlayerIcon", {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {c_iconSize, c_iconSize});
         icon->sprite = c_iconSprites[1];
@@ -182,7 +187,7 @@ void BuildControls(GameObject& hud) {
     auto* binding = hud.AddComponent<HudSteeringBinding>();
 
     GameObject* single = GameObject::Create("SinglePlayerControls", &hud.transform());
-    const float edge = 28;
+    const float edge = c_steerButtonEdge;
     binding->_leftButton = AddSteerButton(*single, "LeftButton", true, {0, 1}, {edge, -edge}, c_steerButtonSize);
     binding->_rightButton = AddSteerButton(*single, "RightButton", false, {1, 1}, {-edge, -edge}, c_steerButtonSize);
     auto* joystick = Add<engine::FloatingJoystick>(*single, "FloatingJoystick", {0, 1}, {0, 1}, {0, 0}, {460, 320});
@@ -217,9 +222,10 @@ void BuildControls(GameObject& hud) {
 }
 
 void BuildDebugOverlay(GameObject& hud) {
-    auto* text = Add<Text>(hud, "DebugStats", {0, 0}, {0, 0}, {c_margin + c_stripWidth + 18, 72}, {320, 150});
+    // Right-hand side, under the control switch and clear of the ability text.
+    auto* text = Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, 168}, {320, 170});
     text->fontSize = 17;
-    text->alignment = engine::TextAnchor::Left;
+    text->alignment = engine::TextAnchor::Right;
     text->color = {0.75f, 1, 0.75f, 0.95f};
     auto* view = hud.AddComponent<DebugStatsView>();
     view->_textMesh = text;
