@@ -70,6 +70,7 @@ engine::Routine Collectible::Collect() {
     if (_collider) _collider->SetEnabled(false);
     StopAll(_spawnParticles);
     PlayAll(_collectParticles);
+    if (auto* sound = _collectSound.Get()) sound->Play();
     co_await engine::WaitRealSeconds(_hideTime);
     if (_meshRenderer) _meshRenderer->SetEnabled(true);
     if (_collider) _collider->SetEnabled(true);

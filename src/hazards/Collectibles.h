@@ -8,6 +8,7 @@
 #include "platform/Event.h"
 #include "platform/Routine.h"
 #include "platform/World.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
@@ -46,6 +47,8 @@ public:
     CollectibleType _collectibleType = CollectibleType::Coin;
     std::vector<engine::Ref<engine::ParticleSystem>> _spawnParticles;
     std::vector<engine::Ref<engine::ParticleSystem>> _collectParticles;
+    /// Played on every pickup; may be absent.
+    engine::Ref<engine::AudioSource> _collectSound;
     float _hideTime = 0.8f;  ///< s of real time hidden after a pickup
     float _speed = 0.1f;     ///< pull progress per second of frame time, per running pull
 

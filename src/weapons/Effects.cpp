@@ -7,12 +7,20 @@
 namespace OrvaneRumblow {
 
 void DeactivateAfter::OnEnable() {
-    for (auto* ps : gameObject().GetComponents<engine::ParticleSystem>()) {
+    _replayPending = true;
+    StartRoutine(Later());
+}
+
+void DeactivateAfter::LateUpdate() {
+    if (!_replayPending) return;
+    _replayPending = false;
+    // A pool hands the effect out active and its owner moves it to the hit point afterwards;
+    // particles live in world space, so they are emitted only here, where the effect now stands.
+    for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
         ps->Clear();
         ps->Play();
     }
-    for (auto* sound : gameObject().GetComponents<engine::AudioSource>()) sound->Play();
-    StartRoutine(Later());
+    for (auto* sound : gameObject().GetComponentsInChildren<engine::AudioSource>()) sound->Play();
 }
 
 engine::Routine DeactivateAfter::Later() {

@@ -12,11 +12,14 @@ public:
     float _seconds = 1;  ///< s of game time after each activation
 
 protected:
-    /// Pooled copies wake once, so every hand-out replays the object's particles and sounds.
+    /// Pooled copies wake once, so every hand-out replays the particles and sounds of the object
+    /// and its children, at the end of the frame it was handed out in.
     void OnEnable() override;
+    void LateUpdate() override;
 
 private:
     engine::Routine Later();
+    bool _replayPending = false;
 };
 
 class BulletTracer : public engine::Behaviour {

@@ -47,6 +47,10 @@ void Collectable(engine::GameObject& root, CollectibleType type) {
     item->_collectibleType = type;
     item->_collectParticles = {PickupSparkle(root, type == CollectibleType::Coin ? engine::Color(1, 0.85f, 0.2f, 1)
                                                                                  : engine::Color(0.3f, 0.9f, 0.3f, 1))};
+    auto* sound = engine::GameObject::Create("CollectSound", &root.transform())->AddComponent<engine::AudioSource>();
+    sound->clip = type == CollectibleType::Coin ? engine::Clips::Pickup() : engine::Clips::FuelPickup();
+    sound->volume = type == CollectibleType::Coin ? 0.5f : 0.6f;
+    item->_collectSound = sound;
 }
 
 }  // namespace

@@ -165,9 +165,27 @@ const engine::Template& BulletTrailTemplate() {
 
 const engine::Template& BulletHitEffectTemplate() {
     static const engine::Template t("BulletHit", [](GameObject& root) {
-        auto* ps = Burst(root, 16, 6, 0.55f, {1, 0.9f, 0.45f, 1}, {1, 0.4f, 0.1f, 0}, 0.35f);
-        ps->main.coneAngle = 70;
-        ps->main.gravityModifier = 0.5f;
+        // The effect faces along the hit normal (its forward); particles leave along their
+        // object's up, so the sparks and the flash sit on a child turned up onto the normal.
+        GameObject* out = GameObject::Create("AlongNormal", &root.transform());
+        out->transform().SetLocalRotation(engine::Quat::Euler(90, 0, 0));
+        // A white-hot flash, big enough to read at 40 m on a phone, gone in a few frames.
+        GameObject* flashObject = GameObject::Create("Flash", &out->transform());
+        auto* flash = Burst(*flashObject, 2, 0.3f, 1.3f, {1, 1, 0.85f, 1}, {1, 0.7f, 0.3f, 0}, 0.09f);
+        flash->main.startLifetime = {0.07f, 0.09f};
+        flash->main.endSizeFactor = 0.6f;
+        flash->main.coneAngle = 5;
+        // Fast bright sparks thrown back off the surface, falling as they fade.
+        GameObject* sparkObject = GameObject::Create("Sparks", &out->transform());
+        auto* sparks = Burst(*sparkObject, 18, 11, 0.22f, {1, 0.95f, 0.6f, 1}, {1, 0.45f, 0.1f, 0}, 0.3f);
+        sparks->main.coneAngle = 55;
+        sparks->main.gravityModifier = 1.0f;
+        sparks->main.damping = 2.0f;
+        // A puff of grey dust where the round struck.
+        GameObject* puffObject = GameObject::Create("Puff", &out->transform());
+        auto* puff = Burst(*puffObject, 4, 1.5f, 0.6f, {0.55f, 0.5f, 0.45f, 0.7f}, {0.4f, 0.4f, 0.4f, 0}, 0.45f);
+        puff->main.endSizeFactor = 1.8f;
+        puff->main.coneAngle = 40;
         root.AddComponent<DeactivateAfter>()->_seconds = 0.5f;
     });
     return t;

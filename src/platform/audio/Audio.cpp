@@ -124,6 +124,26 @@ std::shared_ptr<AudioClip> Pickup() {
     });
 }
 
+std::shared_ptr<AudioClip> FuelPickup() {
+    static std::shared_ptr<AudioClip> clip;
+    return Once(clip, [] {
+        const int n = kRate / 4;
+        std::vector<float> s(static_cast<std::size_t>(n));
+        Noise noise;
+        float phase = 0, lp = 0;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            // A glide from 220 to 520 Hz with a little liquid hiss: heard apart from the coin's chime.
+            const float f = 220.0f + 1200.0f * t;
+            phase += 2 * kPi * f / kRate;
+            lp += (noise() - lp) * 0.15f;
+            const float attack = std::min(1.0f, t * 120);
+            s[static_cast<std::size_t>(i)] = attack * (std::sin(phase) * 0.8f + lp * 0.5f) * std::exp(-t * 9);
+        }
+        return std::make_shared<AudioClip>("FuelPickup", kRate, ToPcm(s));
+    });
+}
+
 std::shared_ptr<AudioClip> Click() {
     static std::shared_ptr<AudioClip> clip;
     return Once(clip, [] {

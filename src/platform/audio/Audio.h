@@ -36,7 +36,8 @@ namespace Clips {
 std::shared_ptr<AudioClip> EngineHum();  ///< one second, loops seamlessly
 std::shared_ptr<AudioClip> Gunshot();
 std::shared_ptr<AudioClip> Explosion();
-std::shared_ptr<AudioClip> Pickup();
+std::shared_ptr<AudioClip> Pickup();      ///< a bright rising chime (coins)
+std::shared_ptr<AudioClip> FuelPickup();  ///< a low gulp rising in pitch (fuel)
 std::shared_ptr<AudioClip> Click();
 }  // namespace Clips
 
