@@ -1,9 +1,55 @@
 #include "run/EnemySpawnConfigController.h"
 
+#include <filesystem>
+
+#include "platform/Application.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/storage/FileStore.h"
 #include "run/SessionData.h"
 
 namespace OrvaneRumblow {
+
+namespace {
+struct SpawnConfigFile {
+    EnemySpawnConfigController::SpawnConfig _spawnConfigsWorld1;
+    EnemySpawnConfigController::SpawnConfig _spawnConfigsTutorial;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("_spawnConfigsWorld1", _spawnConfigsWorld1);
+        v("_spawnConfigsTutorial", _spawnConfigsTutorial);
+    }
+};
+}  // namespace
+
+// Read at creation rather than in Start: the first stage can be set up in the very frame the
+// controller is first asked for.
+void EnemySpawnConfigController::OnAwake() {
+    const std::string path = (std::filesystem::path(engine::Application::assetsPath()) / c_spawnConfigsFile).string();
+    if (LoadSpawnConfigs(path))
+        SessionData::Instance().raceData.totalMiniraces = static_cast<int>(_spawnConfigsWorld1.EnemySpawnConfigs.size());
+}
+
+bool EnemySpawnConfigController::LoadSpawnConfigs(const std::string& path) {
+    const auto read = engine::storage::ReadWholeFile(path);
+    if (!read.ok) {
+        engine::Log::Error("Spawn configurations not readable at {}: {}; stages run without enemies", path, read.error);
+        return false;
+    }
+    SpawnConfigFile file;
+    if (const std::string error = engine::json::DeserializeInto(read.text, file); !error.empty()) {
+        engine::Log::Error("Spawn configurations in {} do not parse: {}; stages run without enemies", path, error);
+        return false;
+    }
+    if (file._spawnConfigsWorld1.EnemySpawnConfigs.empty()) {
+        engine::Log::Error("Spawn configurations in {} hold no normal stage; stages run without enemies", path);
+        return false;
+    }
+    _spawnConfigsWorld1 = std::move(file._spawnConfigsWorld1);
+    _spawnConfigsTutorial = std::move(file._spawnConfigsTutorial);
+    return true;
+}
 
 void EnemySpawnConfigController::Start() {
     SessionData::Instance().raceData.totalMiniraces = static_cast<int>(_spawnConfigsWorld1.EnemySpawnConfigs.size());

@@ -1,6 +1,9 @@
 #pragma once
-// The run's spawn configurations, one per stage, and which one the current stage uses.
+// The run's spawn configurations, one per stage, and which one the current stage uses. The
+// shipped configurations are authored data (assets/run/spawn_configs.json), read when the
+// controller is created; a scene or tool may replace the lists afterwards.
 
+#include <string>
 #include <vector>
 
 #include "common/GenericSingleton.h"
@@ -14,7 +17,15 @@ public:
 
     struct SpawnConfig {
         std::vector<EnemySpawnConfig> EnemySpawnConfigs;
+
+        template <class V>
+        void Reflect(V& v) {
+            v("EnemySpawnConfigs", EnemySpawnConfigs);
+        }
     };
+
+    /// The shipped configurations, relative to the assets folder.
+    static constexpr const char* c_spawnConfigsFile = "run/spawn_configs.json";
 
     SpawnConfig _spawnConfigsWorld1;
     SpawnConfig _spawnConfigsTutorial;
@@ -29,10 +40,16 @@ public:
     void NextConfig();
     void ResetConfigs();
 
+    /// Replaces both lists with those of a configuration file ({"_spawnConfigsWorld1":
+    /// {"EnemySpawnConfigs": [...]}, "_spawnConfigsTutorial": {...}}). A file that is missing or
+    /// does not parse leaves the lists as they were and logs why; false then.
+    bool LoadSpawnConfigs(const std::string& path);
+
     [[nodiscard]] int currentSpawnConfigIdx() const { return _currentSpawnConfigIdx; }
     [[nodiscard]] EnemySpawnType currentSpawnType() const { return _currentSpawnType; }
 
 protected:
+    void OnAwake() override;
     void Start() override;
 
 private:

@@ -12,7 +12,11 @@ void FinishLineListener::OnDisable() {
     _token = 0;
 }
 
-void FinishLineListener::PlayerFinished() { StartRoutine(Celebrate()); }
+void FinishLineListener::PlayerFinished() {
+    if (_moveToGoal)
+        if (auto* race = engine::FindObjectOfType<RaceCoordinator>()) transform().SetPosition(race->GetGoalPosition());
+    StartRoutine(Celebrate());
+}
 
 engine::Routine FinishLineListener::Celebrate() {
     for (std::size_t i = 0; i < _timedGroups.size(); ++i) {

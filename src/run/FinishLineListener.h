@@ -15,6 +15,9 @@ public:
         std::vector<engine::Ref<engine::GameObject>> groupObjects;  ///< inactive until their turn
     };
     std::vector<timedGroup> _timedGroups;
+    /// The listener is placed before the stage's track exists: when set, it moves to the track's
+    /// goal as the celebration starts.
+    bool _moveToGoal = false;
 
     /// Starts the celebration (what the stage-finished event does).
     void PlayerFinished();

@@ -18,6 +18,7 @@
 #include "run/EnemySpawnConfigController.h"
 #include "run/EnemySpawner.h"
 #include "run/GlobalObjectPool.h"
+#include "run/SceneLoader.h"
 #include "run/SessionData.h"
 #include "run/WorldShredder.h"
 #include "save/GameStatisticsDataObject.h"
@@ -330,65 +331,77 @@ engine::Routine RaceCoordinator::StartDelay() {
 
 engine::Routine RaceCoordinator::RubberBand() {
     for (;;) {
-        const int p = GetHumanPlayerPositionInRace();
-        for (std::size_t i = 0; i < orderedVehicleList.size(); ++i) {
-            VehicleController* v = orderedVehicleList[i].Get();
-            auto* physics = v ? v->GetComponent<CarPhysics>() : nullptr;
-            if (!physics) continue;
-            const int position = static_cast<int>(i) + 1;
-            if (p != -1 && position < p)
-                physics->EnableRubberBandBuff(c_rubberBandInterval, c_rubberBandSlowDown);
-            else if (p == -1 || position > p)
-                physics->EnableRubberBandBuff(c_rubberBandInterval, c_rubberBandSpeedUp);
-        }
+        RubberBandRound();
         co_await engine::WaitRealSeconds(c_rubberBandInterval);
     }
 }
 
+void RaceCoordinator::RubberBandRound() {
+    const int p = GetHumanPlayerPositionInRace();
+    for (std::size_t i = 0; i < orderedVehicleList.size(); ++i) {
+        VehicleController* v = orderedVehicleList[i].Get();
+        auto* physics = v ? v->GetComponent<CarPhysics>() : nullptr;
+        if (!physics) continue;  // helicopters have no car physics
+        const int position = static_cast<int>(i) + 1;
+        if (p != -1 && position < p)
+            physics->EnableRubberBandBuff(c_rubberBandInterval, c_rubberBandSlowDown);
+        else if (p == -1 || position > p)
+            physics->EnableRubberBandBuff(c_rubberBandInterval, c_rubberBandSpeedUp);
+    }
+}
+
 engine::Routine RaceCoordinator::EnemyWaves() {
+    while (SpawnWaves()) co_await engine::NextFrame();
+}
+
+bool RaceCoordinator::SpawnWaves() {
+    VehicleController* human = GetHumanVehicle();
+    if (!human) return false;
+    const int marker = human->CurrentWaypoint() + c_spawnLookAhead;
+    for (EnemySpawnConfig::EnemySpawn* spawn : EnemySpawner::Instance().GetSpawnByMarker(marker)) {
+        if (spawn->FullySpawned()) continue;
+        spawn->SetFullySpawned(true);
+        const std::vector<EnemySpawnConfig::LaneEnemy> enemies = spawn->_enemies;
+        for (const auto& enemy : enemies)
+            if (IsVehicleType(enemy._type)) AddMoreCars(marker, enemy._lane, enemy._type);
+    }
+    return true;
+}
+
+int RaceCoordinator::FinishWaypointIndex() const {
+    if (auto* track = _randomTrack.Get())
+        if (const auto& wp = track->FinishLineWaypoint()) return wp->waypointIndex;
+    return _waypoints.empty() ? -1 : _waypoints.back().waypointIndex;
+}
+
+engine::Routine RaceCoordinator::ObserveFinishLine() {
     for (;;) {
-        VehicleController* human = GetHumanVehicle();
-        if (!human) co_return;
-        const int marker = human->CurrentWaypoint() + c_spawnLookAhead;
-        for (EnemySpawnConfig::EnemySpawn* spawn : EnemySpawner::Instance().GetSpawnByMarker(marker)) {
-            if (spawn->FullySpawned()) continue;
-            spawn->SetFullySpawned(true);
-            // Copy the entries: spawning wakes vehicles, which must not be able to disturb the list.
-            const std::vector<EnemySpawnConfig::LaneEnemy> enemies = spawn->_enemies;
-            for (const auto& enemy : enemies)
-                if (IsVehicleType(enemy._type)) AddMoreCars(marker, enemy._lane, enemy._type);
-        }
+        CheckFinishLine();
         co_await engine::NextFrame();
     }
 }
 
-engine::Routine RaceCoordinator::ObserveFinishLine() {
-    int finish = -1;
-    if (auto* track = _randomTrack.Get()) {
-        if (const auto& wp = track->FinishLineWaypoint()) finish = wp->waypointIndex;
-    }
-    if (finish < 0 && !_waypoints.empty()) finish = _waypoints.back().waypointIndex;
-    for (;;) {
-        // Handling a vehicle removes it from the list, so pick the finishers first.
-        std::vector<engine::Ref<VehicleController>> finished;
-        for (const auto& ref : orderedVehicleList)
-            if (VehicleController* v = ref.Get(); v && finish >= 0 && v->CurrentWaypoint() >= finish) finished.push_back(ref);
-        for (const auto& ref : finished) {
-            VehicleController* v = ref.Get();
-            if (!v) continue;
-            if (v->IsHuman()) {
-                v->SetAllowControls(false);
-                v->ClearInput();
-                SessionData::Instance().winningTeam = v->Team;
-                firstPlayerFinishedStage.Invoke();
-                EndRace();
-            }
-            if (VehicleController* still = ref.Get()) {
-                VehicleDestroyed(*still);
-                still->Vanish();
-            }
+void RaceCoordinator::CheckFinishLine() {
+    const int finish = FinishWaypointIndex();
+    if (finish < 0) return;
+    // Handling a vehicle removes it from the list, so pick every finisher of this frame first.
+    std::vector<engine::Ref<VehicleController>> finished;
+    for (const auto& ref : orderedVehicleList)
+        if (VehicleController* v = ref.Get(); v && v->CurrentWaypoint() >= finish) finished.push_back(ref);
+    for (const auto& ref : finished) {
+        VehicleController* v = ref.Get();
+        if (!v) continue;
+        if (v->IsHuman()) {
+            v->SetAllowControls(false);
+            v->ClearInput();
+            SessionData::Instance().winningTeam = v->Team;
+            firstPlayerFinishedStage.Invoke();
+            EndRace();
         }
-        co_await engine::NextFrame();
+        if (VehicleController* still = ref.Get()) {
+            VehicleDestroyed(*still);
+            still->Vanish();
+        }
     }
 }
 
@@ -558,7 +571,9 @@ engine::Routine RaceCoordinator::ShowResultScreen(float delay) {
 
 engine::Routine RaceCoordinator::LoadNextScene(std::string nextScene) {
     co_await engine::WaitRealSeconds(c_nextSceneDelay);
-    (void)engine::SceneManager::LoadSceneAsync(nextScene);
+    SceneLoader& loader = SceneLoader::Instance();
+    loader.StartRoutine(loader.LoadSceneAsync(nextScene, c_raceSceneName, nextScene, 0, TransitionType::Crossfade,
+                                              TransitionType::Crossfade));
 }
 
 // --- cars by id

@@ -76,6 +76,8 @@ public:
     engine::Ref<PopupOpener> _resultScreenPopupOpener;
     bool _useRubberBand = true;
     engine::Ref<engine::GameObject> healthBarCanvas;  ///< where vehicles' health bars live
+    /// The track's waypoints, copied from the track once it is built.
+    std::vector<Track::Waypoint> _waypoints;
 
     // --- the vehicles of the race
     [[nodiscard]] static VehicleController* GetFirstHumanVehicle();
@@ -89,7 +91,6 @@ public:
     [[nodiscard]] WorldShredder* GetWorldShredder() const;
     /// Position of the track's finish-line waypoint (the origin before a track exists).
     [[nodiscard]] engine::Vector3 GetGoalPosition() const;
-    [[nodiscard]] const std::vector<Track::Waypoint>& waypoints() const { return _waypoints; }
 
     // --- the stage
     /// The player's pick (an AbilityId, or −1 for heal): recorded, reported, then the stage is set up.
@@ -116,6 +117,8 @@ public:
     /// Seconds since the start delay released the cars; runs only while the race is going.
     [[nodiscard]] float RaceTimer() const { return _raceTimer; }
     [[nodiscard]] bool RaceIsGoing() const { return _raceIsGoing; }
+    /// True once SetupRace has been asked for (the stage is being built or is built).
+    [[nodiscard]] bool SetupStarted() const { return _setupTask.valid(); }
     /// True once SetupRace has placed everything and started the routines.
     [[nodiscard]] bool RaceSetUp() const { return _raceSetUp; }
     /// True once EndRace has run for this stage.
@@ -137,6 +140,19 @@ public:
     void SetupEnemyCar(engine::GameObject& car, const Track::Waypoint& waypoint, int adjustedLane);
     void SetupEnemyCopter(engine::GameObject& copter, const Track::Waypoint& waypoint, int adjustedLane);
 
+    // One round of each routine (what the routine runs each time it wakes).
+    /// Spawns the vehicles of every spawn due five waypoints ahead of the player; false once
+    /// there is no human vehicle (the wave routine then ends).
+    bool SpawnWaves();
+    /// Takes every vehicle at or past the finish waypoint out of the race; the player's car
+    /// ends the stage.
+    void CheckFinishLine();
+    /// Slows the vehicles ahead of the player and speeds up those behind it.
+    void RubberBandRound();
+    /// waypointIndex of the track's finish-line waypoint (the last waypoint without one);
+    /// −1 while there are no waypoints.
+    [[nodiscard]] int FinishWaypointIndex() const;
+
 protected:
     void Start() override;
     void OnEnable() override;
@@ -156,7 +172,6 @@ private:
     void SpawnPlayerCar(engine::GameObject& car, const engine::Vector3& start, const engine::Vector3& facing);
     void SpawnShredder();
 
-    std::vector<Track::Waypoint> _waypoints;
     engine::Ref<WorldShredder> _shredder;
     std::shared_ptr<GameStatisticsDataObject> _gameStatisticsData;
     engine::RoutineHandle _observeFinishLineRoutine;

@@ -1,0 +1,106 @@
+// Developer tool (not a test): plays runs of the race scene headless with the autopilot, seed by
+// seed, and prints how each stage ended and how long it took.
+//
+//   race_run [seeds=10] [stages=1] [firstSeed=1]
+//
+// Between stages it takes the first ability the slot roller offers (or heals when no ability is
+// offered), as the autoplay bot does, and loads the next stage straight away.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/popups/PopupTemplates.h"
+#include "content/race/RaceScene.h"
+#include "framework/RemoteManager.h"
+#include "platform/Application.h"
+#include "platform/SceneManager.h"
+#include "platform/Settings.h"
+#include "platform/StaticState.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/math/Random.h"
+#include "progression/SlotRoller.h"
+#include "run/EnemySpawnConfigController.h"
+#include "run/RaceCoordinator.h"
+#include "run/SessionData.h"
+#include "save/SaveGameInfo.h"
+#include "vehicles/VehicleController.h"
+#include "vehicles/CarHealth.h"
+#include "platform/physics/Rigidbody.h"
+
+int main(int argc, char** argv) {
+    using namespace OrvaneRumblow;
+    const int seeds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int stages = argc > 2 ? std::atoi(argv[2]) : 1;
+    const int firstSeed = argc > 3 ? std::atoi(argv[3]) : 1;
+    const float dt = 0.02f;  // one physics step per frame
+    const std::string data = (std::filesystem::temp_directory_path() / "rumblow-race-run").string();
+
+    int runsCleared = 0;
+    std::vector<int> clearedAt(static_cast<std::size_t>(stages), 0);
+    for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        engine::ResetStaticState();
+        engine::World world;
+        engine::Application::SetPersistentDataPath(data);
+        engine::GameObject::Create("SaveGameInfo")->AddComponent<SaveGameInfo>();
+        world.Frame(dt);
+        RemoteManager::dataFetched = true;
+        auto& remote = RemoteManager::Instance();
+        remote.remoteObjects = RemoteManager::ShippedRemoteObjects();
+        for (auto& o : remote.remoteObjects) o.json = o.defaultValues;
+        SessionData::Instance().LoadRemoteData();
+        engine::Settings::Set(Content::c_raceAutopilotSetting, "true");
+        Content::RegisterRaceScene();
+        Content::RegisterPopupScene();
+        engine::SceneManager::RegisterScene("RaceLoader", [](engine::Scene&) {});
+        if (std::getenv("RACE_RUN_NO_SPAWNS"))
+            EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs =
+                std::vector<EnemySpawnConfig>(static_cast<std::size_t>(stages));
+        EnemySpawnConfigController::Instance().InitSpawnConfigs();
+        engine::Random::InitState(static_cast<std::uint64_t>(seed));
+
+        std::printf("seed %3d:", seed);
+        bool alive = true;
+        for (int stage = 0; stage < stages && alive; ++stage) {
+            engine::SceneManager::LoadScene(Content::c_raceScene);
+            world.Frame(dt);
+            engine::Ref<RaceCoordinator> race(engine::FindObjectOfType<RaceCoordinator>());
+            float t = 0;
+            if (std::getenv("RACE_RUN_VERBOSE"))
+                CarHealth::humanPlayerDied.Add([&race] {
+                    VehicleController* p = race ? race->GetHumanVehicle() : nullptr;
+                    auto* rb = p ? p->GetComponent<engine::Rigidbody>() : nullptr;
+                    std::printf(" [died at wp %d/%d, shredder wp %d, speed %.1f, hp %.0f]", p ? p->CurrentWaypoint() : -1,
+                                race->FinishWaypointIndex(), race->ShredderCurrentWaypoint().value_or(-9),
+                                rb ? glm::length(rb->velocity()) : -1.0f,
+                                p && p->GetComponent<CarHealth>() ? p->GetComponent<CarHealth>()->GetCurrentHitPoints() : -1.0f);
+                });
+            while (race && !race->RaceEnded() && t < 400) {
+                if (!race->SetupStarted())
+                    if (auto* roller = engine::FindObjectOfType<SlotRoller>())
+                        if (!roller->ChooseAbility(0)) roller->ChooseHeal();
+                world.Frame(dt);
+                t += dt;
+            }
+            if (!race || !race->RaceEnded()) {
+                std::printf("  stage %d did not end in %.0f s", stage + 1, t);
+                alive = false;
+                break;
+            }
+            const bool cleared = SessionData::Instance().winningTeam == c_playerTeam;
+            std::printf("  %d:%s %.0fs", stage + 1, cleared ? "clear" : "LOST", race->RaceTimer());
+            if (!cleared) alive = false;
+            else ++clearedAt[static_cast<std::size_t>(stage)];
+        }
+        if (alive) ++runsCleared;
+        std::printf("\n");
+    }
+    std::printf("cleared:");
+    for (int s = 0; s < stages; ++s) std::printf(" stage %d %d/%d", s + 1, clearedAt[static_cast<std::size_t>(s)], seeds);
+    std::printf("; whole runs %d/%d\n", runsCleared, seeds);
+    std::filesystem::remove_all(data);
+    return 0;
+}

@@ -1,0 +1,118 @@
+// The race scene as the game loads it, headless, with the autopilot driving the player's car.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "RaceTestSupport.h"
+#include "content/popups/PopupTemplates.h"
+#include "content/race/RaceScene.h"
+#include "platform/SceneManager.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/math/Random.h"
+#include "run/GlobalObjectPool.h"
+#include "run/RaceCoordinator.h"
+#include "run/WorldShredder.h"
+#include "vehicles/VehicleController.h"
+
+namespace {
+
+using namespace OrvaneRumblow;
+
+class RaceSceneTest : public race_testing::RaceFixture {
+protected:
+    void SetUp() override {
+        RaceFixture::SetUp();
+        engine::Settings::Set(Content::c_raceAutopilotSetting, "true");
+        Content::RegisterRaceScene();
+        Content::RegisterPopupScene();
+        // The next stage goes through the loader scene; here it only needs to exist.
+        engine::SceneManager::RegisterScene("RaceLoader", [](engine::Scene&) {});
+    }
+
+    RaceCoordinator* LoadRace(std::uint64_t seed) {
+        engine::Random::InitState(seed);
+        engine::SceneManager::LoadScene(Content::c_raceScene);
+        Frames(1);
+        return engine::FindObjectOfType<RaceCoordinator>();
+    }
+
+    /// Runs fixed-length frames until the stage has ended or `limit` seconds of game time passed.
+    float RunStage(RaceCoordinator& race, float limit) {
+        const float dt = engine::Time::fixedDeltaTime();
+        float t = 0;
+        engine::Ref<RaceCoordinator> ref(&race);
+        while (t < limit && ref && !ref->RaceEnded()) {
+            world->Frame(dt);
+            t += dt;
+        }
+        return t;
+    }
+};
+
+TEST_F(RaceSceneTest, AnAutopilotedStageRunsToItsEndAndSavesTheStatistics) {
+    RaceCoordinator* race = LoadRace(7);
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(race->SetupStarted()) << "stage 0 is set up without a choice";
+    const float seconds = RunStage(*race, 300);
+    ASSERT_TRUE(race->RaceEnded()) << "still racing after " << seconds << " s";
+    std::printf("stage ended after %.1f s of game time, race timer %.1f s, winner team %d\n", seconds,
+                race->RaceTimer(), SessionData::Instance().winningTeam);
+
+    auto saved = OnDisk<GameStatisticsDataObject>("GameStatisticsData");
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->StageEnded().size(), 1u);
+    const auto& [run, entry] = saved->StageEnded()[0];
+    EXPECT_EQ(std::get<0>(entry), 0) << "the first stage of the run";
+    EXPECT_EQ(std::get<1>(entry), static_cast<int>(race->RaceTimer()));
+    EXPECT_GT(std::get<1>(entry), 0);
+    const bool cleared = SessionData::Instance().winningTeam == c_playerTeam;
+    EXPECT_EQ(std::get<2>(entry), static_cast<int>(cleared ? RunEndReason::Won : RunEndReason::Lost));
+    EXPECT_EQ(Race().finishedMiniraces, cleared ? 1 : 0);
+}
+
+TEST_F(RaceSceneTest, TheStagePutsThePlayerAndTheShredderAtTheStartAndReleasesThemInTurn) {
+    RaceCoordinator* race = LoadRace(3);
+    ASSERT_NE(race, nullptr);
+    const float dt = engine::Time::fixedDeltaTime();
+    for (int i = 0; i < 2000 && !race->RaceSetUp(); ++i) world->Frame(dt);
+    ASSERT_TRUE(race->RaceSetUp());
+    VehicleController* player = race->GetHumanVehicle();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Team, c_playerTeam);
+    EXPECT_FALSE(player->AllowControls()) << "the countdown holds the cars";
+    WorldShredder* shredder = race->GetWorldShredder();
+    ASSERT_NE(shredder, nullptr);
+    EXPECT_FALSE(shredder->Moving());
+    EXPECT_FALSE(race->RaceIsGoing());
+
+    world->RunSeconds(1.6f, dt);
+    EXPECT_TRUE(player->AllowControls());
+    EXPECT_TRUE(race->RaceIsGoing());
+    EXPECT_FALSE(shredder->Moving()) << "the shredder waits five more seconds";
+    world->RunSeconds(5.1f, dt);
+    EXPECT_TRUE(shredder->Moving() || !race->GetHumanVehicle());
+    EXPECT_NEAR(race->RaceTimer(), 6.7f - 1.5f, 0.2f);
+}
+
+TEST_F(RaceSceneTest, EachStageMakesItsOwnPoolsAndTheLastStagesCopiesAreGone) {
+    RaceCoordinator* race = LoadRace(5);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(GlobalObjectPool::HasInstance());
+    GlobalObjectPool* first = &GlobalObjectPool::Instance();
+    ASSERT_TRUE(first->HasPool(PoolID::EnemyCarBackCannon));
+    engine::Ref<engine::GameObject> firstCopy(first->AcquireObject(PoolID::EnemyCarNull));
+    ASSERT_TRUE(firstCopy);
+    engine::Ref<GlobalObjectPool> firstRef(first);
+
+    engine::SceneManager::LoadScene(Content::c_raceScene);
+    Frames(2);
+    EXPECT_FALSE(firstRef) << "the pools end with their stage";
+    EXPECT_FALSE(firstCopy) << "and so do the copies they made";
+    ASSERT_TRUE(GlobalObjectPool::HasInstance());
+    for (PoolID id : {PoolID::EnemyCarNull, PoolID::EnemyCopter, PoolID::HealthBar, PoolID::StandardCannonball})
+        EXPECT_TRUE(GlobalObjectPool::Instance().HasPool(id)) << engine::EnumName(id);
+}
+
+}  // namespace
