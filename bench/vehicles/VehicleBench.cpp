@@ -2,6 +2,7 @@
 // cars and 5 helicopters, as a share of a 60 Hz frame, and the heap allocations of a warm step
 // (counted by the global operator new this binary replaces); and the driving sweep over twenty
 // seeds with the player's car and an AI car in each lane: completion rate and mean lap time.
+// RUMBLOW_ALLOC_TRACE=N prints the call stacks of the first N allocations of the measured steps.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <memory>
 #include <new>
 
@@ -19,6 +21,34 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+
+// Call stacks of allocations, kept in fixed storage (the tracer itself must not allocate).
+constexpr int c_traceDepth = 14;
+constexpr int c_maxTraces = 1024;
+void* g_traces[c_maxTraces][c_traceDepth];
+int g_traceDepths[c_maxTraces];
+std::atomic<int> g_traceCount{0};
+int g_traceLimit = 0;
+bool g_tracing = false;
+thread_local bool t_inTrace = false;
+
+void Trace() {
+    if (!g_tracing || t_inTrace) return;
+    const int i = g_traceCount.load(std::memory_order_relaxed);
+    if (i >= g_traceLimit || i >= c_maxTraces) return;
+    t_inTrace = true;
+    g_traceDepths[i] = backtrace(g_traces[i], c_traceDepth);
+    g_traceCount.store(i + 1, std::memory_order_relaxed);
+    t_inTrace = false;
+}
+
+void PrintTraces() {
+    for (int i = 0; i < g_traceCount.load(); ++i) {
+        std::fprintf(stderr, "--- allocation %d\n", i);
+        std::fflush(stderr);
+        backtrace_symbols_fd(g_traces[i] + 1, g_traceDepths[i] - 1, 2);
+    }
+}
 }  // namespace
 
 // These pair malloc with free; g++ cannot see that operator new here is malloc underneath.
@@ -26,12 +56,14 @@ std::atomic<long long> g_allocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
@@ -49,6 +81,25 @@ using OrvaneRumblow::Content::DrivingRunOptions;
 
 constexpr double c_frameBudgetMs = 1000.0 / 60.0;
 
+/// Counts the allocations made inside the physics step (Bullet, the contact bookkeeping and the
+/// contact handlers it calls): one probe runs just before the physics system, one just after.
+class PhysicsStepProbe final : public engine::WorldSystem {
+public:
+    PhysicsStepProbe(long long& total, long long& mark, bool after) : _total(total), _mark(mark), _after(after) {}
+    void FixedStep(float) override {
+        if (_after)
+            _total += g_allocations.load() - _mark;
+        else
+            _mark = g_allocations.load();
+    }
+    [[nodiscard]] int Order() const override { return _after ? -99 : -101; }  // the physics system is -100
+
+private:
+    long long& _total;
+    long long& _mark;
+    bool _after;
+};
+
 /// Steps the world until the run has started plus `warmSeconds`.
 void StartRun(engine::World& world, DrivingRun& run, float warmSeconds) {
     const float dt = engine::Time::fixedDeltaTime();
@@ -65,8 +116,17 @@ void BM_VehicleStep(benchmark::State& state) {
     DrivingRun* run = OrvaneRumblow::Content::BuildDrivingRun(3, options);
     StartRun(*world, *run, 0.5f);
     const float dt = engine::Time::fixedDeltaTime();
-    long long steps = 0, allocations = 0;
+    long long steps = 0, allocations = 0, physicsAllocations = 0, physicsMark = 0;
     double ms = 0;
+    PhysicsStepProbe before(physicsAllocations, physicsMark, false), after(physicsAllocations, physicsMark, true);
+    world->AddSystem(before);
+    world->AddSystem(after);
+    if (const char* trace = std::getenv("RUMBLOW_ALLOC_TRACE")) {
+        g_traceLimit = std::atoi(trace);
+        void* warm[2];
+        backtrace(warm, 2);  // loads the unwinder before the measured steps
+        g_tracing = g_traceLimit > 0;
+    }
     for (auto _ : state) {
         const long long a0 = g_allocations.load();
         const auto t0 = Clock::now();
@@ -75,12 +135,17 @@ void BM_VehicleStep(benchmark::State& state) {
         allocations += g_allocations.load() - a0;
         ++steps;
     }
+    g_tracing = false;
+    world->RemoveSystem(before);
+    world->RemoveSystem(after);
+    PrintTraces();
     int activeCars = 0;
     for (const auto& c : run->cars())
         if (!c.destroyed && c.finishTime < 0) ++activeCars;
     state.counters["ms_per_step"] = ms / static_cast<double>(steps);
     state.counters["frame_budget_share"] = ms / static_cast<double>(steps) / c_frameBudgetMs;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["physics_allocs_per_step"] = static_cast<double>(physicsAllocations) / static_cast<double>(steps);
     state.counters["cars_still_driving"] = activeCars;
     world.reset();
 }

@@ -20,13 +20,83 @@ namespace engine {
 GameObject& Collision::gameObject() const { return collider->gameObject(); }
 Transform& Collision::transform() const { return collider->transform(); }
 
+std::pair<std::size_t*, bool> ContactTracker::PairIndex::TryEmplace(const Key& key, std::size_t value) {
+    if ((_count + 1) * 2 > _slots.size()) Grow();
+    for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
+        Slot& s = _slots[i];
+        if (!s.used) {
+            s = Slot{key, value, true};
+            ++_count;
+            return {&s.value, true};
+        }
+        if (s.key == key) return {&s.value, false};
+    }
+}
+
+std::size_t* ContactTracker::PairIndex::Find(const Key& key) {
+    if (_slots.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
+        Slot& s = _slots[i];
+        if (!s.used) return nullptr;
+        if (s.key == key) return &s.value;
+    }
+}
+
+void ContactTracker::PairIndex::Erase(const Key& key) {
+    if (_slots.empty()) return;
+    std::size_t i = Home(key);
+    for (;; i = (i + 1) & _mask) {
+        if (!_slots[i].used) return;
+        if (_slots[i].key == key) break;
+    }
+    // Pull later entries of the same probe run back over the hole, so lookups never stop early.
+    for (std::size_t j = (i + 1) & _mask; _slots[j].used; j = (j + 1) & _mask) {
+        const std::size_t home = Home(_slots[j].key);
+        const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        _slots[i] = _slots[j];
+        i = j;
+    }
+    _slots[i].used = false;
+    --_count;
+}
+
+void ContactTracker::PairIndex::Clear() {
+    for (Slot& s : _slots) s.used = false;
+    _count = 0;
+}
+
+void ContactTracker::PairIndex::Grow() {
+    std::vector<Slot> old = std::move(_slots);
+    _slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    _mask = _slots.size() - 1;
+    _count = 0;
+    for (const Slot& s : old)
+        if (s.used) TryEmplace(s.key, s.value);
+}
+
+std::unique_ptr<ContactTracker::Pair> ContactTracker::NewPair() {
+    if (_spare.empty()) {
+        auto p = std::make_unique<Pair>();
+        p->points.reserve(8);  // a manifold holds at most four; room for two
+        return p;
+    }
+    std::unique_ptr<Pair> p = std::move(_spare.back());
+    _spare.pop_back();
+    std::vector<ContactPoint> points = std::move(p->points);  // keeps its capacity
+    points.clear();
+    *p = Pair{};
+    p->points = std::move(points);
+    return p;
+}
+
 ContactTracker::Pair& ContactTracker::Touching(Collider& a, Collider& b) {
     const std::uint64_t ia = a.GetInstanceID();
     const std::uint64_t ib = b.GetInstanceID();
     const Key key{std::min(ia, ib), std::max(ia, ib)};
-    auto [it, inserted] = _index.try_emplace(key, _pairs.size());
+    auto [slot, inserted] = _index.TryEmplace(key, _pairs.size());
     if (inserted) {
-        auto p = std::make_unique<Pair>();
+        std::unique_ptr<Pair> p = NewPair();
         p->a = &a;
         p->b = &b;
         p->idA = ia;
@@ -34,7 +104,7 @@ ContactTracker::Pair& ContactTracker::Touching(Collider& a, Collider& b) {
         p->trigger = a.isTrigger() || b.isTrigger();
         _pairs.push_back(std::move(p));
     }
-    Pair& p = *_pairs[it->second];
+    Pair& p = *_pairs[*slot];
     if (p.seenStep != _step) {
         p.seenStep = _step;
         p.points.clear();
@@ -45,18 +115,20 @@ ContactTracker::Pair& ContactTracker::Touching(Collider& a, Collider& b) {
 
 void ContactTracker::Remove(std::size_t index) {
     Pair& p = *_pairs[index];
-    _index.erase(Key{std::min(p.idA, p.idB), std::max(p.idA, p.idB)});
+    _index.Erase(Key{std::min(p.idA, p.idB), std::max(p.idA, p.idB)});
     _retired.push_back(std::move(_pairs[index]));  // events may still point at it
     if (index + 1 != _pairs.size()) {
         _pairs[index] = std::move(_pairs.back());
         const Pair& moved = *_pairs[index];
-        _index[Key{std::min(moved.idA, moved.idB), std::max(moved.idA, moved.idB)}] = index;
+        if (std::size_t* at = _index.Find(Key{std::min(moved.idA, moved.idB), std::max(moved.idA, moved.idB)})) *at = index;
     }
     _pairs.pop_back();
 }
 
 void ContactTracker::AfterStep(btDispatcher& dispatcher) {
     ++_step;
+    // Pairs that ended last step are no longer pointed at by any event.
+    for (std::unique_ptr<Pair>& p : _retired) _spare.push_back(std::move(p));
     _retired.clear();
 
     const int manifolds = dispatcher.getNumManifolds();
@@ -107,7 +179,10 @@ void ContactTracker::AfterStep(btDispatcher& dispatcher) {
 
 void ContactTracker::EndPairsOf(const Collider& c) {
     const std::uint64_t id = c.GetInstanceID();
-    std::vector<Pair*> ended;
+    // Exit handlers may switch off more colliders, which lands here again: one list per depth.
+    if (static_cast<std::size_t>(_endDepth) >= _endedScratch.size()) _endedScratch.emplace_back();
+    std::vector<Pair*>& ended = _endedScratch[static_cast<std::size_t>(_endDepth)];
+    ended.clear();
     for (std::size_t k = 0; k < _pairs.size();) {
         Pair& p = *_pairs[k];
         if (p.idA != id && p.idB != id) {
@@ -118,13 +193,18 @@ void ContactTracker::EndPairsOf(const Collider& c) {
         ended.push_back(&p);
         Remove(k);  // kept alive in _retired until the next step
     }
-    for (Pair* p : ended) Deliver(*p, Phase::Exit);
+    ++_endDepth;
+    // By index: a nested call may grow _endedScratch and move this list.
+    const std::size_t depth = static_cast<std::size_t>(_endDepth - 1);
+    for (std::size_t i = 0; i < _endedScratch[depth].size(); ++i) Deliver(*_endedScratch[depth][i], Phase::Exit);
+    --_endDepth;
 }
 
 void ContactTracker::Clear() {
     _pairs.clear();
-    _index.clear();
+    _index.Clear();
     _retired.clear();
+    _spare.clear();
     _events.clear();
 }
 

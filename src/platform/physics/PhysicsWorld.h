@@ -48,7 +48,9 @@ std::uint32_t LayerCollisionRow(int layer);
 /// Bumped whenever the matrix changes, so worlds can drop cached contacts.
 std::uint64_t LayerMatrixVersion();
 
-/// Keeps each collider pair's touching state across steps and delivers the callbacks.
+/// Keeps each collider pair's touching state across steps and delivers the callbacks. Warm, it
+/// does not allocate: pairs that end are kept for reuse (with their contact lists' capacity) and
+/// the pair index is an open-addressing table that only grows.
 class ContactTracker {
 public:
     /// Reads Bullet's manifolds after a step and delivers enter, stay and exit.
@@ -79,20 +81,45 @@ private:
         std::uint64_t lo, hi;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept { return k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + (k.lo << 6)); }
+    /// Key → position in _pairs; linear probing with backward-shift erase, so no tombstones.
+    class PairIndex {
+    public:
+        /// The slot's value for `key`, inserting `value` when the key is new; second is true then.
+        std::pair<std::size_t*, bool> TryEmplace(const Key& key, std::size_t value);
+        std::size_t* Find(const Key& key);
+        void Erase(const Key& key);
+        void Clear();
+
+    private:
+        struct Slot {
+            Key key{0, 0};
+            std::size_t value = 0;
+            bool used = false;
+        };
+        [[nodiscard]] std::size_t Home(const Key& k) const {
+            return static_cast<std::size_t>((k.lo * 0x9E3779B97F4A7C15ull) ^ (k.hi * 0xC2B2AE3D27D4EB4Full)) >> 7 & _mask;
+        }
+        void Grow();
+        std::vector<Slot> _slots;
+        std::size_t _mask = 0;
+        std::size_t _count = 0;
     };
 
     Pair& Touching(Collider& a, Collider& b);
     void Remove(std::size_t index);
     void Deliver(Pair& p, Phase phase);
     void DeliverSide(Pair& p, Phase phase, bool sideA);
+    /// A cleared pair from the spares, or a new one.
+    std::unique_ptr<Pair> NewPair();
 
     std::vector<std::unique_ptr<Pair>> _pairs;  // in order of first touch
-    std::unordered_map<Key, std::size_t, KeyHash> _index;
-    std::vector<std::unique_ptr<Pair>> _retired;  // ended during delivery; freed at the next step
+    PairIndex _index;
+    std::vector<std::unique_ptr<Pair>> _retired;  // ended during delivery; spares from the next step
+    std::vector<std::unique_ptr<Pair>> _spare;
     std::vector<Event> _events;
     std::vector<ContactPoint> _flipped;
+    std::vector<std::vector<Pair*>> _endedScratch;  // one list per nesting depth of EndPairsOf
+    int _endDepth = 0;
     std::uint64_t _step = 0;
 };
 

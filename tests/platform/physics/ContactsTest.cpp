@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -177,6 +178,48 @@ TEST_F(Triggers, DeactivatingTheVisitorEndsThePairOnce) {
     Steps(3);
     EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2);
     EXPECT_EQ(ballLog->Count("TriggerEnter"), 2);
+}
+
+TEST_F(Triggers, ManyVisitorsLeavingInMixedOrderEachEndOnceAndComeBackAsNew) {
+    // More pairs at once than the pair index starts with, ended in an order that leaves holes
+    // all over it, then made again from the pairs that ended.
+    constexpr int kBalls = 90;
+    GameObject* zone = StaticBox("Zone", {0, 0, 0}, {40, 4, 40});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        Rigidbody* ball = DynamicSphere("Ball" + std::to_string(i), {-18.0f + 0.4f * static_cast<float>(i), 0, (i % 7) * 2.0f - 6}, 0.15f);
+        ball->SetUseGravity(false);
+        balls.push_back(ball);
+    }
+    Steps(2);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter"), kBalls);
+    auto exitsOf = [&](int i) {
+        int n = 0;
+        for (const auto& e : zoneLog->entries) n += e.what == "TriggerExit" && e.other == "Ball" + std::to_string(i);
+        return n;
+    };
+    std::vector<int> order;
+    for (int stride : {3, 1})
+        for (int i = stride == 3 ? 1 : 0; i < kBalls; i += stride)
+            if (std::find(order.begin(), order.end(), i) == order.end()) order.push_back(i);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        balls[static_cast<std::size_t>(order[k])]->gameObject().SetActive(false);
+        if (k % 10 == 9) Steps(1);  // some leave between steps, the stayers keep their stays
+    }
+    for (int i = 0; i < kBalls; ++i) EXPECT_EQ(exitsOf(i), 1) << "ball " << i;
+    const int staysBefore = zoneLog->Count("TriggerStay");
+    Steps(2);
+    EXPECT_EQ(zoneLog->Count("TriggerStay"), staysBefore) << "no pair outlives its visitor";
+
+    for (Rigidbody* ball : balls) ball->gameObject().SetActive(true);
+    Steps(2);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2 * kBalls) << "each comes back with a fresh enter";
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), kBalls);
+    const int stays = zoneLog->Count("TriggerStay");
+    Steps(1);
+    EXPECT_EQ(zoneLog->Count("TriggerStay") - stays, kBalls) << "one stay per pair per step";
 }
 
 TEST_F(Triggers, DisablingTheTriggerColliderEndsItsPairs) {
