@@ -14,6 +14,7 @@
 #include "platform/GameObject.h"
 #include "platform/ui/Widgets.h"
 #include "progression/AbilityListener.h"
+#include "progression/SlotRoller.h"
 #include "run/SessionData.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
@@ -116,15 +117,15 @@ TEST_P(SteeringBinding, EachPressReachesThePlayersControllerOnce) {
         Frames(1);  // started, with no buttons to subscribe to
     }
     BuildHud();
-    Frames(1);
-    if (GetParam().arrival == Arrival::AfterTheHud) controller = MakeController();
     if (GetParam().arrival == Arrival::DuringAFrame)
         GameObject::Create("Spawner")->AddComponent<MidFrameSpawner>()->spawn = [&] { controller = MakeController(); };
+    Frames(1);
+    if (GetParam().arrival == Arrival::AfterTheHud) controller = MakeController();
     if (GetParam().arrival == Arrival::LongAfterTheHud) {
         Seconds(2);
         controller = MakeController();
     }
-    Frames(3);
+    Seconds(0.5f);
     auto* binding = canvas->GetComponentInChildren<HudSteeringBinding>();
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(binding->boundController(), controller);
@@ -147,6 +148,31 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, SteeringBinding,
                                          BindingCase{"CarSpawnedOnceTheTrackIsBuilt", Arrival::LongAfterTheHud},
                                          BindingCase{"SpawnedDuringAFrame", Arrival::DuringAFrame}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RaceHud, ChosenAbilityTextGrowsInAndGoesAway) {
+    Ability poison;
+    poison.id = AbilityId::Poison;
+    poison.name = "Poison";
+    poison.description = "Shots poison";
+    SessionData::Instance().abilities = std::vector<Ability>{poison};
+    BuildHud();
+    Frames(1);
+    auto* listener = canvas->GetComponentInChildren<AbilityListener>();
+    engine::Text* name = listener->_abilityName.Get();
+    engine::Text* description = listener->_abilityDescription.Get();
+    EXPECT_EQ(name->fontSize, 0) << "nothing shows before a choice";
+
+    SlotRoller::abilityChosen.Invoke(static_cast<int>(AbilityId::Poison));
+    Seconds(1.5f);
+    EXPECT_EQ(name->text, "Poison");
+    EXPECT_GT(name->fontSize, 30);
+    EXPECT_GT(description->fontSize, 18);
+    EXPECT_GT(name->fontSize, description->fontSize);
+
+    Seconds(6);
+    EXPECT_EQ(name->fontSize, 0) << "the text has shrunk away";
+    EXPECT_EQ(description->fontSize, 0);
+}
 
 TEST_F(RaceHud, ControlSwitchFlipsTheSchemeAndTheNextStageKeepsIt) {
     BuildHud();

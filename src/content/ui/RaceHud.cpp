@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "progression/AbilityListener.h"
 #include "run/SessionData.h"
 #include "ui/CurrentStage.h"
@@ -163,6 +165,14 @@ void BuildAbilityText(GameObject& hud) {
     auto* listener = hud.AddComponent<AbilityListener>();
     listener->_abilityName = name;
     listener->_abilityDescription = description;
+    for (auto [text, height] : {std::pair{name, AbilityListener::c_nameHeight},
+                                std::pair{description, AbilityListener::c_descriptionHeight}}) {
+        auto* follow = text->gameObject().AddComponent<TextSizeFollowsHeight>();
+        follow->_text = text;
+        follow->_fullHeight = height;
+        follow->_fullFontSize = text->fontSize;
+        text->fontSize = 0;
+    }
 }
 
 OnScreenButton* AddSteerButton(GameObject& group, const char* name, bool left, Vector2 anchor, Vector2 position,
@@ -285,8 +295,12 @@ void HudSteeringBinding::Subscribe(HumanController& controller) {
 
 void HudSteeringBinding::LateUpdate() {
     std::erase_if(_bindings, [](const Binding& b) { return !b.controller; });
-    if (_bindings.empty())
+    // Looking through the scene is not free: a few times a second is soon enough, since a
+    // controller found after it started is subscribed all the same.
+    if (_bindings.empty() && engine::Time::unscaledTime() >= _nextSearch) {
+        _nextSearch = engine::Time::unscaledTime() + c_searchInterval;
         for (HumanController* c : engine::FindObjectsOfType<HumanController>()) Bind(*c);
+    }
     for (Binding& b : _bindings) {
         HumanController* c = b.controller.Get();
         if (b.subscribed || !c) continue;
@@ -295,6 +309,15 @@ void HudSteeringBinding::LateUpdate() {
         Subscribe(*c);
         b.subscribed = true;
     }
+}
+
+// ---- ability text
+
+void TextSizeFollowsHeight::LateUpdate() {
+    engine::Text* text = _text.Get();
+    if (!text || _fullHeight <= 0) return;
+    const float height = text->size.y;
+    text->fontSize = height < c_hiddenBelow ? 0 : _fullFontSize * std::min(1.0f, height / _fullHeight);
 }
 
 // ---- control scheme switch

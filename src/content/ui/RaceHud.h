@@ -41,6 +41,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    static constexpr float c_searchInterval = 0.2f;  ///< s of real time between looks for the car's input
     struct Binding {
         engine::Ref<HumanController> controller;
         int framesWaited = 0;
@@ -49,6 +50,22 @@ private:
     void Bind(HumanController& controller);
     void Subscribe(HumanController& controller);
     std::vector<Binding> _bindings;
+    float _nextSearch = 0;
+};
+
+/// Makes a text's letters follow its height: the chosen-ability text grows in and shrinks away
+/// by its height, while letters are drawn at the font size, so without this the text would stay
+/// on screen for the rest of the stage once it had shrunk.
+class TextSizeFollowsHeight : public engine::Behaviour {
+public:
+    static constexpr float c_hiddenBelow = 4;  ///< canvas units of height under which nothing shows
+
+    engine::Ref<engine::Text> _text;
+    float _fullHeight = 100;   ///< height at which the letters are full size
+    float _fullFontSize = 40;
+
+protected:
+    void LateUpdate() override;
 };
 
 /// The small button that switches between joystick and left/right buttons; it remembers the
