@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/popups/PopupSceneLoader.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -123,7 +124,10 @@ void AutoplayBot::GiveUp(const std::string& why) {
 void AutoplayBot::Update() {
     if (_done) return;
     const double now = Now();
-    if (engine::Scene* active = engine::SceneManager::GetActiveScene(); active && active->name() != _activeScene) {
+    // The popup scene is an overlay on whatever screen is under it; it is active only for the
+    // moment between one screen's unload and the next one's activation.
+    if (engine::Scene* active = engine::SceneManager::GetActiveScene();
+        active && active->name() != _activeScene && active->name() != Orvane::PopupSceneLoader::POPUP_SCENE) {
         _activeScene = active->name();
         NoteScreen(_activeScene);
     }
@@ -277,6 +281,10 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _stage.hp = _stage.cleared ? static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))) : 0;
     _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
     _stages.push_back(_stage);
+    // Where it ended, for balancing: how far the car got and how close the shredder was.
+    engine::Log::Info("Autoplay: run {} stage {} ended at waypoint {} of {}, the shredder at {}", _stage.run,
+                      _stage.stage, session.raceData.playerReachedWaypoint, race.FinishWaypointIndex(),
+                      race.ShredderCurrentWaypoint().value_or(-1));
     Print(FormatStageLine(_stage));
 
     _runTotals.stagesPlayed += 1;
