@@ -321,12 +321,16 @@ void RaceCoordinator::SpawnShredder() {
 
 engine::Routine RaceCoordinator::StartDelay() {
     co_await engine::WaitRealSeconds(c_startDelay);
-    for (const auto& ref : orderedVehicleList)
-        if (VehicleController* v = ref.Get()) v->SetAllowControls(true);
-    _raceIsGoing = true;
+    ReleaseCars();
     co_await engine::WaitRealSeconds(c_shredderDelay);
     // The player may already be out of the race; a stopped shredder stays stopped then.
     if (WorldShredder* s = _shredder.Get(); s && GetHumanVehicle()) s->SetMoving(true);
+}
+
+void RaceCoordinator::ReleaseCars() {
+    for (const auto& ref : orderedVehicleList)
+        if (VehicleController* v = ref.Get()) v->SetAllowControls(true);
+    _raceIsGoing = true;
 }
 
 engine::Routine RaceCoordinator::RubberBand() {

@@ -78,6 +78,8 @@ public:
     engine::Ref<engine::GameObject> healthBarCanvas;  ///< where vehicles' health bars live
     /// The track's waypoints, copied from the track once it is built.
     std::vector<Track::Waypoint> _waypoints;
+    /// This stage's world shredder, spawned by SetupRace.
+    engine::Ref<WorldShredder> _shredder;
 
     // --- the vehicles of the race
     [[nodiscard]] static VehicleController* GetFirstHumanVehicle();
@@ -147,6 +149,8 @@ public:
     /// Takes every vehicle at or past the finish waypoint out of the race; the player's car
     /// ends the stage.
     void CheckFinishLine();
+    /// The end of the countdown: every listed vehicle gets its controls and the race timer starts.
+    void ReleaseCars();
     /// Slows the vehicles ahead of the player and speeds up those behind it.
     void RubberBandRound();
     /// waypointIndex of the track's finish-line waypoint (the last waypoint without one);
@@ -172,7 +176,6 @@ private:
     void SpawnPlayerCar(engine::GameObject& car, const engine::Vector3& start, const engine::Vector3& facing);
     void SpawnShredder();
 
-    engine::Ref<WorldShredder> _shredder;
     std::shared_ptr<GameStatisticsDataObject> _gameStatisticsData;
     engine::RoutineHandle _observeFinishLineRoutine;
     float _raceTimer = 0;
