@@ -132,11 +132,27 @@ TEST_F(ShippedDefaultsTest, EnemyCarsAreABitSlowerThanThePlayer) {
     const CarStats car = ReadExactly<CarStats>(Value("base_car_stats"));
     const auto enemies = ReadExactly<std::vector<EnemyStats>>(Value("enemy_stats"));
     ASSERT_FALSE(enemies.empty());
+    int cars = 0;
     for (const auto& e : enemies) {
+        EXPECT_GT(e.maxHealth, 0) << e.vehicleId;
+        if (e.vehicleId == "EnemyCopter") continue;  // flies; see below
+        ++cars;
         EXPECT_LT(e.topSpeed, car.topSpeed) << e.vehicleId;
         EXPECT_GT(e.topSpeed, car.topSpeed * 0.7f) << e.vehicleId;
-        EXPECT_GT(e.maxHealth, 0) << e.vehicleId;
     }
+    EXPECT_GE(cars, 3);
+}
+
+TEST_F(ShippedDefaultsTest, HelicoptersFlySlowEnoughForThePlayersGunToReachThem) {
+    // A helicopter flies straight from waypoint to waypoint while the player's car slows for
+    // every curve and averages well under half its top speed on the generated roads; at a car's
+    // speed a helicopter stays out of the gun's range for the whole stage.
+    const CarStats car = ReadExactly<CarStats>(Value("base_car_stats"));
+    const auto enemies = ReadExactly<std::vector<EnemyStats>>(Value("enemy_stats"));
+    const auto copter = std::find_if(enemies.begin(), enemies.end(), [](const auto& e) { return e.vehicleId == "EnemyCopter"; });
+    ASSERT_NE(copter, enemies.end());
+    EXPECT_GT(copter->topSpeed, 0);
+    EXPECT_LT(copter->topSpeed, car.topSpeed * 0.5f);
 }
 
 TEST_F(ShippedDefaultsTest, WeaponsPassiveSkillsPartsAbilitiesAndDifficultiesRead) {

@@ -331,9 +331,12 @@ const engine::Template& EnemyCopterTemplate() {
         root.SetLayer(engine::LayerMask::NameToLayer("VehicleBody"));
         GameObject* model = engine::Models::SpawnHelicopter(
             Look({0.35f, 0.4f, 0.3f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.9f, 0.75f, 0.2f, 1}), "Model", &root.transform());
+        // The cabin sits on the root: the player's turret aims at a vehicle's origin, and its
+        // rays must meet the hull there.
+        model->transform().SetLocalPosition({0, -1.4f, 0});
         GameObject* hull = GameObject::Create("BodyCollider", &root.transform());
         hull->SetLayer(engine::LayerMask::NameToLayer("VehicleBody"));
-        hull->transform().SetLocalPosition({0, 1.5f, -0.5f});
+        hull->transform().SetLocalPosition({0, 0.1f, -0.5f});
         hull->AddComponent<engine::BoxCollider>(Vector3(2.0f, 2.0f, 5.0f));
         // Flown by moving its transform; a kinematic body still lets shots and triggers see it.
         auto* rb = root.AddComponent<engine::Rigidbody>();
