@@ -115,7 +115,7 @@ WorldShredder* RaceCoordinator::GetWorldShredder() const { return _shredder.Get(
 engine::Vector3 RaceCoordinator::GetGoalPosition() const {
     if (auto* track = _randomTrack.Get())
         if (const auto& finish = track->FinishLineWaypoint()) return finish->position;
-    return {0, 0, 0};
+    return _waypoints.empty() ? engine::Vector3(0, 0, 0) : _waypoints.back().position;
 }
 
 engine::Transform* RaceCoordinator::HealthBarCanvas() const {

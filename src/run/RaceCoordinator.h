@@ -91,7 +91,8 @@ public:
     [[nodiscard]] static int GetCarPositionInRace(const VehicleController* vehicle);
     [[nodiscard]] static std::vector<engine::Ref<VehicleController>>& GetOrderedCarList() { return orderedVehicleList; }
     [[nodiscard]] WorldShredder* GetWorldShredder() const;
-    /// Position of the track's finish-line waypoint (the origin before a track exists).
+    /// Position of the track's finish-line waypoint (the last waypoint on a track without one,
+    /// the origin before there are waypoints).
     [[nodiscard]] engine::Vector3 GetGoalPosition() const;
 
     // --- the stage
