@@ -358,6 +358,8 @@ TEST_P(EnemyArms, EnemyCarsCarryWeaponsArmedFromTheTable) {
         EXPECT_FLOAT_EQ(spikes->_minDamage, row.minDamage);
         EXPECT_FLOAT_EQ(spikes->_maxDamage, row.maxDamage);
     }
+    Frames(30, engine::Time::fixedDeltaTime());
+    EXPECT_FLOAT_EQ(car->carHealth()->currentHealth(), car->carHealth()->GetMaxHealth()) << "its own weapon leaves it whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,6 +411,65 @@ TEST_P(Mines, AHelicoptersMinesHurtOnlyThePlayer) {
         EXPECT_FALSE(engine::FindObjectsOfType<HelicopterMine>().empty()) << "the mine still lies under the car";
     }
 }
+
+TEST_F(RaceSetUpFixture, TheGunsRaysMeetAHelicopterWhereTheyAim) {
+    // The turret points its barrel at a vehicle's origin; a helicopter's hull must be there.
+    engine::GameObject* obj = engine::Instantiate(Content::EnemyCopterTemplate());
+    obj->transform().SetPosition({0, 9, 30});
+    Frames(1, engine::Time::fixedDeltaTime());
+    const engine::Vector3 barrel{0, 1.9f, 0};
+    const auto mask = engine::LayerMask::GetMask({"VehicleBody", "Prop", "Hazard"});
+    const auto hit = engine::Physics::Raycast(barrel, glm::normalize(obj->transform().position() - barrel), 45, mask);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().GetComponentInParent<CopterController>(), obj->GetComponent<CopterController>());
+}
+
+struct KillCase {
+    const char* name;
+    const engine::Template& (*make)();
+    engine::Vector3 at;
+    float maxSeconds;  ///< of game time from the first hit to the kill
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+class ShippedGun : public RaceSetUpFixture, public ::testing::WithParamInterface<KillCase> {
+protected:
+    void SetUp() override {
+        RaceSetUpFixture::SetUp();
+        for (auto& o : RemoteManager::Instance().remoteObjects) o.json = o.defaultValues;  // the shipped balance
+    }
+};
+
+TEST_P(ShippedGun, TheStarterGunDestroysAnEnemyWithinSeconds) {
+    const KillCase& c = GetParam();
+    CarController* player = SpawnPlayer();
+    FinishSetUp(*player);
+    engine::GameObject* obj = engine::Instantiate(c.make());
+    obj->transform().SetPosition(c.at);
+    auto* enemy = obj->GetComponent<VehicleController>();
+    if (auto* ai = obj->GetComponent<Track::AIController>(); ai && dynamic_cast<CarController*>(enemy))
+        enemy->SetInputController(ai);
+    enemy->InitializeStatsAndComponents();
+    enemy->Team = c.make == &Content::EnemyCopterTemplate ? 0 : 2;
+    auto* health = obj->GetComponent<CarHealth>();
+    ASSERT_GT(health->GetMaxHealth(), 0);
+    float firstHit = -1, killed = -1, t = 0;
+    for (int i = 0; i < 600 && killed < 0; ++i) {  // 12 s
+        world->Frame(engine::Time::fixedDeltaTime());
+        t += engine::Time::fixedDeltaTime();
+        if (firstHit < 0 && health->currentHealth() < health->GetMaxHealth()) firstHit = t;
+        if (!health->IsAlive()) killed = t;
+    }
+    ASSERT_GE(firstHit, 0) << "the gun never hit";
+    ASSERT_GE(killed, 0) << "the gun never destroyed it";
+    EXPECT_LE(killed - firstHit, c.maxSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShippedGun,
+    ::testing::Values(KillCase{"BasicEnemyCar", &Content::EnemyCarNullTemplate, {0, 0.1f, 20}, 3.0f},
+                      KillCase{"HeavyEnemyCar", &Content::EnemyCarSpikyTemplate, {1.5f, 0.1f, 25}, 6.0f},
+                      KillCase{"Helicopter", &Content::EnemyCopterTemplate, {0, 9, 25}, 6.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Table, Mines,
                          ::testing::Values(MineCase{"OnThePlayer", true}, MineCase{"OnAnEnemyCar", false}),
