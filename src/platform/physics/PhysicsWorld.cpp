@@ -130,12 +130,10 @@ void RefreshContactMaterials(btDispatcher& d) {
     }
 }
 
-/// Bullet's damping d shrinks velocity by (1 − d)^dt; ours by max(0, 1 − drag·dt) per step.
-float BulletDamping(float drag, float dt) {
-    const float keep = std::max(0.0f, 1.0f - drag * dt);
-    if (keep <= 0.0f) return 1.0f;
-    return 1.0f - std::pow(keep, 1.0f / dt);
-}
+/// Drag shrinks velocity by max(0, 1 − drag·dt) per step. We apply it ourselves: Bullet's damping d
+/// shrinks by (1 − d)^dt, and in single precision 1 − d rounds to 0 once drag·dt passes about 0.28
+/// (a body with an angular drag of 15/s at 50 Hz could not turn at all).
+float DragKeep(float drag, float dt) { return std::max(0.0f, 1.0f - drag * dt); }
 
 void ClampAngularVelocity(btRigidBody& body, float limit) {
     const btVector3 w = body.getAngularVelocity();
@@ -679,7 +677,7 @@ void PhysicsWorld::ApplyForces(float dt) {
             continue;
         }
         if (rb._dampingStep != dt) {
-            body.setDamping(BulletDamping(rb._drag, dt), BulletDamping(rb._angularDrag, dt));
+            body.setDamping(0, 0);
             rb._dampingStep = dt;
         }
         if (rb._pending.any) {
@@ -692,6 +690,8 @@ void PhysicsWorld::ApplyForces(float dt) {
             rb._pending = {};
             rb._wakeRequested = true;
         }
+        if (rb._drag > 0) body.setLinearVelocity(body.getLinearVelocity() * DragKeep(rb._drag, dt));
+        if (rb._angularDrag > 0) body.setAngularVelocity(body.getAngularVelocity() * DragKeep(rb._angularDrag, dt));
         if (rb._wakeRequested) body.activate(true);
         rb._wakeRequested = false;
         ClampAngularVelocity(body, rb._maxAngularVelocity);

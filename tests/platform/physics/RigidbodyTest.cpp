@@ -153,6 +153,40 @@ TEST_F(Body, DragSlowsByItsRatePerStep) {
     EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f - 0.5f * kDt, 50.0f), 1e-3f);
 }
 
+struct DragCase {
+    const char* name;
+    float drag;      // 1/s
+    bool angular;    // spin about y instead of moving along x
+};
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class DragRates : public PhysicsFixture, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragRates, KeepOneMinusDragTimesStepEachStep) {
+    const DragCase& c = GetParam();
+    Physics::SetGravity(Vector3(0));
+    Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0}, 0.5f);
+    rb->SetDrag(c.angular ? 0.0f : c.drag);
+    rb->SetAngularDrag(c.angular ? c.drag : 0.0f);
+    if (c.angular)
+        rb->SetAngularVelocity({0, 3, 0});
+    else
+        rb->SetVelocity({10, 0, 0});
+    constexpr int kSteps = 5;
+    Steps(kSteps);
+    const float start = c.angular ? 3.0f : 10.0f;
+    const float expected = start * std::pow(std::max(0.0f, 1.0f - c.drag * kDt), static_cast<float>(kSteps));
+    const float got = c.angular ? rb->angularVelocity().y : rb->velocity().x;
+    EXPECT_NEAR(got, expected, 1e-3f * start);
+}
+
+// High drags too: a car's yaw damping of 15–30/s must still let it turn.
+INSTANTIATE_TEST_SUITE_P(Table, DragRates,
+                         ::testing::Values(DragCase{"Linear_Light", 0.5f, false}, DragCase{"Linear_Heavy", 20, false},
+                                           DragCase{"Angular_Car", 10, true}, DragCase{"Angular_Stiff", 15, true},
+                                           DragCase{"Angular_VeryStiff", 30, true}, DragCase{"Angular_StopsAtOnce", 60, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Body, AutomaticMassFrameComesFromTheColliders) {
     // Two equal 1 m cubes side by side on x: the centre is between them, and about y the tensor
     // is two cubes' own m/6 plus m/2 · 0.5² each for the offset.
