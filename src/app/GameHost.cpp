@@ -9,6 +9,7 @@
 #include "app/Autoplay.h"
 
 #include "content/Scenes.h"
+#include "content/scenes/FlowScenes.h"
 #include "content/track/TrackPreview.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
@@ -107,8 +108,10 @@ int RunGame(const Options& options, GameObserver* observer) {
         bot->runs = options.runs;
         if (observer && observer->printLine) bot->printLine = observer->printLine;
     }
-    SceneManager::LoadScene(Content::c_bootstrapScene);
-    // Viewers load beside the first scene, so its managers still start up as in a real run.
+    // The game starts at the splash screen. Viewers start from the managers alone and load beside
+    // them, so the managers come up as in a real run but no screen of the game takes over.
+    const bool viewer = options.demo || options.trackPreview;
+    SceneManager::LoadScene(viewer ? Content::c_bootstrapScene : Content::c_splashScene);
     auto showBeside = [](const char* name) {
         if (Scene* s = SceneManager::LoadScene(name, LoadSceneMode::Additive)) SceneManager::SetActiveScene(*s);
     };
@@ -122,6 +125,10 @@ int RunGame(const Options& options, GameObserver* observer) {
     while (!Application::quitRequested() && (!options.frames || frame < *options.frames) &&
            presentation.PumpEvents()) {
         world.Frame(presentation.NextFrameDelta());
+        // Headless time is virtual, so outside work (a service's start-up check, an HTTP request)
+        // counts as done within the frame that started it: its answer then lands on the same
+        // frame in every run of a seed instead of whenever the worker thread happens to finish.
+        if (presentation.headless()) world.workers().JoinAll();
         ++frame;
     }
     if (observer) {

@@ -3,6 +3,8 @@
 
 namespace OrvaneRumblow::Content {
 
+/// The managers alone, for viewers and tools; the game itself starts in "Splash" (FlowScenes.h),
+/// which holds the same managers.
 inline constexpr const char* c_bootstrapScene = "Bootstrap";
 
 /// Registers every scene of the game with the current world's scene manager.

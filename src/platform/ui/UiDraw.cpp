@@ -24,17 +24,26 @@ void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, 
     if (text.empty() || px <= 0) return;
     ImFont* font = ImGui::GetFont();
     const ImVec2 sz = font->CalcTextSizeA(px, FLT_MAX, 0, text.c_str());
-    float x = r.min.x;
-    if (align == TextAnchor::Center) x = r.min.x + (r.size.x - sz.x) * 0.5f;
-    if (align == TextAnchor::Right) x = r.max().x - sz.x;
-    const float y = r.min.y + (r.size.y - sz.y) * 0.5f;
-    if (outline) {
-        const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
-        const float o = std::max(1.0f, px / 18);
-        for (const auto& d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
-            dl->AddText(font, px, ImVec2(x + d.x, y + d.y), dark, text.c_str());
+    const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
+    const float o = std::max(1.0f, px / 18);
+    // Line by line, so each line of a centred or right-aligned block is aligned on its own.
+    float y = r.min.y + (r.size.y - sz.y) * 0.5f;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const char* b = text.c_str() + start;
+        const char* e = text.c_str() + end;
+        const float w = font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
+        float x = r.min.x;
+        if (align == TextAnchor::Center) x = r.min.x + (r.size.x - w) * 0.5f;
+        if (align == TextAnchor::Right) x = r.max().x - w;
+        if (outline)
+            for (const auto& d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
+                dl->AddText(font, px, ImVec2(x + d.x, y + d.y), dark, b, e);
+        dl->AddText(font, px, ImVec2(x, y), Col(c), b, e);
+        y += px;  // ImGui advances one font size per line
+        start = end + 1;
     }
-    dl->AddText(font, px, ImVec2(x, y), Col(c), text.c_str());
 }
 
 void Shape(ImDrawList* dl, const UiRect& r, const std::string& sprite, const Color& color, float radius) {
