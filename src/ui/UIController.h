@@ -15,14 +15,13 @@ public:
         "gameModeSessionData is null. You probably didn't start the game from menu scene";
 
     bool _use4PMode = false;
-    bool _useCockpitCamera = false;
+    bool _useCockpitCamera = false;  ///< the cockpit camera is the scene's own; this only turns the others off
     // Each may be absent; an absent group is simply not switched.
     engine::Ref<engine::GameObject> _singlePlayerControls;
     engine::Ref<engine::GameObject> _twoPlayerControls;
     engine::Ref<engine::GameObject> _singlePlayerCamera;
     engine::Ref<engine::GameObject> _twoPlayerCameras;
     engine::Ref<engine::GameObject> _fourPlayerCameras;
-    engine::Ref<engine::GameObject> _cockpitCamera;
     engine::Ref<engine::GameObject> _joystick;
     std::vector<engine::Ref<engine::GameObject>> _onScreenButtons;
 

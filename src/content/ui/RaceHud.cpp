@@ -180,7 +180,6 @@ OnScreenButton* AddSteerButton(GameObject& group, const char* name, bool left, V
     auto* button = Add<engine::Button>(group, name, anchor, anchor, position, {size, size});
     button->normalColor = {0.05f, 0.05f, 0.08f, 0.42f};
     button->pressedColor = {0.95f, 0.65f, 0.1f, 0.45f};
-    button->shortcutKey = engine::KeyCode::None;  // the car's own keys steer on a keyboard
     auto* arrow = Add<Image>(button->gameObject(), "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f}, {left ? -6.0f : 6.0f, 0},
                              {size * 0.4f, size * 0.48f});
     arrow->sprite = left ? c_leftUpSprite : c_rightUpSprite;
