@@ -15,6 +15,13 @@
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
 #include "vehicles/VehicleController.h"
+#include "vehicles/AutopilotController.h"
+#include "vehicles/HumanController.h"
+#include "common/Simple3dCamera.h"
+#include "platform/render/Rendering.h"
+#include "platform/ui/Widgets.h"
+#include "framework/popups/PopupOpener.h"
+#include "run/FinishLineListener.h"
 
 namespace {
 
@@ -113,6 +120,52 @@ TEST_F(RaceSceneTest, EachStageMakesItsOwnPoolsAndTheLastStagesCopiesAreGone) {
     ASSERT_TRUE(GlobalObjectPool::HasInstance());
     for (PoolID id : {PoolID::EnemyCarNull, PoolID::EnemyCopter, PoolID::HealthBar, PoolID::StandardCannonball})
         EXPECT_TRUE(GlobalObjectPool::Instance().HasPool(id)) << engine::EnumName(id);
+}
+
+TEST_F(RaceSceneTest, TheSceneWiresEveryPartOfTheCoordinator) {
+    engine::Settings::Set(Content::c_raceAutopilotSetting, "false");
+    RaceCoordinator* race = LoadRace(1);
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(race->_randomTrackTemplate.valid());
+    EXPECT_TRUE(race->_car1Reference.valid());
+    EXPECT_TRUE(race->_car2Reference.valid());
+    EXPECT_EQ(race->_worldShredderTemplate.name(), "WorldShredder");
+    ASSERT_TRUE(race->_singlePlayerCamera);
+    EXPECT_NE(race->_singlePlayerCamera->GetComponent<engine::Camera>(), nullptr);
+    EXPECT_TRUE(race->_useRubberBand);
+    EXPECT_FALSE(race->_autopilotPlayer);
+    EXPECT_NE(dynamic_cast<HumanController*>(race->_inputControllerP1.Get()), nullptr);
+    ASSERT_TRUE(race->healthBarCanvas);
+    EXPECT_NE(race->healthBarCanvas->GetComponent<engine::Canvas>(), nullptr);
+    EXPECT_EQ(race->HealthBarCanvas(), &race->healthBarCanvas->transform());
+    ASSERT_TRUE(race->_chooseNewAbilityPopupOpener && race->_healOrNewAbilityPopupOpener && race->_resultScreenPopupOpener);
+    EXPECT_EQ(race->_chooseNewAbilityPopupOpener->popupTemplate.name(), "ChooseNewAbilityPopup");
+    EXPECT_EQ(race->_healOrNewAbilityPopupOpener->popupTemplate.name(), "HealOrNewAbilityPopup");
+    EXPECT_EQ(race->_resultScreenPopupOpener->popupTemplate.name(), "ResultScreen");
+    EXPECT_NE(engine::FindObjectOfType<FinishLineListener>(), nullptr);
+
+    // The player's car drives with the scene's input once the stage is built.
+    const float dt = engine::Time::fixedDeltaTime();
+    for (int i = 0; i < 2000 && !race->RaceSetUp(); ++i) world->Frame(dt);
+    ASSERT_TRUE(race->RaceSetUp());
+    VehicleController* player = race->GetHumanVehicle();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->inputController(), race->_inputControllerP1.Get());
+    EXPECT_EQ(race->_singlePlayerCamera->followTarget.Get(), &player->gameObject());
+}
+
+TEST_F(RaceSceneTest, WithTheAutopilotSettingThePlayersCarDrivesItself) {
+    RaceCoordinator* race = LoadRace(1);
+    ASSERT_NE(race, nullptr);
+    EXPECT_TRUE(race->_autopilotPlayer);
+    EXPECT_FALSE(race->_inputControllerP1);
+    const float dt = engine::Time::fixedDeltaTime();
+    for (int i = 0; i < 2000 && !race->RaceSetUp(); ++i) world->Frame(dt);
+    VehicleController* player = race->GetHumanVehicle();
+    ASSERT_NE(player, nullptr);
+    auto* autopilot = dynamic_cast<AutopilotController*>(player->inputController());
+    ASSERT_NE(autopilot, nullptr);
+    EXPECT_EQ(&autopilot->gameObject(), &player->gameObject()) << "an autopilot steers the car it sits on";
 }
 
 }  // namespace

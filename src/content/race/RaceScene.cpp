@@ -2,6 +2,7 @@
 
 #include "common/Simple3dCamera.h"
 #include "content/popups/PopupTemplates.h"
+#include "content/popups/ResultScreenPopup.h"
 #include "content/race/RaceTemplates.h"
 #include "content/track/Atmosphere.h"
 #include "content/track/TrackTemplate.h"
@@ -104,7 +105,7 @@ void BuildRaceScene(engine::Scene&) {
         coordinator->_inputControllerP1 = BuildPlayerInput();
     coordinator->_chooseNewAbilityPopupOpener = Opener("ChooseNewAbilityPopupOpener", ChooseNewAbilityPopupTemplate());
     coordinator->_healOrNewAbilityPopupOpener = Opener("HealOrNewAbilityPopupOpener", HealOrNewAbilityPopupTemplate());
-    coordinator->_resultScreenPopupOpener = Opener("ResultScreenPopupOpener", engine::Template());
+    coordinator->_resultScreenPopupOpener = Opener("ResultScreenPopupOpener", ResultScreenPopupTemplate());
 
     GameObject* canvas = GameObject::Create("RaceCanvas");
     canvas->AddComponent<engine::Canvas>();
