@@ -14,6 +14,9 @@
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
 #include "platform/Application.h"
+#include "platform/analytics/FacebookSdk.h"
+#include "platform/analytics/FirebaseAnalytics.h"
+#include "platform/analytics/KilnAnalytics.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
@@ -53,37 +56,11 @@ private:
     std::string _path;
     bool _keep = false;
 };
-}  // namespace
 
-int RunGame(const Options& options, GameObserver* observer) {
+/// Builds the world, plays it until it quits (or the frame limit), and tears it down again.
+/// Returns the exit code so far.
+int Play(const Options& options, GameObserver* observer) {
     using namespace engine;
-    // Autoplay must not play into a person's saves: unless told where, it gets a folder of its own.
-    std::unique_ptr<TemporaryFolder> scratch;
-    if (options.autoplay && options.dataDir.empty()) {
-        scratch = TemporaryFolder::Make("rumblow-autoplay-");
-        if (!scratch) {
-            std::fprintf(stderr, "rumblow: cannot make a temporary data folder for autoplay\n");
-            return 1;
-        }
-        Application::SetPersistentDataPath(scratch->path());
-    }
-    if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
-    const std::string& dataDir = Application::persistentDataPath();
-    if (!EnsureDirectory(dataDir)) {
-        std::fprintf(stderr, "rumblow: cannot create the data folder %s\n", dataDir.c_str());
-        return 1;
-    }
-    Log::Configure(dataDir + "/rumblow.log");
-    Log::ResetErrorCount();
-    // The report lines are the console's business in autoplay; the whole log is in the file.
-    if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
-    if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
-        Log::Warning("Some settings could not be read; defaults are used for them");
-    }
-    if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
-    Random::InitState(options.seed);
-    Application::SetTargetFrameRate(60);
-
     World world;
     PresentationConfig config;
     config.headless = options.headless;
@@ -142,6 +119,46 @@ int RunGame(const Options& options, GameObserver* observer) {
     }
     int code = Application::exitCode();
     if (!options.screenshotFile.empty() && !presentation.SaveScreenshot(options.screenshotFile)) code = 1;
+    return code;
+}
+
+}  // namespace
+
+int RunGame(const Options& options, GameObserver* observer) {
+    using namespace engine;
+    // Autoplay must not play into a person's saves: unless told where, it gets a folder of its own.
+    std::unique_ptr<TemporaryFolder> scratch;
+    if (options.autoplay && options.dataDir.empty()) {
+        scratch = TemporaryFolder::Make("rumblow-autoplay-");
+        if (!scratch) {
+            std::fprintf(stderr, "rumblow: cannot make a temporary data folder for autoplay\n");
+            return 1;
+        }
+        Application::SetPersistentDataPath(scratch->path());
+    }
+    if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
+    const std::string& dataDir = Application::persistentDataPath();
+    if (!EnsureDirectory(dataDir)) {
+        std::fprintf(stderr, "rumblow: cannot create the data folder %s\n", dataDir.c_str());
+        return 1;
+    }
+    Log::Configure(dataDir + "/rumblow.log");
+    Log::ResetErrorCount();
+    // The report lines are the console's business in autoplay; the whole log is in the file.
+    if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
+    if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
+        Log::Warning("Some settings could not be read; defaults are used for them");
+    }
+    if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
+    Random::InitState(options.seed);
+    Application::SetTargetFrameRate(60);
+
+    int code = Play(options, observer);
+    // The analytics files are written by threads of their own; what the world's teardown
+    // reported must be on disk before the folder is judged or removed.
+    analytics::kiln::KilnAnalytics::Flush();
+    analytics::firebase::FirebaseAnalytics::Flush();
+    analytics::facebook::FB::Flush();
     if (options.autoplay) {
         const int errors = Log::ErrorCount();
         if (errors > 0) {

@@ -1,0 +1,192 @@
+// Whole runs played by the executable's autoplay bot, headless: the lines it prints, what the
+// statistics and progression saves say afterwards, the chain of screens it went through, a
+// replay of the same seed, and that it keeps out of a person's data folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "save/TempDir.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+struct Played {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+/// Runs the executable to its end; stdout is returned line by line, stderr goes to the test's.
+Played Play(const std::string& args, const std::string& environment = {}) {
+    const std::string command = environment + " " + Quote(RUMBLOW_EXECUTABLE) + " --headless --autoplay " + args;
+    Played p;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return p;
+    std::array<char, 512> buffer{};
+    std::string out;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    const int status = ::pclose(pipe);
+    p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) p.lines.push_back(line);
+    return p;
+}
+
+struct StageLine {
+    int run, stage;
+    bool cleared;
+    int seconds, kills, coins, hp, maxHp;
+};
+struct RunLine {
+    int run, played, total, cleared, seconds, kills, coins;
+};
+
+struct Report {
+    std::vector<StageLine> stages;
+    std::vector<RunLine> runs;
+    std::vector<std::string> strayLines;
+};
+
+Report Parse(const std::vector<std::string>& lines) {
+    static const std::regex stage(R"(run (\d+) stage (\d+) (cleared|lost) time (\d+)s kills (\d+) coins (\d+) hp (\d+)/(\d+))");
+    static const std::regex run(R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+))");
+    Report r;
+    std::smatch m;
+    for (const std::string& line : lines) {
+        auto n = [&](int i) { return std::stoi(m[i].str()); };
+        if (std::regex_match(line, m, stage)) {
+            r.stages.push_back({n(1), n(2), m[3] == "cleared", n(4), n(5), n(6), n(7), n(8)});
+        } else if (std::regex_match(line, m, run)) {
+            r.runs.push_back({n(1), n(2), n(3), n(4), n(5), n(6), n(7)});
+        } else {
+            r.strayLines.push_back(line);
+        }
+    }
+    return r;
+}
+
+/// The screens the bot reported reaching, from the game's log.
+std::vector<std::string> Journey(const std::string& log) {
+    static const std::regex at(R"(Autoplay: now at (\S+))");
+    std::vector<std::string> screens;
+    for (std::sregex_iterator it(log.begin(), log.end(), at), end; it != end; ++it) screens.push_back((*it)[1].str());
+    return screens;
+}
+
+struct AutoplayCase {
+    unsigned seed;
+    int runs;
+    bool replay;  ///< play the seed a second time and compare
+};
+void PrintTo(const AutoplayCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.runs << " run(s)" << (c.replay ? ", replayed" : "");
+}
+
+class AutoplayRun : public testing::TestWithParam<AutoplayCase> {};
+
+TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
+    const AutoplayCase& c = GetParam();
+    TempDir data;
+    const std::string args = "--seed " + std::to_string(c.seed) + " --runs " + std::to_string(c.runs);
+    const Played played = Play(args + " --data-dir " + Quote(data.path()));
+    ASSERT_EQ(played.exitCode, 0) << "an error was logged or the bot gave up; log:\n" << data.Read("rumblow.log");
+
+    // Every printed line is a stage or a run line.
+    const Report report = Parse(played.lines);
+    EXPECT_TRUE(report.strayLines.empty()) << report.strayLines.front();
+    ASSERT_EQ(static_cast<int>(report.runs.size()), c.runs);
+    ASSERT_FALSE(report.stages.empty());
+
+    // Stages count up within a run; only the last can be lost; the summary adds them up.
+    std::size_t next = 0;
+    int topStage = 0;
+    for (int r = 1; r <= c.runs; ++r) {
+        const RunLine& run = report.runs[static_cast<std::size_t>(r - 1)];
+        EXPECT_EQ(run.run, r);
+        int played = 0, cleared = 0, seconds = 0, kills = 0, coins = 0;
+        for (; next < report.stages.size() && report.stages[next].run == r; ++next) {
+            const StageLine& s = report.stages[next];
+            EXPECT_EQ(s.stage, ++played) << "run " << r;
+            EXPECT_LE(s.hp, s.maxHp);
+            EXPECT_GT(s.maxHp, 0);
+            if (s.cleared) EXPECT_GT(s.hp, 0) << "a cleared stage leaves the car alive";
+            else EXPECT_EQ(s.hp, 0);
+            cleared += s.cleared ? 1 : 0;
+            seconds += s.seconds;
+            kills += s.kills;
+            coins += s.coins;
+        }
+        ASSERT_GT(played, 0) << "run " << r << " has no stage lines";
+        const bool lastLost = !report.stages[next - 1].cleared;
+        EXPECT_TRUE(lastLost || played == run.total) << "run " << r << " stopped while stages remained";
+        EXPECT_EQ(cleared, played - (lastLost ? 1 : 0)) << "only the last stage of a run can be lost";
+        EXPECT_EQ(run.played, played);
+        EXPECT_EQ(run.cleared, cleared);
+        EXPECT_EQ(run.seconds, seconds);
+        EXPECT_EQ(run.kills, kills);
+        EXPECT_EQ(run.coins, coins);
+        topStage = std::max(topStage, cleared);
+    }
+    EXPECT_EQ(next, report.stages.size()) << "stage lines after the last summary";
+
+    // The statistics hold one entry per stage, in order, with its time and outcome. The first run
+    // starts from the tutorial, not from the play button, so it is not counted as started.
+    const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
+    ASSERT_FALSE(stats.is_discarded());
+    EXPECT_EQ(stats["RunsStarted"], c.runs - 1);
+    ASSERT_EQ(stats["StageEnded"].size(), report.stages.size());
+    for (std::size_t i = 0; i < report.stages.size(); ++i) {
+        const StageLine& s = report.stages[i];
+        const auto& entry = stats["StageEnded"][i];
+        EXPECT_EQ(entry["Item1"], s.run - 1) << i;
+        EXPECT_EQ(entry["Item2"]["Item1"], s.stage - 1) << i;
+        EXPECT_EQ(entry["Item2"]["Item2"], s.seconds) << i;
+        EXPECT_EQ(entry["Item2"]["Item3"], s.cleared ? 2 : 1) << i;
+    }
+    const auto progress = nlohmann::json::parse(data.Read("ProgressData"), nullptr, false);
+    ASSERT_FALSE(progress.is_discarded());
+    EXPECT_EQ(progress["TopStage"], topStage);
+
+    // Splash, the tutorial, then each stage through the loader, and back to the menu after each
+    // run's result screen.
+    std::vector<std::string> expected{"Splash", "Tutorial"};
+    for (const RunLine& run : report.runs) {
+        for (int s = 0; s < run.played; ++s) expected.insert(expected.end(), {"RaceLoader", "Race"});
+        expected.insert(expected.end(), {"ResultScreen", "Menu"});
+    }
+    EXPECT_EQ(Journey(data.Read("rumblow.log")), expected);
+
+    if (c.replay) {
+        TempDir again;
+        const Played replayed = Play(args + " --data-dir " + Quote(again.path()));
+        EXPECT_EQ(replayed.exitCode, 0);
+        EXPECT_EQ(replayed.lines, played.lines) << "the same seed must replay the same runs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayRun,
+                         testing::Values(AutoplayCase{3, 2, true}, AutoplayCase{11, 1, false}));
+
+TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {
+    TempDir home, tmp;
+    const Played played = Play("--seed 5", "HOME=" + Quote(home.path()) + " XDG_DATA_HOME=" +
+                                               Quote(home.path() + "/share") + " TMPDIR=" + Quote(tmp.path()));
+    ASSERT_EQ(played.exitCode, 0);
+    EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the player's data folder was touched";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch data folder was left behind";
+}
+
+}  // namespace
