@@ -292,7 +292,7 @@ void BuildTutorial(engine::Scene&) {
 // ---- Menu
 
 void AddStagePicker(GameObject& root) {
-    auto* pickerPanel = AddImage(root, "StagePicker", {-12, -12}, {250, 104}, {0.08f, 0.07f, 0.07f, 0.92f}, 14);
+    auto* pickerPanel = AddImage(root, "StagePicker", {-12, -12}, {250, 104}, {0.08f, 0.07f, 0.07f, 1}, 14);
     pickerPanel->anchor = {1, 1};
     pickerPanel->pivot = {1, 1};
     GameObject& panel = pickerPanel->gameObject();
@@ -324,6 +324,7 @@ void BuildMenu(engine::Scene&) {
     root.AddComponent<Orvane::PopupSceneLoader>();
     AddDesertScenery(root);
     AddRoadAcross(root);
+    AddSideCar(root, {-330, 178});
 
     AddText(root, "Title", "RUMBLOW", {0, -170}, {800, 110}, 104, c_gold);
     AddText(root, "Tagline", "OUTRUN THE SHREDDER", {0, -100}, {800, 40}, 28, c_text);
@@ -359,6 +360,7 @@ void BuildRaceLoader(engine::Scene&) {
     auto* loader = root.AddComponent<RaceLoader>();
     AddDesertScenery(root, -380);
     AddRoadAcross(root);
+    AddSideCar(root, {360, 178});
     AddImage(root, "Panel", {0, -40}, {620, 230}, {0, 0, 0, 0.55f}, 20);
     Text* guide = AddText(root, "GuideText", "", {0, -40}, {600, 210}, 44, c_gold);
     Text* loading = AddText(root, "LoadingText", "LOADING...", {0, 120}, {400, 34}, 24, c_dimText);
