@@ -14,12 +14,17 @@ namespace OrvaneRumblow {
 
 using LocalSaveGameBlock::SaveGameManager;
 
+void PlayButton::LoadRecords() {
+    SaveGameManager& saves = SaveGameManager::Instance();
+    if (!_currencyData) _currencyData = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
+    if (!_gameStatisticsData)
+        _gameStatisticsData = saves.GetSavefile<GameStatisticsDataObject>(SaveGameInfo::c_gameStatisticsDataID);
+    if (!_playerData) _playerData = saves.GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+}
+
 void PlayButton::Start() {
     if (!_button) _button = GetComponent<engine::Button>();
-    SaveGameManager& saves = SaveGameManager::Instance();
-    _currencyData = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
-    _gameStatisticsData = saves.GetSavefile<GameStatisticsDataObject>(SaveGameInfo::c_gameStatisticsDataID);
-    _playerData = saves.GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    LoadRecords();
     if (!_useEnergy) {
         if (engine::Text* cost = _energyCostText.Get()) cost->gameObject().SetActive(false);
         if (engine::Image* icon = _energyIcon.Get()) icon->gameObject().SetActive(false);
@@ -27,6 +32,8 @@ void PlayButton::Start() {
 }
 
 void PlayButton::Play() {
+    // A press can arrive in the menu's first frame, before Start has run.
+    LoadRecords();
     if (_useEnergy) {
         if (!_currencyData) {
             engine::Log::Error("PlayButton: the currency record is missing; the run is not started");

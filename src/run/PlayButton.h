@@ -36,6 +36,9 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    void LoadRecords();
 };
 
 }  // namespace OrvaneRumblow

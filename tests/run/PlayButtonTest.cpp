@@ -121,6 +121,15 @@ TEST_F(PlayButtonTest, APressedButtonTakesNoSecondPress) {
     EXPECT_TRUE(Loaded("RaceLoader"));
 }
 
+TEST_F(PlayButtonTest, APressInTheMenusFirstFrameStillStartsARun) {
+    useEnergy = true;
+    Enter("Menu");
+    button->Click();  // before the button's Start has run
+    Frames(5);
+    EXPECT_EQ(Stats()->RunsStarted(), 1);
+    EXPECT_TRUE(Loaded("RaceLoader"));
+}
+
 TEST_F(PlayButtonTest, EnergyLabelsShowOnlyWhenRunsUseEnergy) {
     OpenMenu(false, 5);
     EXPECT_FALSE(cost->gameObject().activeSelf());
