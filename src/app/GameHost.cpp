@@ -65,6 +65,8 @@ int Play(const Options& options, GameObserver* observer) {
     PresentationConfig config;
     config.headless = options.headless;
     config.targetFrameRate = Application::targetFrameRate();
+    // Nobody watches a headless autoplay run; culling and batching the scene would only slow it.
+    config.drawHeadless = !options.autoplay;
     // The world owns the presentation so it outlives every component that draws or plays sound.
     auto& presentation =
         static_cast<Presentation&>(world.AdoptSystem(Presentation::Create(config)));

@@ -378,7 +378,7 @@ void Presentation::Render() {
     World& world = World::Current();
     int dw = Screen::width(), dh = Screen::height();
     if (m.window) SDL_GL_GetDrawableSize(m.window, &dw, &dh);
-    const RenderStats rs = m.renderer.Render(*m.device, dw, dh);
+    const RenderStats rs = m.window || m.config.drawHeadless ? m.renderer.Render(*m.device, dw, dh) : RenderStats{};
 
     if (m.window) {
         m.device->BeginOverlay();

@@ -26,6 +26,9 @@ struct PresentationConfig {
     bool vsync = true;
     int targetFrameRate = 60;       ///< windowed pacing; 0 or less runs as fast as vsync allows
     bool audio = true;              ///< open the sound device in a window (headless is silent)
+    /// Headless: still cull and batch the scene each frame, so the draw statistics can be read.
+    /// Off, a headless frame skips drawing altogether (whole-run autoplay at full speed).
+    bool drawHeadless = true;
 };
 
 /// What the last frame cost (the overlay shows these).

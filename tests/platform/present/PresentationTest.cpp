@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/StaticState.h"
 #include "platform/present/Demo.h"
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
@@ -76,6 +77,32 @@ TEST(PresentationFallbackTest, NoDisplayFallsBackToHeadlessAndSaysWhy) {
     EXPECT_TRUE(p->headless());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "running headless"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A headless run nobody watches may skip drawing; the frame still runs and is counted.
+TEST(PresentationHeadlessDrawTest, SkippingTheDrawLeavesTheGameFrameAndDrawsNothing) {
+    for (const bool draw : {true, false}) {
+        engine::ResetStaticState();
+        engine::World world;
+        engine::PresentationConfig cfg;
+        cfg.headless = true;
+        cfg.drawHeadless = draw;
+        auto presentation = engine::Presentation::Create(cfg);
+        world.AddSystem(*presentation);
+        engine::GameObject::Create("Camera")->AddComponent<engine::Camera>()->transform().SetPosition({0, 2, -10});
+        engine::Models::Spawn(engine::Models::Barrel(), "Barrel")->transform().SetPosition({0, 0, 5});
+        world.Frame(0.05f);
+        const engine::FrameStats& s = presentation->lastFrame();
+        EXPECT_EQ(s.drawCalls, draw ? 1 : 0) << (draw ? "drawing" : "not drawing");
+        EXPECT_EQ(s.fixedSteps, 2);
+        EXPECT_EQ(s.gameObjects, 2u);
+        world.RemoveSystem(*presentation);
+    }
+    engine::ResetStaticState();
 }
 
 }  // namespace

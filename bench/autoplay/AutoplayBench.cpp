@@ -1,0 +1,183 @@
+// Whole runs played headless by the autoplay bot, the way `rumblow --headless --autoplay` plays
+// them, inside this process and pinned to one core.
+//
+//   bench_autoplay                 Google Benchmark: one whole run per iteration; reports the
+//                                  simulated seconds per wall-clock second ("sim_x", goal at
+//                                  least 150) and the peak resident memory ("peak_MB", from
+//                                  VmHWM, goal at most 200).
+//   bench_autoplay --report [N]    balancing report over seeds 1..N (default 20), one run each:
+//                                  the clear rate of every stage (goal: stage 1 at least 90 %,
+//                                  the whole run 20-40 %) and the cleared stages' times (goal
+//                                  60-120 s), then the speed and memory of the whole sweep.
+
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameHost.h"
+#include "platform/StaticState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using OrvaneRumblow::App::GameObserver;
+using OrvaneRumblow::App::Options;
+
+constexpr double c_speedGoal = 150;     // simulated seconds per wall-clock second
+constexpr double c_memoryGoalMb = 200;  // peak resident set
+
+/// Peak resident set of this process so far, in MB (VmHWM), or -1 where /proc has none.
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1;
+}
+
+/// The game is single-threaded; pinning keeps the measure to one core even on a busy machine.
+void PinToOneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpu = sched_getcpu();
+    CPU_SET(cpu < 0 ? 0 : cpu, &set);
+    if (sched_setaffinity(0, sizeof(set), &set) != 0) std::perror("bench_autoplay: sched_setaffinity");
+}
+
+struct Played {
+    int exitCode = 0;
+    double wallSeconds = 0;
+    GameObserver observer;
+};
+
+/// One autoplay game of `runs` runs in a scratch data folder, quiet.
+Played PlayOnce(std::uint64_t seed, int runs) {
+    std::string folder = (std::filesystem::temp_directory_path() / "rumblow-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("bench_autoplay: mkdtemp");
+        std::exit(1);
+    }
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = seed;
+    options.seedGiven = true;
+    options.runs = runs;
+    options.dataDir = folder;
+    Played p;
+    p.observer.printLine = [](const std::string&) {};
+    engine::ResetStaticState();
+    const auto t0 = Clock::now();
+    p.exitCode = OrvaneRumblow::App::RunGame(options, &p.observer);
+    p.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    engine::ResetStaticState();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return p;
+}
+
+void BM_AutoplayWholeRun(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    std::uint64_t seed = 1;
+    int failures = 0;
+    for (auto _ : state) {
+        const Played p = PlayOnce(seed++, 1);
+        simulated += p.observer.simulatedSeconds;
+        wall += p.wallSeconds;
+        if (p.exitCode != 0 || !p.observer.autoplayFinished) ++failures;
+    }
+    state.counters["sim_x"] = wall > 0 ? simulated / wall : 0;
+    state.counters["sim_s_per_run"] = simulated / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = PeakResidentMb();
+    state.counters["failed_runs"] = failures;
+}
+BENCHMARK(BM_AutoplayWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int Report(int seeds) {
+    std::map<int, int> reached, cleared;  // by stage number
+    std::map<int, std::vector<int>> times;  // cleared stages' seconds, by stage number
+    int wholeRuns = 0, failures = 0, totalStages = 0;
+    double simulated = 0, wall = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        const Played p = PlayOnce(static_cast<std::uint64_t>(seed), 1);
+        simulated += p.observer.simulatedSeconds;
+        wall += p.wallSeconds;
+        if (p.exitCode != 0 || !p.observer.autoplayFinished || p.observer.runs.empty()) {
+            std::printf("seed %2d: FAILED (exit code %d)\n", seed, p.exitCode);
+            ++failures;
+            continue;
+        }
+        const auto& run = p.observer.runs.front();
+        totalStages = std::max(totalStages, run.totalStages);
+        if (run.cleared == run.totalStages) ++wholeRuns;
+        for (const auto& s : p.observer.stages) {
+            ++reached[s.stage];
+            if (s.cleared) {
+                ++cleared[s.stage];
+                times[s.stage].push_back(s.seconds);
+            }
+        }
+        std::printf("seed %2d: stages %d/%d cleared %d time %ds kills %d coins %d (%.0f s simulated in %.2f s)\n", seed,
+                    run.stagesPlayed, run.totalStages, run.cleared, run.seconds, run.kills, run.coins,
+                    p.observer.simulatedSeconds, p.wallSeconds);
+    }
+    const int played = seeds - failures;
+    std::printf("\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)\n");
+    std::vector<int> all;
+    for (int stage = 1; stage <= totalStages; ++stage) {
+        const int r = reached[stage], c = cleared[stage];
+        const auto& t = times[stage];
+        all.insert(all.end(), t.begin(), t.end());
+        double mean = 0;
+        for (int x : t) mean += x;
+        if (!t.empty()) mean /= static_cast<double>(t.size());
+        std::printf("%5d  %7d  %7d  %6.0f %%  %8.0f %%", stage, r, c, played ? 100.0 * c / played : 0,
+                    r ? 100.0 * c / r : 0);
+        if (t.empty()) std::printf("  -\n");
+        else std::printf("  %d / %.0f / %d\n", *std::min_element(t.begin(), t.end()), mean,
+                         *std::max_element(t.begin(), t.end()));
+    }
+    double mean = 0;
+    for (int x : all) mean += x;
+    if (!all.empty()) mean /= static_cast<double>(all.size());
+    const int inGoal = static_cast<int>(std::count_if(all.begin(), all.end(), [](int s) { return s >= 60 && s <= 120; }));
+    std::printf("\nstage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n", played ? 100.0 * cleared[1] / played : 0);
+    std::printf("whole run cleared: %.0f %% of runs (goal 20-40 %%)\n", played ? 100.0 * wholeRuns / played : 0);
+    std::printf("cleared stage time: mean %.0f s, %d of %zu within 60-120 s (goal 60-120 s)\n", mean, inGoal, all.size());
+    std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n", wall > 0 ? simulated / wall : 0,
+                c_speedGoal);
+    std::printf("peak memory: %.0f MB (goal <= %.0f MB)\n", PeakResidentMb(), c_memoryGoalMb);
+    if (failures) std::printf("%d of %d games failed\n", failures, seeds);
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PinToOneCore();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--report") == 0) {
+            const int seeds = i + 1 < argc ? std::atoi(argv[i + 1]) : 20;
+            if (seeds < 1) {
+                std::fprintf(stderr, "bench_autoplay: --report takes a number of seeds of at least 1\n");
+                return 2;
+            }
+            return Report(seeds);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
