@@ -34,6 +34,10 @@ protected:
             engine::GameObject::Create("Splash")->AddComponent<Splash>();
         });
     }
+    void TearDown() override {
+        engine::Settings::Clear();
+        FlowFixture::TearDown();
+    }
     void OpenSplash() { Enter("Splash"); }
     /// The terms accepted in an earlier launch.
     void AcceptedBefore(int controlTutorialShown) {
@@ -77,7 +81,16 @@ TEST_F(SplashTest, TermsOpensThePageAndAsksAgainOnTheNextFrame) {
     ASSERT_EQ(AlertDialog::pending().size(), 1u) << "the dialog is back once the browser returns";
     EXPECT_FALSE(Player()->TermsAndConditionsOk);
     EXPECT_EQ(AnalyticsStarts(), 0);
-    engine::Settings::Clear();
+}
+
+TEST_F(SplashTest, ATermsPageThatIsNoWebAddressIsNotOpened) {
+    engine::Settings::Set(Splash::c_termsPageSetting, "file:///etc/passwd");
+    OpenSplash();
+    Frames(2);
+    ASSERT_TRUE(AlertDialog::Answer(0));
+    EXPECT_TRUE(openedUrls.empty());
+    Frames(1);
+    EXPECT_EQ(AlertDialog::pending().size(), 1u) << "the player can still accept";
 }
 
 TEST_F(SplashTest, OkSavesTheAcceptanceStartsAnalyticsOnceAndAsksNoMore) {
