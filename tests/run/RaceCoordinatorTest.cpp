@@ -550,6 +550,18 @@ TEST_F(CoordinatorTest, TheRubberBandHoldsBackTheCarsAheadAndPushesThoseBehind) 
     EXPECT_FLOAT_EQ(band(unplayed), 1.15f);
 }
 
+TEST_F(FinishTest, TheShredderStopsOnlyWhenNoHumanVehicleIsLeft) {
+    RaceCoordinator& race = Coordinator();
+    TestVehicle* enemy = AddVehicle("Enemy", false, 3, 3.5f);
+    TestVehicle* player = AddVehicle("Player", true, 2, 2.5f);
+    race.VehicleDestroyed(*enemy);
+    EXPECT_EQ(RaceCoordinator::GetCarPositionInRace(enemy), -1);
+    EXPECT_TRUE(race.GetWorldShredder()->Moving());
+    race.VehicleDestroyed(*player);
+    EXPECT_TRUE(RaceCoordinator::orderedVehicleList.empty());
+    EXPECT_FALSE(race.GetWorldShredder()->Moving());
+}
+
 // ---------------------------------------------------------------- cars by id
 
 TEST_F(CoordinatorTest, CarIdsMapToTheirTemplatesAndUnknownOnesAreReported) {
@@ -560,6 +572,19 @@ TEST_F(CoordinatorTest, CarIdsMapToTheirTemplatesAndUnknownOnesAreReported) {
     EXPECT_EQ(race.MapCarIdToReference(CarID("hotrod")), &race._car2Reference);
     EXPECT_EQ(race.MapCarIdToReference(CarID("Hotrod")), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "No car reference found with ID Hotrod"));
+}
+
+TEST_F(CoordinatorTest, ACarIsLoadedFromItsTemplateOrNotAtAll) {
+    RaceCoordinator& race = Coordinator();
+    engine::Task<engine::Ref<engine::GameObject>> good = race.LoadCarFromReference(Content::PlayerCarTemplate());
+    engine::Task<engine::Ref<engine::GameObject>> bad = race.LoadCarFromReference(engine::Template());
+    Frames(3);
+    ASSERT_TRUE(good.IsCompleted());
+    ASSERT_TRUE(bad.IsCompleted());
+    ASSERT_TRUE(good.Result());
+    EXPECT_NE(good.Result()->GetComponent<VehicleController>(), nullptr);
+    EXPECT_FALSE(bad.Result());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Failed to instantiate car from resource"));
 }
 
 TEST_F(CoordinatorTest, MissingRunDataIsFilledOnlyWhereItIsMissing) {

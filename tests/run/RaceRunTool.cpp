@@ -24,10 +24,16 @@
 #include "run/EnemySpawnConfigController.h"
 #include "run/RaceCoordinator.h"
 #include "run/SessionData.h"
+#include "run/WorldShredder.h"
 #include "save/SaveGameInfo.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/CarHealth.h"
+#include "vehicles/CarController.h"
+#include "vehicles/AutopilotController.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Collider.h"
+#include "platform/Transform.h"
 
 int main(int argc, char** argv) {
     using namespace OrvaneRumblow;
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
             engine::SceneManager::LoadScene(Content::c_raceScene);
             world.Frame(dt);
             engine::Ref<RaceCoordinator> race(engine::FindObjectOfType<RaceCoordinator>());
+            if (std::getenv("RACE_RUN_NO_SHREDDER")) race->_worldShredderTemplate = engine::Template();
             float t = 0;
             if (std::getenv("RACE_RUN_VERBOSE"))
                 CarHealth::humanPlayerDied.Add([&race] {
@@ -77,13 +84,35 @@ int main(int argc, char** argv) {
                                 race->FinishWaypointIndex(), race->ShredderCurrentWaypoint().value_or(-9),
                                 rb ? glm::length(rb->velocity()) : -1.0f,
                                 p && p->GetComponent<CarHealth>() ? p->GetComponent<CarHealth>()->GetCurrentHitPoints() : -1.0f);
+                    if (auto* car = dynamic_cast<CarController*>(p))
+                        std::printf(" up=%.2f resets=%d allow=%d", car->transform().up().y, car->resetCount(), car->AllowControls());
+                    if (p)
+                        for (auto* c : engine::Physics::OverlapSphere(p->transform().position(), 7.0f))
+                            if (&c->transform().root() != &p->transform().root())
+                                std::printf(" <%s/%s%s>", c->transform().root().gameObject().name().c_str(), c->gameObject().name().c_str(), c->isTrigger() ? " trigger" : "");
                 });
+            bool tuned = false;
             while (race && !race->RaceEnded() && t < 400) {
+                if (const char* speeds = std::getenv("RACE_RUN_SHREDDER"); speeds && !tuned && race->GetWorldShredder()) {
+                    std::sscanf(speeds, "%f,%f", &race->GetWorldShredder()->_normalSpeed, &race->GetWorldShredder()->_catchUpSpeed);
+                    tuned = true;
+                }
                 if (!race->SetupStarted())
                     if (auto* roller = engine::FindObjectOfType<SlotRoller>())
                         if (!roller->ChooseAbility(0)) roller->ChooseHeal();
                 world.Frame(dt);
                 t += dt;
+                if (std::getenv("RACE_RUN_TRACE") && race && static_cast<int>(t / dt) % 50 == 0)
+                    if (auto* car = dynamic_cast<CarController*>(race->GetHumanVehicle())) {
+                        auto* ap = dynamic_cast<AutopilotController*>(car->inputController());
+                        const auto pos = car->transform().position();
+                        const auto& in = car->GetInput();
+                        const auto* rb = car->GetComponent<engine::Rigidbody>();
+                        std::printf("\n  t=%5.1f wp=%d pos=(%.1f,%.1f,%.1f) v=%.1f fwd=%d back=%d turn=%.2f heading=(%.2f,%.2f) aim=(%.1f,%.1f) resets=%d",
+                                    t, car->CurrentWaypoint(), pos.x, pos.y, pos.z, rb ? glm::length(rb->velocity()) : -1.0f,
+                                    in.forwardDown, in.backDown, in.turningValue, car->transform().forward().x, car->transform().forward().z,
+                                    ap ? ap->AimPoint().x : 0, ap ? ap->AimPoint().z : 0, car->resetCount());
+                    }
             }
             if (!race || !race->RaceEnded()) {
                 std::printf("  stage %d did not end in %.0f s", stage + 1, t);
@@ -92,6 +121,9 @@ int main(int argc, char** argv) {
             }
             const bool cleared = SessionData::Instance().winningTeam == c_playerTeam;
             std::printf("  %d:%s %.0fs", stage + 1, cleared ? "clear" : "LOST", race->RaceTimer());
+            if (std::getenv("RACE_RUN_VERBOSE") && !race->_waypoints.empty())
+                std::printf(" (%zu waypoints, %.0f m/s)", race->_waypoints.size(),
+                            10.0f * static_cast<float>(race->_waypoints.size()) / std::max(race->RaceTimer(), 1.0f));
             if (!cleared) alive = false;
             else ++clearedAt[static_cast<std::size_t>(stage)];
         }

@@ -103,6 +103,20 @@ TEST_F(RaceSceneTest, TheStagePutsThePlayerAndTheShredderAtTheStartAndReleasesTh
     EXPECT_NEAR(race->RaceTimer(), 6.7f - 1.5f, 0.2f);
 }
 
+TEST_F(RaceSceneTest, TheCountdownIsRealTimeWhileTheRaceTimerIsGameTime) {
+    RaceCoordinator* race = LoadRace(3);
+    ASSERT_NE(race, nullptr);
+    const float dt = engine::Time::fixedDeltaTime();
+    for (int i = 0; i < 2000 && !race->RaceSetUp(); ++i) world->Frame(dt);
+    ASSERT_TRUE(race->RaceSetUp());
+    engine::Time::SetTimeScale(0.25f);  // a slowed game, as while a popup dims it
+    world->RunSeconds(1.6f, dt);
+    EXPECT_TRUE(race->RaceIsGoing()) << "1.5 s of real time release the cars whatever the time scale";
+    world->RunSeconds(2.0f, dt);
+    EXPECT_NEAR(race->RaceTimer(), 0.25f * 2.1f, 0.05f) << "the timer runs on game time";
+    engine::Time::SetTimeScale(1);
+}
+
 TEST_F(RaceSceneTest, EachStageMakesItsOwnPoolsAndTheLastStagesCopiesAreGone) {
     RaceCoordinator* race = LoadRace(5);
     ASSERT_NE(race, nullptr);
