@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <regex>
@@ -187,6 +190,22 @@ TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {
     EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the player's data folder was touched";
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch data folder was left behind";
+}
+
+TEST(AutoplayData, AnErrorMakesTheExitCodeNonZeroAndKeepsTheScratchFolderForItsLog) {
+    const char* assets = std::getenv("RUMBLOW_ASSETS");
+    ASSERT_TRUE(assets) << "the test runs with RUMBLOW_ASSETS set";
+    TempDir broken, tmp;
+    std::filesystem::copy(assets, broken.path(), std::filesystem::copy_options::recursive);
+    broken.Write("remote/defaults.json", "{");  // the shipped tuning no longer parses
+    const Played played =
+        Play("--seed 5", "RUMBLOW_ASSETS=" + Quote(broken.path()) + " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null");
+    EXPECT_NE(played.exitCode, 0);
+    std::vector<std::filesystem::path> kept(std::filesystem::directory_iterator(tmp.path()), {});
+    ASSERT_EQ(kept.size(), 1u) << "the scratch folder is kept when something went wrong";
+    std::ifstream log(kept[0] / "rumblow.log");
+    const std::string text{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_NE(text.find("[error]"), std::string::npos);
 }
 
 }  // namespace
