@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
             engine::Ref<RaceCoordinator> race(engine::FindObjectOfType<RaceCoordinator>());
             if (std::getenv("RACE_RUN_NO_SHREDDER")) race->_worldShredderTemplate = engine::Template();
             float t = 0;
+            engine::EventToken died = 0;
             if (std::getenv("RACE_RUN_VERBOSE"))
-                CarHealth::humanPlayerDied.Add([&race] {
+                died = CarHealth::humanPlayerDied.Add([&race] {
                     VehicleController* p = race ? race->GetHumanVehicle() : nullptr;
                     auto* rb = p ? p->GetComponent<engine::Rigidbody>() : nullptr;
                     std::printf(" [died at wp %d/%d, shredder wp %d, speed %.1f, hp %.0f]", p ? p->CurrentWaypoint() : -1,
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
                                     ap ? ap->AimPoint().x : 0, ap ? ap->AimPoint().z : 0, car->resetCount());
                     }
             }
+            CarHealth::humanPlayerDied.Remove(died);
             if (!race || !race->RaceEnded()) {
                 std::printf("  stage %d did not end in %.0f s", stage + 1, t);
                 alive = false;

@@ -182,4 +182,26 @@ TEST_F(RaceSceneTest, WithTheAutopilotSettingThePlayersCarDrivesItself) {
     EXPECT_EQ(&autopilot->gameObject(), &player->gameObject()) << "an autopilot steers the car it sits on";
 }
 
+TEST_F(RaceSceneTest, LeavingTheRaceMidStageLeavesNoPoolBehind) {
+    engine::SceneManager::RegisterScene("Menu", [](engine::Scene&) {});
+    RaceCoordinator* race = LoadRace(2);
+    ASSERT_NE(race, nullptr);
+    RunStage(*race, 12);  // enemies spawned, health bars shown, shots in flight
+    engine::SceneManager::LoadScene("Menu");
+    Frames(3);
+    EXPECT_FALSE(GlobalObjectPool::HasInstance()) << "nothing asked for a pool on the way out and made a stray one";
+    for (const auto& v : RaceCoordinator::orderedVehicleList) EXPECT_FALSE(v) << "the list only holds weak handles";
+}
+
+TEST_F(RaceSceneTest, APoolLeftFromAnotherSceneIsReplacedByTheStagesOwn) {
+    GlobalObjectPool& stray = GlobalObjectPool::Instance();  // made on demand: no pools, kept across scenes
+    engine::Ref<GlobalObjectPool> strayRef(&stray);
+    ASSERT_FALSE(stray.HasPool(PoolID::EnemyCarNull));
+    RaceCoordinator* race = LoadRace(2);
+    ASSERT_NE(race, nullptr);
+    EXPECT_FALSE(strayRef);
+    ASSERT_TRUE(GlobalObjectPool::HasInstance());
+    EXPECT_TRUE(GlobalObjectPool::Instance().HasPool(PoolID::EnemyCarNull));
+}
+
 }  // namespace
