@@ -311,8 +311,7 @@ void FloatingJoystick::OnPointerMove(const PointerEventData& e) {
 
 void FloatingJoystick::OnPointerUp(const PointerEventData& e, bool) {
     if (!_finger || *_finger != e.fingerId) return;
-    _finger.reset();
-    _handle = _input = {0, 0};
+    Release();
 }
 
 void FloatingJoystick::Track(Vector2 p) {

@@ -311,11 +311,21 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerMove(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e, bool inside) override;
+    void OnPointerCancel() override { Release(); }
     bool WantsDrag() const override { return true; }
     void OnDrag(const PointerEventData& e) override { OnPointerMove(e); }
 
+protected:
+    // A stick hidden mid-drag (the player switched to buttons) must stop steering at once, not
+    // when the finger that held it finally lifts.
+    void OnDisable() override { Release(); }
+
 private:
     void Track(Vector2 p);
+    void Release() {
+        _finger.reset();
+        _handle = _input = {0, 0};
+    }
     std::optional<int> _finger;
     Vector2 _base{0, 0};
     Vector2 _handle{0, 0};   // screen points from the base, clamped to the range

@@ -347,6 +347,9 @@ TEST_F(JoystickTest, DisablingWhileHeldLetsGoOfTheFinger) {
     stick->gameObject().SetActive(false);
     Frames(1);
     EXPECT_EQ(UiEvents::Captured(0), nullptr);
+    // Shown again while the finger is still down, it must not steer with the old drag.
+    stick->gameObject().SetActive(true);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
 }
 
 // ---- alert dialog
