@@ -20,6 +20,7 @@
 #include "platform/Time.h"
 #include "platform/physics/Physics.h"
 #include "progression/TuningPartController.h"
+#include "run/GlobalObjectPool.h"
 #include "run/SessionData.h"
 #include "save/CarDataObject.h"
 #include "save/SaveTestSupport.h"
@@ -474,5 +475,55 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Table, Mines,
                          ::testing::Values(MineCase{"OnThePlayer", true}, MineCase{"OnAnEnemyCar", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+/// The race as the vehicles see it: who the player is.
+class TestRace : public engine::Behaviour, public IVehicleRace {
+public:
+    VehicleController* human = nullptr;
+    [[nodiscard]] VehicleController* GetHumanVehicle() const override { return human; }
+    [[nodiscard]] engine::Transform* HealthBarCanvas() const override { return nullptr; }
+    void VehicleDestroyed(VehicleController&) override {}
+};
+
+TEST_F(RaceSetUpFixture, APooledBackCannonCarShootsThePlayerBehindIt) {
+    for (auto& o : RemoteManager::Instance().remoteObjects) o.json = o.defaultValues;
+    world->BeginBuild();
+    auto* race = engine::GameObject::Create("Race")->AddComponent<TestRace>();
+    auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
+    pools->_poolInfos = Content::WeaponPoolInfos();
+    pools->_poolInfos.push_back({PoolID::EnemyCarBackCannon, Content::EnemyCarBackCannonTemplate(), 2, nullptr});
+    world->EndBuild();
+    Frames(2);
+    // Without its gun, so the cannon car lives long enough to be judged.
+    carData->RemoveTuningPartFromCar(CarDataObject::c_playerCarId, TuningPartId::MachineGun);
+    CarController* player = SpawnPlayer();
+    race->human = player;
+    FinishSetUp(*player);
+    // As the race spawns a wave: from the pool, with its AI, waypoints, stats, team and controls.
+    engine::GameObject* obj = GlobalObjectPool::Instance().AcquireObject(PoolID::EnemyCarBackCannon);
+    ASSERT_NE(obj, nullptr);
+    obj->transform().SetPosition({0, 0.1f, 20});
+    auto* car = obj->GetComponent<CarController>();
+    car->SetInputController(obj->GetComponent<Track::AIController>());
+    car->SetWaypoints(&road, 2);
+    car->InitializeStatsAndComponents();
+    car->Team = 2;
+    auto* turret = obj->GetComponentInChildren<AITurretPhysics>();
+    ASSERT_NE(turret, nullptr);
+    const float before = player->carHealth()->currentHealth();
+    bool fired = false;
+    for (int i = 0; i < 200; ++i) {  // 4 s
+        world->Frame(engine::Time::fixedDeltaTime());
+        fired = fired || turret->_gun->IsAutoFiring();
+    }
+    EXPECT_TRUE(fired) << "near and ahead of the player, the cannon fires";
+    WeaponData row;
+    ASSERT_TRUE(EnemyWeaponInfo::GetEnemyWeaponStats("AIBasicTurret", row));
+    EXPECT_GE(before - player->carHealth()->currentHealth(), row.minDamage - 1e-3f) << "a cannonball hit the player";
+}
 
 }  // namespace
