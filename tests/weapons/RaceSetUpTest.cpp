@@ -425,6 +425,27 @@ TEST_F(RaceSetUpFixture, TheGunsRaysMeetAHelicopterWhereTheyAim) {
     EXPECT_EQ(hit->collider->gameObject().GetComponentInParent<CopterController>(), obj->GetComponent<CopterController>());
 }
 
+TEST_F(RaceSetUpFixture, ACannonballPassesThroughThePickUpSphereAndHitsTheBody) {
+    CarController* player = SpawnPlayer();
+    FinishSetUp(*player);
+    auto* sphere = player->GetComponent<ItemCollector>()->_itemCollider.Get();
+    ASSERT_GT(sphere->radius(), 2.5f);
+    engine::GameObject* obj = engine::Instantiate(Content::CannonBallTemplate());
+    auto* ball = obj->GetComponent<CannonBall>();
+    const engine::Vector3 beside = player->transform().position() + engine::Vector3(2.5f, 0.8f, 0);
+    obj->transform().SetPosition(beside);
+    ball->Initialize(beside, 0, 2);
+    ball->SetDamage(10);
+    const float before = player->carHealth()->currentHealth();
+    Frames(3, engine::Time::fixedDeltaTime());
+    EXPECT_FALSE(ball->exploded()) << "inside the pick-up sphere but off the body";
+    EXPECT_FLOAT_EQ(player->carHealth()->currentHealth(), before);
+    obj->transform().SetPosition(player->transform().position() + engine::Vector3(0, 0.8f, 0));
+    Frames(3, engine::Time::fixedDeltaTime());
+    EXPECT_TRUE(ball->exploded());
+    EXPECT_FLOAT_EQ(player->carHealth()->currentHealth(), before - 10);
+}
+
 struct KillCase {
     const char* name;
     const engine::Template& (*make)();
