@@ -150,6 +150,12 @@ SplineNode RandomTrackController::RandomHill(const SplineNode& prev) {
         height = hAbs;
     } else {
         height = engine::Random::Range(0, 2) == 1 ? -hAbs : hAbs;
+        // Over a long stage the hills would wander far up or down, into the canyon floor shown
+        // below the road: a hill that would leave the band goes the other way when that is
+        // nearer to it.
+        const float y = prev.position.y - _trackStartPoint.y;
+        auto outside = [this](float at) { return std::max({_minTrackHeight - at, at - _maxTrackHeight, 0.0f}); };
+        if (outside(y + height) > outside(y - height)) height = -height;
     }
     // No slope steeper than 1 in 3.
     const float length = std::max(l * _trackScaleFactor, 3.0f * std::fabs(height));

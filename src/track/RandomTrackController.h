@@ -3,6 +3,7 @@
 // straights, a straight run-out — waits for the road pieces, readies their reveal, merges the
 // collision pieces into one collider, and hands the spline to the prop pass.
 
+#include <limits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -34,6 +35,10 @@ public:
     float _straightMinLength = 20, _straightMaxLength = 40;
     float _hillMinLength = 20, _hillMaxLength = 40;
     float _hillMinHeight = 5, _hillMaxHeight = 15;
+    /// m above or below the start the road may reach; a hill that would leave this band goes the
+    /// other way. Unbounded unless the template sets it.
+    float _minTrackHeight = -std::numeric_limits<float>::infinity();
+    float _maxTrackHeight = std::numeric_limits<float>::infinity();
     float _curveMinLength = 10, _curveMaxLength = 40;
     float _curveMinAngle = 20, _curveMaxAngle = 90;
     int _trackLengthInSegments = 12;

@@ -59,6 +59,8 @@ void TrackTuning::ApplyTo(RandomTrackController& track) const {
     track._hillMaxLength = g.hillMaxLength;
     track._hillMinHeight = g.hillMinHeight;
     track._hillMaxHeight = g.hillMaxHeight;
+    track._minTrackHeight = g.minTrackHeight;
+    track._maxTrackHeight = g.maxTrackHeight;
     track._curveMinLength = g.curveMinLength;
     track._curveMaxLength = g.curveMaxLength;
     track._curveMinAngle = g.curveMinAngle;

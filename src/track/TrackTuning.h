@@ -32,6 +32,7 @@ struct TrackGeneratorTuning {
     float straightMinLength = 20, straightMaxLength = 40;
     float hillMinLength = 20, hillMaxLength = 40;
     float hillMinHeight = 5, hillMaxHeight = 15;
+    float minTrackHeight = -1e9f, maxTrackHeight = 1e9f;  ///< m from the start; the band hills keep to
     float curveMinLength = 10, curveMaxLength = 40;
     float curveMinAngle = 20, curveMaxAngle = 90;
     int trackLengthInSegments = 12;
@@ -50,6 +51,8 @@ struct TrackGeneratorTuning {
         v("hillMaxLength", hillMaxLength);
         v("hillMinHeight", hillMinHeight);
         v("hillMaxHeight", hillMaxHeight);
+        v("minTrackHeight", minTrackHeight);
+        v("maxTrackHeight", maxTrackHeight);
         v("curveMinLength", curveMinLength);
         v("curveMaxLength", curveMaxLength);
         v("curveMinAngle", curveMinAngle);

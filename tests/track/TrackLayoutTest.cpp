@@ -186,3 +186,61 @@ TEST_F(TrackLayoutTest, SameSeedSameCentreLineOtherSeedOther) {
 }
 
 }  // namespace
+
+// ---- long stages keep their height band
+
+struct BandCase {
+    const char* name;
+    float minHeight, maxHeight;  // m from the start
+    float scale;
+    float hillMinHeight, hillMaxHeight;  // before scaling; the band is at least two hills wide
+    std::uint64_t seed;
+};
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
+
+class HeightBandTest : public TrackLayoutTest, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(HeightBandTest, HillsTurnBackBeforeLeavingTheBand) {
+    const BandCase& c = GetParam();
+    engine::Random::InitState(c.seed);
+    track()._hillChance = 100;  // nothing but hills, so an unbounded walk would wander off
+    track()._curveChance = 0;
+    track()._trackScaleFactor = c.scale;
+    track()._hillMinHeight = c.hillMinHeight;
+    track()._hillMaxHeight = c.hillMaxHeight;
+    track()._minTrackHeight = c.minHeight;
+    track()._maxTrackHeight = c.maxHeight;
+    track()._trackLengthInSegments = 120;
+    track().SpawnRandomTrack();
+    float lowest = 0, highest = 0;
+    int climbs = 0, descents = 0;
+    for (std::size_t i = 1; i < nodes().size(); ++i) {
+        lowest = std::min(lowest, nodes()[i].position.y);
+        highest = std::max(highest, nodes()[i].position.y);
+        const float step = nodes()[i].position.y - nodes()[i - 1].position.y;
+        climbs += step > 1e-3f;
+        descents += step < -1e-3f;
+    }
+    EXPECT_GE(lowest, c.minHeight - 1e-3f);
+    EXPECT_LE(highest, c.maxHeight + 1e-3f);
+    EXPECT_GT(climbs, 20) << "still hilly both ways";
+    EXPECT_GT(descents, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeightBandTest,
+                         ::testing::Values(BandCase{"Shipped", -10, 30, 2, 2, 5, 7}, BandCase{"NarrowAroundTheStart", -16, 16, 1, 5, 15, 3},
+                                           BandCase{"OnlyAbove", 0, 40, 1, 5, 15, 11},
+                                           BandCase{"ScaledHills", -30, 30, 2, 5, 15, 19}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrackLayoutTest, WithoutABandHillsMayWanderFar) {
+    // The band is the template's choice: a bare controller keeps the plain random walk.
+    engine::Random::InitState(7);
+    track()._hillChance = 100;
+    track()._curveChance = 0;
+    track()._trackLengthInSegments = 120;
+    track().SpawnRandomTrack();
+    float extreme = 0;
+    for (const SplineNode& n : nodes()) extreme = std::max(extreme, std::fabs(n.position.y));
+    EXPECT_GT(extreme, 40.0f);
+}

@@ -263,13 +263,14 @@ std::shared_ptr<engine::Mesh> WarningLethalMesh() { return WarningSign(kRed, kWh
 std::shared_ptr<engine::Mesh> WarningNonLethalMesh() { return WarningSign(kSignYellow, kBlack, "obstacleWarningNonLethal"); }
 
 // Backdrops: the canyon floor far below the road, and a wider, darker plain further down, with
-// mesas standing out of both.
+// mesas standing out of both. A stage runs some 2–3 km from the origin in any direction within a
+// right angle of its start, and the layers turn at random: both reach well past that all round.
 std::shared_ptr<engine::Mesh> BackdropNearMesh() {
     MeshBuilder b;
-    b.Plane({0, 0, 0}, 1400, 1400, 1, 1, Color(0.80f, 0.60f, 0.38f));
-    for (int i = 0; i < 40; ++i) {
+    b.Plane({0, 0, 0}, 7000, 7000, 1, 1, Color(0.80f, 0.60f, 0.38f));
+    for (int i = 0; i < 130; ++i) {
         const float a = static_cast<float>(i) * 2.39996f;  // golden angle keeps them apart
-        const float r = 70.0f + 9.0f * static_cast<float>(i);
+        const float r = 70.0f + 24.0f * static_cast<float>(i);
         const float h = 18.0f + static_cast<float>((i * 37) % 23);
         b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 31), {14 + static_cast<float>(i % 5) * 4, h, 12 + static_cast<float>(i % 4) * 5})
             .Box({0, 0, 0}, {1, 1, 1}, i % 3 == 0 ? kSandstoneDark : kSandstone);
@@ -281,10 +282,10 @@ std::shared_ptr<engine::Mesh> BackdropNearMesh() {
 
 std::shared_ptr<engine::Mesh> BackdropFarMesh() {
     MeshBuilder b;
-    b.Plane({0, 0, 0}, 4000, 4000, 1, 1, Color(0.62f, 0.44f, 0.30f));
-    for (int i = 0; i < 24; ++i) {
+    b.Plane({0, 0, 0}, 14000, 14000, 1, 1, Color(0.62f, 0.44f, 0.30f));
+    for (int i = 0; i < 48; ++i) {
         const float a = static_cast<float>(i) * 0.2618f;
-        const float r = 900.0f + 80.0f * static_cast<float>(i % 3);
+        const float r = 900.0f + 56.0f * static_cast<float>(i) + 80.0f * static_cast<float>(i % 3);
         const float h = 60.0f + static_cast<float>((i * 53) % 50);
         b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 17), {120, h, 90})
             .Box({0, 0, 0}, {1, 1, 1}, kSandstoneDark);
