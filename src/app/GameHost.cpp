@@ -57,22 +57,33 @@ private:
     bool _keep = false;
 };
 
-/// Builds the world, plays it until it quits (or the frame limit), and tears it down again.
-/// Returns the exit code so far.
-int Play(const Options& options, GameObserver* observer) {
-    using namespace engine;
-    World world;
-    PresentationConfig config;
-    config.headless = options.headless;
-    config.targetFrameRate = Application::targetFrameRate();
-    // Nobody watches a headless autoplay run; culling and batching the scene would only slow it.
-    config.drawHeadless = !options.autoplay;
-    // The world owns the presentation so it outlives every component that draws or plays sound.
-    auto& presentation =
-        static_cast<Presentation&>(world.AdoptSystem(Presentation::Create(config)));
-    if (!options.headless && presentation.headless()) {
-        Log::Info("No display could be opened; running headless");
+/// Where the game keeps its files for this process: the folder it was given, the platform's
+/// per-user folder, or for autoplay without one a scratch folder (made here) so a person's
+/// saves stay untouched. Empty when no folder could be had (said on stderr).
+std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFolder>& scratch) {
+    using engine::Application;
+    if (!options.dataDir.empty()) {
+        Application::SetPersistentDataPath(options.dataDir);
+    } else if (options.autoplay) {
+        scratch = TemporaryFolder::Make("rumblow-autoplay-");
+        if (!scratch) {
+            std::fprintf(stderr, "rumblow: cannot make a temporary data folder for autoplay\n");
+            return {};
+        }
+        Application::SetPersistentDataPath(scratch->path());
     }
+    const std::string& dataDir = Application::persistentDataPath();
+    if (!engine::EnsureDirectory(dataDir)) {
+        std::fprintf(stderr, "rumblow: cannot create the data folder %s\n", dataDir.c_str());
+        return {};
+    }
+    return dataDir;
+}
+
+/// Plays the world until it quits (or the frame limit, or the window closes). Returns the exit
+/// code so far.
+int Play(engine::World& world, engine::Presentation& presentation, const Options& options, GameObserver* observer) {
+    using namespace engine;
     if (!options.screenshotFile.empty() && presentation.headless()) {
         Log::Error("--screenshot needs a window; there is none in a headless run");
         return 2;
@@ -126,36 +137,48 @@ int Play(const Options& options, GameObserver* observer) {
 
 }  // namespace
 
-int RunGame(const Options& options, GameObserver* observer) {
+int RunGame(const Options& requested, GameObserver* observer) {
     using namespace engine;
-    // Autoplay must not play into a person's saves: unless told where, it gets a folder of its own.
-    std::unique_ptr<TemporaryFolder> scratch;
-    if (options.autoplay && options.dataDir.empty()) {
-        scratch = TemporaryFolder::Make("rumblow-autoplay-");
-        if (!scratch) {
-            std::fprintf(stderr, "rumblow: cannot make a temporary data folder for autoplay\n");
-            return 1;
-        }
-        Application::SetPersistentDataPath(scratch->path());
-    }
-    if (!options.dataDir.empty()) Application::SetPersistentDataPath(options.dataDir);
-    const std::string& dataDir = Application::persistentDataPath();
-    if (!EnsureDirectory(dataDir)) {
-        std::fprintf(stderr, "rumblow: cannot create the data folder %s\n", dataDir.c_str());
-        return 1;
-    }
-    Log::Configure(dataDir + "/rumblow.log");
+    Options options = requested;
+    // Until the data folder is known the log has only the console.
+    Log::Configure("");
     Log::ResetErrorCount();
-    // The report lines are the console's business in autoplay; the whole log is in the file.
-    if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
-    if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
-        Log::Warning("Some settings could not be read; defaults are used for them");
-    }
-    if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
-    Random::InitState(options.seed);
-    Application::SetTargetFrameRate(60);
+    // Declared before the world: the world's teardown still writes into the folder.
+    std::unique_ptr<TemporaryFolder> scratch;
+    std::string dataDir;
+    int code = 0;
+    {
+        World world;
+        Application::SetTargetFrameRate(60);
+        PresentationConfig config;
+        config.headless = options.headless;
+        config.targetFrameRate = Application::targetFrameRate();
+        // Nobody watches headless autoplay, nor a game that found no display and plays itself.
+        config.drawHeadless = options.headless && !options.autoplay;
+        // The world owns the presentation so it outlives every component that draws or plays sound.
+        auto& presentation = static_cast<Presentation&>(world.AdoptSystem(Presentation::Create(config)));
+        const bool viewer = options.demo || options.trackPreview || !options.screenshotFile.empty();
+        if (!options.headless && presentation.headless() && !options.autoplay && !viewer) {
+            // With no display nobody can answer the terms or steer: rather than wait for ever,
+            // the game plays itself, as --headless --autoplay would.
+            std::fprintf(stderr, "rumblow: no display could be opened; playing headless autoplay instead\n");
+            options.autoplay = true;
+        }
 
-    int code = Play(options, observer);
+        dataDir = ChooseDataFolder(options, scratch);
+        if (dataDir.empty()) return 1;
+        Log::Configure(dataDir + "/rumblow.log");
+        // The report lines are the console's business in autoplay; the whole log is in the file.
+        if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
+        if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
+            Log::Warning("Some settings could not be read; defaults are used for them");
+        }
+        if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
+        Random::InitState(options.seed);
+        if (!options.headless && presentation.headless()) Log::Info("No display could be opened; running headless");
+
+        code = Play(world, presentation, options, observer);
+    }
     // The analytics files are written by threads of their own; what the world's teardown
     // reported must be on disk before the folder is judged or removed.
     analytics::kiln::KilnAnalytics::Flush();

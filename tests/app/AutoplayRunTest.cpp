@@ -32,8 +32,9 @@ struct Played {
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 /// Runs the executable to its end; stdout is returned line by line, stderr goes to the test's.
-Played Play(const std::string& args, const std::string& environment = {}) {
-    const std::string command = environment + " " + Quote(RUMBLOW_EXECUTABLE) + " --headless --autoplay " + args;
+Played Play(const std::string& args, const std::string& environment = {},
+            const std::string& mode = "--headless --autoplay") {
+    const std::string command = environment + " " + Quote(RUMBLOW_EXECUTABLE) + " " + mode + " " + args;
     Played p;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return p;
@@ -189,6 +190,21 @@ TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {
     ASSERT_EQ(played.exitCode, 0);
     EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the player's data folder was touched";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch data folder was left behind";
+}
+
+// Nobody can answer the terms or steer without a display: the game plays itself rather than
+// waiting for ever, and like any autoplay keeps out of the player's folder.
+TEST(AutoplayData, WithoutADisplayTheGamePlaysItself) {
+    TempDir home, tmp;
+    // The frame cap only ends a game that waits for a person instead (the run needs far fewer).
+    const Played played = Play("--seed 5 --frames 200000",
+                               "SDL_VIDEODRIVER=dummy HOME=" + Quote(home.path()) + " XDG_DATA_HOME=" +
+                                   Quote(home.path() + "/share") + " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null",
+                               "");
+    ASSERT_EQ(played.exitCode, 0);
+    EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/share/rumblow")) << "the player's data folder was used";
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch data folder was left behind";
 }
 
