@@ -90,11 +90,23 @@ void AutoplayBot::Awake() {
     _lastProgress = Now();
 }
 
-void AutoplayBot::OnEnable() { _killedToken = CarHealth::vehicleKilled.Add([this](CarHealth& h) { OnVehicleKilled(h); }); }
+void AutoplayBot::OnEnable() {
+    _killedToken = CarHealth::vehicleKilled.Add([this](CarHealth& h) { OnVehicleKilled(h); });
+    // The two ways a stage ends, each raised just before the race records it.
+    _finishedToken = RaceCoordinator::firstPlayerFinishedStage.Add([this] { NoteStageEnding(); });
+    _diedToken = CarHealth::humanPlayerDied.Add([this] { NoteStageEnding(); });
+}
 
 void AutoplayBot::OnDisable() {
     CarHealth::vehicleKilled.Remove(_killedToken);
-    _killedToken = 0;
+    RaceCoordinator::firstPlayerFinishedStage.Remove(_finishedToken);
+    CarHealth::humanPlayerDied.Remove(_diedToken);
+    _killedToken = _finishedToken = _diedToken = 0;
+}
+
+void AutoplayBot::NoteStageEnding() {
+    RaceCoordinator* race = _race.Get();
+    if (_stageOpen && race && !race->RaceEnded() && !_endTimer) _endTimer = race->RaceTimer();
 }
 
 double AutoplayBot::Now() const { return engine::World::Current().time().unscaledTime; }
@@ -267,6 +279,7 @@ void AutoplayBot::OpenStage(RaceCoordinator& race) {
     _stage.stage = session.raceData.finishedMiniraces + 1;
     _coinsAtStart = session.pickedUpGold;
     _stageOpen = true;
+    _endTimer.reset();
     _stageRace = &race;
     _lastProgress = Now();
 }
@@ -275,7 +288,8 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     const SessionData& session = SessionData::Instance();
     _stageOpen = false;
     _stage.cleared = session.winningTeam <= c_playerTeam;
-    _stage.seconds = static_cast<int>(std::trunc(race.RaceTimer()));
+    _stage.seconds = static_cast<int>(std::trunc(_endTimer.value_or(race.RaceTimer())));
+    _endTimer.reset();
     _stage.coins = session.pickedUpGold - _coinsAtStart;
     // Shown the way the health bar rounds: a car alive on a sliver of health is not at 0.
     _stage.hp = _stage.cleared ? static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))) : 0;

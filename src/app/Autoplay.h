@@ -118,6 +118,7 @@ private:
     void ActOnTutorial(TutorialScreen& tutorial);
     void ActOnMenu(PlayButton& play);
     void OnVehicleKilled(CarHealth& victim);
+    void NoteStageEnding();
     void GiveUp(const std::string& why);
     [[nodiscard]] double Now() const;
 
@@ -145,8 +146,14 @@ private:
     AutoplayRun _runTotals;
     bool _runOpen = false;
 
+    /// The race timer at the moment the stage ended: the timer runs on for the frame or so
+    /// before the bot looks, and the statistics keep the value of that moment.
+    std::optional<float> _endTimer;
+
     bool _done = false;
     engine::EventToken _killedToken = 0;
+    engine::EventToken _finishedToken = 0;
+    engine::EventToken _diedToken = 0;
 };
 
 }  // namespace OrvaneRumblow::App
