@@ -83,7 +83,8 @@ void WorldShredder::Step(float dt) {
 }
 
 void WorldShredder::OnTriggerEnter(engine::Collider& other) {
-    if (auto* health = other.gameObject().GetComponentInParent<CarHealth>()) health->Kill(false);
+    // A car enters with its body and each tyre in the same step: it dies once.
+    if (auto* health = other.gameObject().GetComponentInParent<CarHealth>(); health && health->IsAlive()) health->Kill(false);
 }
 
 }  // namespace OrvaneRumblow

@@ -85,8 +85,16 @@ int main(int argc, char** argv) {
                                 race->FinishWaypointIndex(), race->ShredderCurrentWaypoint().value_or(-9),
                                 rb ? glm::length(rb->velocity()) : -1.0f,
                                 p && p->GetComponent<CarHealth>() ? p->GetComponent<CarHealth>()->GetCurrentHitPoints() : -1.0f);
-                    if (auto* car = dynamic_cast<CarController*>(p))
+                    if (auto* car = dynamic_cast<CarController*>(p)) {
                         std::printf(" up=%.2f resets=%d allow=%d", car->transform().up().y, car->resetCount(), car->AllowControls());
+                        // How far off the centre line, by the nearest waypoint.
+                        const engine::Vector3 pos = car->transform().position();
+                        const Track::Waypoint* nearest = nullptr;
+                        for (const auto& wp : race->_waypoints)
+                            if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
+                        if (nearest)
+                            std::printf(" lateral=%.1fm", glm::dot(pos - nearest->position, glm::normalize(nearest->lateral)));
+                    }
                     if (p)
                         for (auto* c : engine::Physics::OverlapSphere(p->transform().position(), 7.0f))
                             if (&c->transform().root() != &p->transform().root())
@@ -109,6 +117,10 @@ int main(int argc, char** argv) {
                         const auto pos = car->transform().position();
                         const auto& in = car->GetInput();
                         const auto* rb = car->GetComponent<engine::Rigidbody>();
+                        const Track::Waypoint* nearest = nullptr;
+                        for (const auto& wp : race->_waypoints)
+                            if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
+                        if (nearest) std::printf("\n  lateral %.1f m at waypoint %d", glm::dot(pos - nearest->position, glm::normalize(nearest->lateral)), nearest->waypointIndex);
                         std::printf("\n  t=%5.1f wp=%d pos=(%.1f,%.1f,%.1f) v=%.1f fwd=%d back=%d turn=%.2f heading=(%.2f,%.2f) aim=(%.1f,%.1f) resets=%d",
                                     t, car->CurrentWaypoint(), pos.x, pos.y, pos.z, rb ? glm::length(rb->velocity()) : -1.0f,
                                     in.forwardDown, in.backDown, in.turningValue, car->transform().forward().x, car->transform().forward().z,

@@ -170,6 +170,24 @@ TEST_F(ShredderTest, TheShredderTemplateKillsTheCarsItReaches) {
     EXPECT_FALSE(health->IsAlive());
 }
 
+TEST_F(ShredderTest, APlayersCarMeetingTheShredderDiesOnceForAllItsColliders) {
+    engine::GameObject* shredder = engine::Instantiate(Content::WorldShredderTemplate());
+    engine::GameObject* car = engine::Instantiate(Content::PlayerCarTemplate());
+    auto* health = car->GetComponent<CarHealth>();
+    ASSERT_NE(health, nullptr);
+    health->SetPlayerType(true);
+    int deaths = 0;
+    CarHealth::humanPlayerDied.Add([&deaths] { ++deaths; });
+    car->transform().SetPosition({0, 0.5f, 8});
+    Frames(2);
+    ASSERT_TRUE(health->IsAlive());
+    // The wall drives into the car, body and tyres all at once.
+    shredder->transform().SetPosition({0, 0, 11});
+    Frames(3);
+    EXPECT_FALSE(health->IsAlive());
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(ShredderTest, TheStartingCarIsClearOfTheShreddersTrigger) {
     // The race puts the player's car 3 m ahead of the shredder, a metre up.
     engine::Instantiate(Content::WorldShredderTemplate());
