@@ -99,6 +99,17 @@ void BastionEffect::Run() {
     if (!car) return;
     const float t = engine::Time::timeSinceLevelLoad();
     const Vector3 carPos = car->position();
+    const engine::Transform& self = transform();
+    const Vector3 position = self.position(), scale = self.lossyScale();
+    const engine::Quaternion rotation = self.rotation();
+    if (_blockWorldCenters.size() != _blocks.size() || position != _centersPosition || rotation != _centersRotation ||
+        scale != _centersScale) {
+        _blockWorldCenters.resize(_blocks.size());
+        for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
+        _centersPosition = position;
+        _centersRotation = rotation;
+        _centersScale = scale;
+    }
     for (std::size_t b = 0; b < _blocks.size(); ++b) {
         switch (_blocStatuses[b]) {
             case AnimationState::Animating: {
@@ -111,7 +122,7 @@ void BastionEffect::Run() {
                 break;
             }
             case AnimationState::Waiting:
-                if (engine::Vec3::SqrMagnitude(carPos - blockWorldCenter(static_cast<int>(b))) < _triggerDistanceSquared) {
+                if (engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]) < _triggerDistanceSquared) {
                     _blocStatuses[b] = AnimationState::Animating;
                     _blockAnimationStartTimes[b] = t;
                     _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);

@@ -59,6 +59,13 @@ private:
     bool _initialized = false;
     bool _dirty = false;
     RaceProgressRef _race;
+    // Block centres in the world, worked out again only when the piece's transform has changed:
+    // a laid road piece stays put, and walking the transform chain for every block every step
+    // cost more than the rest of the race.
+    std::vector<engine::Vector3> _blockWorldCenters;
+    engine::Vector3 _centersPosition{0, 0, 0};
+    engine::Quaternion _centersRotation{1, 0, 0, 0};
+    engine::Vector3 _centersScale{0, 0, 0};
 };
 
 }  // namespace OrvaneRumblow::Track

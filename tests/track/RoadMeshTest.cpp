@@ -175,6 +175,25 @@ TEST_F(BastionTest, BlockFiftyUnitsAwayMovesInAndOneAtSixtyStaysHidden) {
     EXPECT_GT(mesh->vertices()[4].y, 9000.0f);
 }
 
+// Block centres are worked out once per position of the piece; a piece that moves (or whose
+// parent does) is looked at where it is now.
+TEST_F(BastionTest, APieceMovedTowardsTheCarRevealsTheBlockNowInReach) {
+    track_test::MakeRace({0, 0, 0});
+    auto mesh = TwoBlocks();
+    BastionEffect* effect = MakePiece(mesh);
+    auto* holder = engine::GameObject::Create("Holder");
+    effect->transform().SetParent(&holder->transform());
+    holder->transform().SetPosition({0, 0, 100});  // both blocks out of reach (150 and 160 away)
+    effect->Initialize();
+    Frames(3);
+    ASSERT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Waiting);
+    ASSERT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Waiting);
+    holder->transform().SetPosition({0, 0, -10});  // block 1 now 50 away, block 0 at 40
+    Frames(3);
+    EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
+    EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Animating);
+}
+
 TEST_F(BastionTest, BlockSlidesInFromItsStartOffset) {
     track_test::MakeRace({0, 0, 45});
     auto mesh = TwoBlocks();
