@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
@@ -179,9 +180,9 @@ void AutoplayBot::Look() {
         } else if (!race->RaceSetUp()) {
             if (SlotRoller* roller = watch(_roller)) ActOnPopup(*roller);
         }
-    } else if (_activeScene == "Tutorial") {
+    } else if (_activeScene == Content::c_tutorialScene) {
         if (TutorialScreen* tutorial = watch(_tutorial)) ActOnTutorial(*tutorial);
-    } else if (_activeScene == "Menu") {
+    } else if (_activeScene == Content::c_menuScene) {
         if (PlayButton* play = watch(_play)) ActOnMenu(*play);
     }
 }
