@@ -77,6 +77,27 @@ int AcceptingButton(const std::vector<std::string>& buttons) {
     return buttons.empty() ? 0 : static_cast<int>(buttons.size()) - 1;
 }
 
+bool TakeOffer(SlotRoller& roller, float health, float maxHealth, std::string* taken) {
+    std::vector<engine::Button*> slots;
+    engine::Button* heal = nullptr;
+    for (engine::Button* b : roller.gameObject().GetComponentsInChildren<engine::Button>()) {
+        if (b->gameObject().name() == c_slotButtonName) slots.push_back(b);
+        if (b->gameObject().name() == c_healButtonName) heal = b;
+    }
+    std::vector<AbilityId> offers;
+    for (const Ability& a : roller.AbilityChoices()) offers.push_back(a.id);
+    // A slot without a button cannot be taken.
+    if (offers.size() > slots.size()) offers.resize(slots.size());
+    const int choice = ChooseOffer(offers, heal != nullptr, health, maxHealth);
+    engine::Button* press = choice == c_autoplayHealChoice ? heal : slots[static_cast<std::size_t>(choice)];
+    if (!press) return false;
+    if (taken)
+        *taken = choice == c_autoplayHealChoice ? std::string("the heal")
+                                                : roller.AbilityChoices()[static_cast<std::size_t>(choice)].name;
+    press->Click();
+    return true;
+}
+
 // --- the bot
 
 void AutoplayBot::Awake() {
@@ -192,30 +213,16 @@ void AutoplayBot::Look() {
 void AutoplayBot::ActOnPopup(SlotRoller& roller) {
     const double now = Now();
     if (_pressed || roller.AbilityChoices().empty() || now - _screenSeenAt < c_rollSeconds) return;
-    std::vector<engine::Button*> slots;
-    engine::Button* heal = nullptr;
-    for (engine::Button* b : roller.gameObject().GetComponentsInChildren<engine::Button>()) {
-        if (b->gameObject().name() == c_slotButtonName) slots.push_back(b);
-        if (b->gameObject().name() == c_healButtonName) heal = b;
-    }
-    std::vector<AbilityId> offers;
-    for (const Ability& a : roller.AbilityChoices()) offers.push_back(a.id);
-    // A slot without a button cannot be taken.
-    if (offers.size() > slots.size()) offers.resize(slots.size());
     const SessionData& session = SessionData::Instance();
-    const int choice = ChooseOffer(offers, heal != nullptr, session.playerHealth, session.playerMaxHealth);
-    engine::Button* press = choice == c_autoplayHealChoice ? heal : slots[static_cast<std::size_t>(choice)];
-    if (!press) {
+    const float health = session.playerHealth, maxHealth = session.playerMaxHealth;
+    std::string taken;
+    _pressed = true;
+    _lastProgress = now;
+    if (!TakeOffer(roller, health, maxHealth, &taken)) {
         GiveUp("the ability popup offers nothing a player could press");
         return;
     }
-    engine::Log::Info("Autoplay: takes {} at {:.0f}/{:.0f} health",
-                      choice == c_autoplayHealChoice ? std::string("the heal")
-                                                     : roller.AbilityChoices()[static_cast<std::size_t>(choice)].name,
-                      session.playerHealth, session.playerMaxHealth);
-    _pressed = true;
-    _lastProgress = now;
-    press->Click();
+    engine::Log::Info("Autoplay: took {} at {:.0f}/{:.0f} health", taken, health, maxHealth);
 }
 
 void AutoplayBot::ActOnResult(ResultScreen& result) {

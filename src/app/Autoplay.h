@@ -74,6 +74,11 @@ inline constexpr float c_autoplayBoostBelow = 0.5f;
 /// and no heal is, which callers treat as "nothing to press".
 [[nodiscard]] int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth);
 
+/// Presses the button of an ability popup for the offer ChooseOffer picks (its slot, or the heal
+/// button). False, with nothing pressed, when the popup has no button for that offer. `taken`
+/// gets the name of what was taken.
+bool TakeOffer(SlotRoller& roller, float health, float maxHealth, std::string* taken = nullptr);
+
 /// The index of the button a player accepts a dialog with: "OK" if there is one, else the last.
 [[nodiscard]] int AcceptingButton(const std::vector<std::string>& buttons);
 
