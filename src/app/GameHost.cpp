@@ -121,6 +121,9 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         if (presentation.headless()) world.workers().JoinAll();
         ++frame;
     }
+    if (AutoplayBot* b = bot.Get(); b && !b->done())
+        std::fprintf(stderr, "rumblow: autoplay stopped after %zu of %d runs (frame limit reached or window closed)\n",
+                     b->runResults().size(), options.runs);
     if (observer) {
         observer->frames = frame;
         observer->simulatedSeconds = world.time().unscaledTime;
