@@ -63,8 +63,8 @@ struct AutoplayRun {
 [[nodiscard]] std::string FormatStageLine(const AutoplayStage& stage);
 [[nodiscard]] std::string FormatRunLine(const AutoplayRun& run);
 
-/// The bot's pick in an ability popup.
-inline constexpr int c_autoplayHealChoice = -1;
+/// The bot's pick in an ability popup when it heals (the id the popup reports for a heal).
+inline constexpr int c_autoplayHealChoice = c_healChoice;
 /// Health share at or below which a heal offer is taken: the heal adds 40 % of the maximum, so
 /// up to 60 % none of it is wasted.
 inline constexpr float c_autoplayHealBelow = 0.6f;
