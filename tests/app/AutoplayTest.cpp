@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/GameHost.h"
+#include "platform/Log.h"
+#include "platform/StaticState.h"
+#include "save/TempDir.h"
 
 using namespace OrvaneRumblow;
 using namespace OrvaneRumblow::App;
@@ -57,6 +62,41 @@ TEST(AutoplayDialogs, AcceptsWithOkOrTheLastButton) {
     EXPECT_EQ(AcceptingButton({"OK", "Cancel"}), 0);
     EXPECT_EQ(AcceptingButton({"No", "Yes"}), 1);
     EXPECT_EQ(AcceptingButton({}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Benchmarks and balancing tools play many games in one process: each must start from a clean
+// slate, so the same seed plays alike however many games came before.
+TEST(AutoplayInProcess, TheSameSeedPlaysAlikeGameAfterGame) {
+    auto play = [](std::uint64_t seed) {
+        testing_support::TempDir data;
+        Options options;
+        options.headless = true;
+        options.autoplay = true;
+        options.seed = seed;
+        options.dataDir = data.path();
+        GameObserver observer;
+        std::vector<std::string> lines;
+        observer.printLine = [&lines](const std::string& line) { lines.push_back(line); };
+        engine::ResetStaticState();
+        const int code = RunGame(options, &observer);
+        engine::ResetStaticState();
+        // The game set the log up for itself; the other tests had none.
+        engine::Log::Configure("", false);
+        engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(observer.autoplayFinished);
+        EXPECT_EQ(observer.runs.size(), 1u);
+        EXPECT_GT(observer.simulatedSeconds, 0);
+        EXPECT_EQ(lines.size(), observer.stages.size() + observer.runs.size());
+        return lines;
+    };
+    const auto first = play(7);
+    play(8);
+    EXPECT_EQ(play(7), first);
 }
 
 }  // namespace
