@@ -3,12 +3,13 @@
 //
 //   race_run [seeds=10] [stages=1] [firstSeed=1]
 //
-// Between stages it takes the first ability the slot roller offers (or heals when no ability is
-// offered), as the autoplay bot does, and loads the next stage straight away.
+// Between stages it takes the first ability the slot roller offers, or heals when the heal-or-ability
+// choice comes with the car below 70 % (or no ability is left), and loads the next stage straight away.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
@@ -65,7 +66,21 @@ int main(int argc, char** argv) {
         if (std::getenv("RACE_RUN_NO_SPAWNS"))
             EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs =
                 std::vector<EnemySpawnConfig>(static_cast<std::size_t>(stages));
+        // RACE_RUN_DROP=5,2: leaves those entry types out of every stage, to see what each costs.
+        if (const char* drop = std::getenv("RACE_RUN_DROP"))
+            for (auto& config : EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs)
+                for (auto& spawn : config.EnemySpawns())
+                    std::erase_if(spawn._enemies, [drop](const EnemySpawnConfig::LaneEnemy& e) {
+                        const std::string list = std::string(",") + drop + ",";
+                        return list.find("," + std::to_string(static_cast<int>(e._type)) + ",") != std::string::npos;
+                    });
         EnemySpawnConfigController::Instance().InitSpawnConfigs();
+        // RACE_RUN_FIRST_STAGE=3: starts the run at that stage (as the stage picker does).
+        if (const char* first = std::getenv("RACE_RUN_FIRST_STAGE")) {
+            const int index = std::max(std::atoi(first), 1) - 1;
+            EnemySpawnConfigController::Instance().SetConfig(EnemySpawnConfigController::EnemySpawnType::Normal, index, false);
+            SessionData::Instance().raceData.finishedMiniraces = index;
+        }
         engine::Random::InitState(static_cast<std::uint64_t>(seed));
 
         std::printf("seed %3d:", seed);
@@ -107,8 +122,15 @@ int main(int argc, char** argv) {
                     tuned = true;
                 }
                 if (!race->SetupStarted())
-                    if (auto* roller = engine::FindObjectOfType<SlotRoller>())
-                        if (!roller->ChooseAbility(0)) roller->ChooseHeal();
+                    if (auto* roller = engine::FindObjectOfType<SlotRoller>()) {
+                        // Heal when the popup offers it and the car is below 70 %, else take the first offer.
+                        const SessionData& session = SessionData::Instance();
+                        const bool low = session.playerMaxHealth > 0 && session.playerHealth < 0.7f * session.playerMaxHealth;
+                        if (low && SessionData::Instance().raceData.finishedMiniraces % 4 == 3)
+                            roller->ChooseHeal();
+                        else if (!roller->ChooseAbility(0))
+                            roller->ChooseHeal();
+                    }
                 world.Frame(dt);
                 t += dt;
                 if (std::getenv("RACE_RUN_TRACE") && race && static_cast<int>(t / dt) % 50 == 0)

@@ -53,8 +53,9 @@ TEST_F(ShippedSpawnConfigTest, TheRunHasSixOrMoreStagesThatGrowHarderAndFitTheTr
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const StageCounts c = Count(stages[i]);
         SCOPED_TRACE("stage " + std::to_string(i + 1));
-        // Sample points are 2 m apart; the tracks are about a kilometre long.
-        EXPECT_LE(c.length, 460) << "every spawn is placed before the finish";
+        // Sample points are 2 m apart; the shortest tracks run about 2 km.
+        EXPECT_LE(c.length, 950) << "every spawn is placed before the finish";
+        EXPECT_GE(c.length, 700) << "the waves last most of the stage";
         EXPECT_GE(c.first, 40) << "the first wave leaves the start line clear";
         EXPECT_GE(c.vehicles, previous.vehicles);
         EXPECT_GE(c.copters, previous.copters);
