@@ -27,7 +27,9 @@ public:
     float _maxYawRate = 5.0f;       ///< rad/s
     float _yawResponse = 12;        ///< 1/s: how fast a yaw-rate error is closed
     float _brakeLookAheadTime = 1.2f;  ///< s of current speed to the point the curve speed is judged by
-    float _lateralGrip = 12;        ///< m/s² of sideways acceleration it plans curves with
+    /// m/s² of sideways acceleration it plans curves with. Below what the sliding car can pull in
+    /// a drift: entering a long bend at the limit, it runs wide before the drive can turn it.
+    float _lateralGrip = 9;
     float _minThrottleSpeed = 8;    ///< m/s below which it always accelerates
     float _coastDeceleration = 5;   ///< m/s² it counts on when lifting off
     float _crestGravityShare = 0.8f;  ///< share of g a crest may take before the car would fly

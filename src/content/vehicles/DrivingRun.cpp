@@ -183,6 +183,9 @@ void DrivingRun::FixedUpdate() {
     _raceTime += dt;
     const std::vector<Track::Waypoint>& waypoints = track->GetWaypoints();
     const Track::Waypoint& last = waypoints.back();
+    // A car finishes past the last waypoint's line once it has come through the waypoints before
+    // it: a winding road can bring the start itself in front of that line.
+    const int lastGates = waypoints.size() >= 3 ? waypoints[waypoints.size() - 3].waypointIndex : 0;
     for (DrivenCar& c : _cars) {
         if (c.destroyed || c.finishTime >= 0) continue;
         CarController* car = c.car.Get();
@@ -200,7 +203,7 @@ void DrivingRun::FixedUpdate() {
             c.longestStandstill = std::max(c.longestStandstill, c.standstill);
         }
         const engine::Vector3 d = pos - last.position;
-        if (d.x * last.tangent.x + d.z * last.tangent.z >= 0) {
+        if (car->CurrentWaypoint() >= lastGates && d.x * last.tangent.x + d.z * last.tangent.z >= 0) {
             c.finishTime = _raceTime;
             car->SetAllowControls(false);
             car->gameObject().SetActive(false);  // off the road's end it would only fall

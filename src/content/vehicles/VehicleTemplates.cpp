@@ -107,7 +107,9 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     auto* ground = root.AddComponent<GroundChecker>();
     ground->_transform = rayOrigin;
     ground->_groundLayerName = "Track";
-    ground->_groundCheckLength = 3;
+    // Long enough to see the road under a car thrown off a crest: only a car with no road below
+    // at all counts as off the track, and that time adds up over a whole stage.
+    ground->_groundCheckLength = 6;
     ground->_groundedLimitSquared = 0.9f * 0.9f;  // 0.6 m above the road when standing, bumps allowed
     ground->_useLocalDownVector = true;
     auto* bounce = root.AddComponent<BounceReducer>();
@@ -165,7 +167,9 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     car->_rotateTowardsTrackShapeDuringFlight = true;
     car->_rotateTowardsTrackShapeSpeed = 120;
     car->_enabledTopSpeedVariance = !kind.human;
-    car->_topSpeedVarianceAmount = 1.1f;
+    // Small surges: a car over its (surged) limit has no drive, and without drive a sliding car
+    // cannot turn, so a big drop of the limit in a bend slides it off the road.
+    car->_topSpeedVarianceAmount = 1.04f;
     car->_enableDamageModeling = false;  // the procedural bodies have no dent shapes
     for (const char* wheel : {"WheelFL", "WheelFR"})
         if (engine::Transform* t = model->transform().Find(wheel)) car->_steeringTyreModels.emplace_back(&t->gameObject());
