@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,7 @@ BENCHMARK(BM_AutoplayWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 int Report(int seeds) {
     std::map<int, int> reached, cleared;  // by stage number
     std::map<int, std::vector<int>> times;  // cleared stages' seconds, by stage number
+    std::map<int, std::vector<double>> lostAt;  // share of the track a lost stage's car covered
     int wholeRuns = 0, failures = 0, totalStages = 0;
     double simulated = 0, wall = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
@@ -125,6 +127,8 @@ int Report(int seeds) {
             if (s.cleared) {
                 ++cleared[s.stage];
                 times[s.stage].push_back(s.seconds);
+            } else if (s.finishWaypoint > 0) {
+                lostAt[s.stage].push_back(static_cast<double>(s.reachedWaypoint) / s.finishWaypoint);
             }
         }
         std::printf("seed %2d: stages %d/%d cleared %d time %ds kills %d coins %d (%.0f s simulated in %.2f s)\n", seed,
@@ -132,7 +136,7 @@ int Report(int seeds) {
                     p.observer.simulatedSeconds, p.wallSeconds);
     }
     const int played = seeds - failures;
-    std::printf("\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)\n");
+    std::printf("\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)  lost at (mean share of track)\n");
     std::vector<int> all;
     for (int stage = 1; stage <= totalStages; ++stage) {
         const int r = reached[stage], c = cleared[stage];
@@ -143,9 +147,16 @@ int Report(int seeds) {
         if (!t.empty()) mean /= static_cast<double>(t.size());
         std::printf("%5d  %7d  %7d  %6.0f %%  %8.0f %%", stage, r, c, played ? 100.0 * c / played : 0,
                     r ? 100.0 * c / r : 0);
-        if (t.empty()) std::printf("  -\n");
-        else std::printf("  %d / %.0f / %d\n", *std::min_element(t.begin(), t.end()), mean,
-                         *std::max_element(t.begin(), t.end()));
+        if (t.empty()) std::printf("  %-34s", "-");
+        else std::printf("  %-34s", (std::to_string(*std::min_element(t.begin(), t.end())) + " / " +
+                                     std::to_string(static_cast<int>(std::lround(mean))) + " / " +
+                                     std::to_string(*std::max_element(t.begin(), t.end())))
+                                        .c_str());
+        const auto& lost = lostAt[stage];
+        double share = 0;
+        for (double x : lost) share += x;
+        if (lost.empty()) std::printf("  -\n");
+        else std::printf("  %.0f %%\n", 100.0 * share / static_cast<double>(lost.size()));
     }
     double mean = 0;
     for (int x : all) mean += x;

@@ -302,10 +302,12 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     // Shown the way the health bar rounds: a car alive on a sliver of health is not at 0.
     _stage.hp = _stage.cleared ? static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))) : 0;
     _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
+    _stage.reachedWaypoint = session.raceData.playerReachedWaypoint;
+    _stage.finishWaypoint = race.FinishWaypointIndex();
     _stages.push_back(_stage);
     // Where it ended, for balancing: how far the car got and how close the shredder was.
     engine::Log::Info("Autoplay: run {} stage {} ended at waypoint {} of {}, the shredder at {}", _stage.run,
-                      _stage.stage, session.raceData.playerReachedWaypoint, race.FinishWaypointIndex(),
+                      _stage.stage, _stage.reachedWaypoint, _stage.finishWaypoint,
                       race.ShredderCurrentWaypoint().value_or(-1));
     Print(FormatStageLine(_stage));
 

@@ -47,6 +47,9 @@ struct AutoplayStage {
     int coins = 0;    ///< gold picked up in the stage
     int hp = 0;       ///< the player's health at the end (0 when lost)
     int maxHp = 0;
+    // Not in the line; for balancing.
+    int reachedWaypoint = 0;  ///< the last waypoint the player's car passed
+    int finishWaypoint = 0;   ///< the finish line's waypoint
 };
 
 /// How one run went.
