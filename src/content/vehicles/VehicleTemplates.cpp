@@ -41,7 +41,9 @@ struct CarKind {
     float turningTorque = 160;
     float angularDrag = 10;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
     PoolID deathEffect = PoolID::CarExplosionRegular;
-    float aiMaxSteeringAngle = 80;  ///< degrees across the lane line: the AI drifts through tight curves
+    /// Degrees across the lane line. Past a right angle the drive both turns and slows the car:
+    /// an enemy never lifts off, and that is how one too fast for a bend still gets round it.
+    float aiMaxSteeringAngle = 100;
 };
 
 std::shared_ptr<engine::PhysicMaterial> TyreMaterial() {
