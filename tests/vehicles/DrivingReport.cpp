@@ -171,6 +171,15 @@ int main(int argc, char** argv) {
                     float heading = Yaw(fwd) - Yaw(wp.tangent), course = Yaw(v) - Yaw(wp.tangent);
                     for (float* a : {&heading, &course}) *a = *a > 180 ? *a - 360 : (*a < -180 ? *a + 360 : *a);
                     const InputData& in = car->GetInput();
+                    float nearest = 1e9f;
+                    int nearestCar = -1;
+                    for (std::size_t o = 0; o < run->cars().size(); ++o) {
+                        const CarController* other = run->cars()[o].car.Get();
+                        if (o == c || !other || !other->gameObject().activeSelf()) continue;
+                        const float dist = glm::distance(other->transform().position(), s.pos);
+                        if (dist < nearest) nearest = dist, nearestCar = static_cast<int>(o);
+                    }
+                    std::printf("    near car %d at %.1f m\n", nearestCar, nearest);
                     std::printf("    %s  heading %+6.1f course %+6.1f yawrate %+5.2f  in %c%c%c turn %+.2f\n", Describe(s).c_str(), heading,
                                 course, rb ? rb->angularVelocity().y : 0.0f, in.forwardDown ? 'F' : '-', in.leftDown ? 'L' : '-',
                                 in.rightDown ? 'R' : '-', in.turningValue);
