@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "hazards/Collectibles.h"
 #include "hazards/Hazards.h"
 #include "platform/Time.h"
+#include "platform/remote/RemoteConfigService.h"
 #include "platform/physics/Physics.h"
 #include "progression/TuningPartController.h"
 #include "run/GlobalObjectPool.h"
@@ -67,9 +69,14 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         StartGame();  // a fresh save: the machine gun on the roof at level 1
-        Frames(1);    // the remote settings apply their defaults once
-        RemoteManager::dataFetched = true;
+        // The remote manager's fetch answers from a worker thread; the test's own records must
+        // go in after that answer has been applied, or it overwrites them with the defaults.
         auto& remote = RemoteManager::Instance();
+        for (int i = 0; i < 600 && !RemoteManager::dataFetched; ++i) {
+            engine::remote::RemoteConfigService::WaitForPendingFetches(std::chrono::milliseconds(100));
+            Frames(1);
+        }
+        ASSERT_TRUE(RemoteManager::dataFetched);
         remote.remoteObjects = RemoteManager::ShippedRemoteObjects();
         for (auto& o : remote.remoteObjects) {
             o.json = o.defaultValues;
