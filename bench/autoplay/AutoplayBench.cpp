@@ -15,9 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,8 +105,8 @@ void BM_AutoplayWholeRun(benchmark::State& state) {
 BENCHMARK(BM_AutoplayWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int Report(int seeds) {
-    std::map<int, int> reached, cleared;  // by stage number
-    std::map<int, std::vector<int>> times;  // cleared stages' seconds, by stage number
+    std::map<int, int> reached, cleared;        // by stage number
+    std::map<int, std::vector<int>> times;      // cleared stages' seconds, by stage number
     std::map<int, std::vector<double>> lostAt;  // share of the track a lost stage's car covered
     int wholeRuns = 0, failures = 0, totalStages = 0;
     double simulated = 0, wall = 0;
@@ -131,12 +131,15 @@ int Report(int seeds) {
                 lostAt[s.stage].push_back(static_cast<double>(s.reachedWaypoint) / s.finishWaypoint);
             }
         }
-        std::printf("seed %2d: stages %d/%d cleared %d time %ds kills %d coins %d (%.0f s simulated in %.2f s)\n", seed,
-                    run.stagesPlayed, run.totalStages, run.cleared, run.seconds, run.kills, run.coins,
-                    p.observer.simulatedSeconds, p.wallSeconds);
+        std::printf(
+            "seed %2d: stages %d/%d cleared %d time %ds kills %d coins %d (%.0f s simulated in %.2f s)\n",
+            seed, run.stagesPlayed, run.totalStages, run.cleared, run.seconds, run.kills, run.coins,
+            p.observer.simulatedSeconds, p.wallSeconds);
     }
     const int played = seeds - failures;
-    std::printf("\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)  lost at (mean share of track)\n");
+    std::printf(
+        "\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)  lost at (mean "
+        "share of track)\n");
     std::vector<int> all;
     for (int stage = 1; stage <= totalStages; ++stage) {
         const int r = reached[stage], c = cleared[stage];
@@ -147,26 +150,34 @@ int Report(int seeds) {
         if (!t.empty()) mean /= static_cast<double>(t.size());
         std::printf("%5d  %7d  %7d  %6.0f %%  %8.0f %%", stage, r, c, played ? 100.0 * c / played : 0,
                     r ? 100.0 * c / r : 0);
-        if (t.empty()) std::printf("  %-34s", "-");
-        else std::printf("  %-34s", (std::to_string(*std::min_element(t.begin(), t.end())) + " / " +
-                                     std::to_string(static_cast<int>(std::lround(mean))) + " / " +
-                                     std::to_string(*std::max_element(t.begin(), t.end())))
-                                        .c_str());
+        if (t.empty())
+            std::printf("  %-34s", "-");
+        else
+            std::printf("  %-34s", (std::to_string(*std::min_element(t.begin(), t.end())) + " / " +
+                                    std::to_string(static_cast<int>(std::lround(mean))) + " / " +
+                                    std::to_string(*std::max_element(t.begin(), t.end())))
+                                       .c_str());
         const auto& lost = lostAt[stage];
         double share = 0;
         for (double x : lost) share += x;
-        if (lost.empty()) std::printf("  -\n");
-        else std::printf("  %.0f %%\n", 100.0 * share / static_cast<double>(lost.size()));
+        if (lost.empty())
+            std::printf("  -\n");
+        else
+            std::printf("  %.0f %%\n", 100.0 * share / static_cast<double>(lost.size()));
     }
     double mean = 0;
     for (int x : all) mean += x;
     if (!all.empty()) mean /= static_cast<double>(all.size());
-    const int inGoal = static_cast<int>(std::count_if(all.begin(), all.end(), [](int s) { return s >= 60 && s <= 120; }));
-    std::printf("\nstage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n", played ? 100.0 * cleared[1] / played : 0);
-    std::printf("whole run cleared: %.0f %% of runs (goal 20-40 %%)\n", played ? 100.0 * wholeRuns / played : 0);
-    std::printf("cleared stage time: mean %.0f s, %d of %zu within 60-120 s (goal 60-120 s)\n", mean, inGoal, all.size());
-    std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n", wall > 0 ? simulated / wall : 0,
-                c_speedGoal);
+    const int inGoal =
+        static_cast<int>(std::count_if(all.begin(), all.end(), [](int s) { return s >= 60 && s <= 120; }));
+    std::printf("\nstage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n",
+                played ? 100.0 * cleared[1] / played : 0);
+    std::printf("whole run cleared: %.0f %% of runs (goal 20-40 %%)\n",
+                played ? 100.0 * wholeRuns / played : 0);
+    std::printf("cleared stage time: mean %.0f s, %d of %zu within 60-120 s (goal 60-120 s)\n", mean, inGoal,
+                all.size());
+    std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n",
+                wall > 0 ? simulated / wall : 0, c_speedGoal);
     std::printf("peak memory: %.0f MB (goal <= %.0f MB)\n", PeakResidentMb(), c_memoryGoalMb);
     if (failures) std::printf("%d of %d games failed\n", failures, seeds);
     return failures ? 1 : 0;

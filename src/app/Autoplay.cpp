@@ -1,11 +1,11 @@
 #include "app/Autoplay.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-
-#include <fmt/format.h>
 
 #include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupSceneLoader.h"
@@ -52,8 +52,8 @@ std::string FormatStageLine(const AutoplayStage& s) {
 }
 
 std::string FormatRunLine(const AutoplayRun& r) {
-    return fmt::format("run {} summary stages {}/{} cleared {} time {}s kills {} coins {}", r.run, r.stagesPlayed,
-                       r.totalStages, r.cleared, r.seconds, r.kills, r.coins);
+    return fmt::format("run {} summary stages {}/{} cleared {} time {}s kills {} coins {}", r.run,
+                       r.stagesPlayed, r.totalStages, r.cleared, r.seconds, r.kills, r.coins);
 }
 
 int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth) {
@@ -67,7 +67,8 @@ int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float he
         return Rank(id);
     };
     for (int i = 1; i < static_cast<int>(offers.size()); ++i)
-        if (rank(offers[static_cast<std::size_t>(i)]) < rank(offers[static_cast<std::size_t>(best)])) best = i;
+        if (rank(offers[static_cast<std::size_t>(i)]) < rank(offers[static_cast<std::size_t>(best)]))
+            best = i;
     return best;
 }
 
@@ -92,8 +93,9 @@ bool TakeOffer(SlotRoller& roller, float health, float maxHealth, std::string* t
     engine::Button* press = choice == c_autoplayHealChoice ? heal : slots[static_cast<std::size_t>(choice)];
     if (!press) return false;
     if (taken)
-        *taken = choice == c_autoplayHealChoice ? std::string("the heal")
-                                                : roller.AbilityChoices()[static_cast<std::size_t>(choice)].name;
+        *taken = choice == c_autoplayHealChoice
+                     ? std::string("the heal")
+                     : roller.AbilityChoices()[static_cast<std::size_t>(choice)].name;
     press->Click();
     return true;
 }
@@ -105,8 +107,9 @@ void AutoplayBot::Awake() {
     // A person taps the button that lets them play; "Terms" would only open the browser.
     engine::AlertDialog::SetScriptedAnswer([](const engine::AlertRequest& request) {
         const int button = AcceptingButton(request.buttons);
-        engine::Log::Info("Autoplay: answered the dialog \"{}\" with \"{}\"", request.title,
-                          request.buttons.empty() ? std::string() : request.buttons[static_cast<std::size_t>(button)]);
+        engine::Log::Info(
+            "Autoplay: answered the dialog \"{}\" with \"{}\"", request.title,
+            request.buttons.empty() ? std::string() : request.buttons[static_cast<std::size_t>(button)]);
         return button;
     });
     _lastProgress = Now();
@@ -131,7 +134,9 @@ void AutoplayBot::NoteStageEnding() {
     if (_stageOpen && race && !race->RaceEnded() && !_endTimer) _endTimer = race->RaceTimer();
 }
 
-double AutoplayBot::Now() const { return engine::World::Current().time().unscaledTime; }
+double AutoplayBot::Now() const {
+    return engine::World::Current().time().unscaledTime;
+}
 
 void AutoplayBot::Print(const std::string& line) {
     engine::Log::Info("Autoplay: {}", line);
@@ -243,7 +248,8 @@ void AutoplayBot::ActOnTutorial(TutorialScreen& tutorial) {
 void AutoplayBot::ActOnMenu(PlayButton& play) {
     const double now = Now();
     if (static_cast<int>(_runResults.size()) >= runs) {
-        engine::Log::Info("Autoplay: played {} run{}; quitting", _runResults.size(), _runResults.size() == 1 ? "" : "s");
+        engine::Log::Info("Autoplay: played {} run{}; quitting", _runResults.size(),
+                          _runResults.size() == 1 ? "" : "s");
         _done = true;
         engine::Application::Quit(0);
         return;

@@ -75,7 +75,8 @@ inline constexpr float c_autoplayHealBelow = 0.6f;
 inline constexpr float c_autoplayBoostBelow = 0.5f;
 /// c_autoplayHealChoice, or the slot (0…) of the offer to take; −1 also when nothing is offered
 /// and no heal is, which callers treat as "nothing to press".
-[[nodiscard]] int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth);
+[[nodiscard]] int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health,
+                              float maxHealth);
 
 /// Presses the button of an ability popup for the offer ChooseOffer picks (its slot, or the heal
 /// button). False, with nothing pressed, when the popup has no button for that offer. `taken`

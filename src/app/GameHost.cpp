@@ -7,21 +7,20 @@
 #include <system_error>
 
 #include "app/Autoplay.h"
-
 #include "content/Scenes.h"
 #include "content/scenes/FlowScenes.h"
 #include "content/track/TrackPreview.h"
-#include "platform/present/Demo.h"
-#include "platform/present/Presentation.h"
 #include "platform/Application.h"
-#include "platform/analytics/FacebookSdk.h"
-#include "platform/analytics/FirebaseAnalytics.h"
-#include "platform/analytics/KilnAnalytics.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
+#include "platform/analytics/FacebookSdk.h"
+#include "platform/analytics/FirebaseAnalytics.h"
+#include "platform/analytics/KilnAnalytics.h"
 #include "platform/math/Random.h"
+#include "platform/present/Demo.h"
+#include "platform/present/Presentation.h"
 
 namespace OrvaneRumblow::App {
 
@@ -82,7 +81,8 @@ std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFo
 
 /// Plays the world until it quits (or the frame limit, or the window closes). Returns the exit
 /// code so far.
-int Play(engine::World& world, engine::Presentation& presentation, const Options& options, GameObserver* observer) {
+int Play(engine::World& world, engine::Presentation& presentation, const Options& options,
+         GameObserver* observer) {
     using namespace engine;
     if (!options.screenshotFile.empty() && presentation.headless()) {
         Log::Error("--screenshot needs a window; there is none in a headless run");
@@ -103,7 +103,8 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
     const bool viewer = options.demo || options.trackPreview;
     SceneManager::LoadScene(viewer ? Content::c_bootstrapScene : Content::c_splashScene);
     auto showBeside = [](const char* name) {
-        if (Scene* s = SceneManager::LoadScene(name, LoadSceneMode::Additive)) SceneManager::SetActiveScene(*s);
+        if (Scene* s = SceneManager::LoadScene(name, LoadSceneMode::Additive))
+            SceneManager::SetActiveScene(*s);
     };
     if (options.demo) showBeside(c_demoScene);
     if (options.trackPreview) {
@@ -122,15 +123,17 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         ++frame;
     }
     if (AutoplayBot* b = bot.Get(); b && !b->done())
-        std::fprintf(stderr, "rumblow: autoplay stopped after %zu of %d runs (frame limit reached or window closed)\n",
-                     b->runResults().size(), options.runs);
+        std::fprintf(
+            stderr, "rumblow: autoplay stopped after %zu of %d runs (frame limit reached or window closed)\n",
+            b->runResults().size(), options.runs);
     if (observer) {
         observer->frames = frame;
         observer->simulatedSeconds = world.time().unscaledTime;
         if (AutoplayBot* b = bot.Get()) {
             observer->stages = b->stages();
             observer->runs = b->runResults();
-            observer->autoplayFinished = b->done() && static_cast<int>(b->runResults().size()) >= options.runs;
+            observer->autoplayFinished =
+                b->done() && static_cast<int>(b->runResults().size()) >= options.runs;
         }
     }
     int code = Application::exitCode();
@@ -178,7 +181,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
         }
         if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
         Random::InitState(options.seed);
-        if (!options.headless && presentation.headless()) Log::Info("No display could be opened; running headless");
+        if (!options.headless && presentation.headless())
+            Log::Info("No display could be opened; running headless");
 
         code = Play(world, presentation, options, observer);
     }

@@ -38,7 +38,9 @@ struct PopupCase {
     float health, maxHealth;
     bool expectHeal;
 };
-void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PopupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoplayPopup : public testing_support::WorldFixture, public testing::WithParamInterface<PopupCase> {
 protected:

@@ -29,7 +29,9 @@ struct Played {
     std::vector<std::string> lines;
 };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 /// Runs the executable to its end; stdout is returned line by line, stderr goes to the test's.
 Played Play(const std::string& args, const std::string& environment = {},
@@ -64,8 +66,10 @@ struct Report {
 };
 
 Report Parse(const std::vector<std::string>& lines) {
-    static const std::regex stage(R"(run (\d+) stage (\d+) (cleared|lost) time (\d+)s kills (\d+) coins (\d+) hp (\d+)/(\d+))");
-    static const std::regex run(R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+))");
+    static const std::regex stage(
+        R"(run (\d+) stage (\d+) (cleared|lost) time (\d+)s kills (\d+) coins (\d+) hp (\d+)/(\d+))");
+    static const std::regex run(
+        R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+))");
     Report r;
     std::smatch m;
     for (const std::string& line : lines) {
@@ -85,7 +89,8 @@ Report Parse(const std::vector<std::string>& lines) {
 std::vector<std::string> Journey(const std::string& log) {
     static const std::regex at(R"(Autoplay: now at (\S+))");
     std::vector<std::string> screens;
-    for (std::sregex_iterator it(log.begin(), log.end(), at), end; it != end; ++it) screens.push_back((*it)[1].str());
+    for (std::sregex_iterator it(log.begin(), log.end(), at), end; it != end; ++it)
+        screens.push_back((*it)[1].str());
     return screens;
 }
 
@@ -105,7 +110,8 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
     TempDir data;
     const std::string args = "--seed " + std::to_string(c.seed) + " --runs " + std::to_string(c.runs);
     const Played played = Play(args + " --data-dir " + Quote(data.path()));
-    ASSERT_EQ(played.exitCode, 0) << "an error was logged or the bot gave up; log:\n" << data.Read("rumblow.log");
+    ASSERT_EQ(played.exitCode, 0) << "an error was logged or the bot gave up; log:\n"
+                                  << data.Read("rumblow.log");
 
     // Every printed line is a stage or a run line.
     const Report report = Parse(played.lines);
@@ -125,8 +131,10 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
             EXPECT_EQ(s.stage, ++played) << "run " << r;
             EXPECT_LE(s.hp, s.maxHp);
             EXPECT_GT(s.maxHp, 0);
-            if (s.cleared) EXPECT_GT(s.hp, 0) << "a cleared stage leaves the car alive";
-            else EXPECT_EQ(s.hp, 0);
+            if (s.cleared)
+                EXPECT_GT(s.hp, 0) << "a cleared stage leaves the car alive";
+            else
+                EXPECT_EQ(s.hp, 0);
             cleared += s.cleared ? 1 : 0;
             seconds += s.seconds;
             kills += s.kills;
@@ -185,8 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayRun,
 
 TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {
     TempDir home, tmp;
-    const Played played = Play("--seed 5", "HOME=" + Quote(home.path()) + " XDG_DATA_HOME=" +
-                                               Quote(home.path() + "/share") + " TMPDIR=" + Quote(tmp.path()));
+    const Played played =
+        Play("--seed 5", "HOME=" + Quote(home.path()) + " XDG_DATA_HOME=" + Quote(home.path() + "/share") +
+                             " TMPDIR=" + Quote(tmp.path()));
     ASSERT_EQ(played.exitCode, 0);
     EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the player's data folder was touched";
@@ -199,12 +208,14 @@ TEST(AutoplayData, WithoutADisplayTheGamePlaysItself) {
     TempDir home, tmp;
     // The frame cap only ends a game that waits for a person instead (the run needs far fewer).
     const Played played = Play("--seed 5 --frames 200000",
-                               "SDL_VIDEODRIVER=dummy HOME=" + Quote(home.path()) + " XDG_DATA_HOME=" +
-                                   Quote(home.path() + "/share") + " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null",
+                               "SDL_VIDEODRIVER=dummy HOME=" + Quote(home.path()) +
+                                   " XDG_DATA_HOME=" + Quote(home.path() + "/share") +
+                                   " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null",
                                "");
     ASSERT_EQ(played.exitCode, 0);
     EXPECT_EQ(Parse(played.lines).runs.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(home.path() + "/share/rumblow")) << "the player's data folder was used";
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/share/rumblow"))
+        << "the player's data folder was used";
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch data folder was left behind";
 }
 
@@ -214,8 +225,8 @@ TEST(AutoplayData, AnErrorMakesTheExitCodeNonZeroAndKeepsTheScratchFolderForItsL
     TempDir broken, tmp;
     std::filesystem::copy(assets, broken.path(), std::filesystem::copy_options::recursive);
     broken.Write("remote/defaults.json", "{");  // the shipped tuning no longer parses
-    const Played played =
-        Play("--seed 5", "RUMBLOW_ASSETS=" + Quote(broken.path()) + " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null");
+    const Played played = Play("--seed 5", "RUMBLOW_ASSETS=" + Quote(broken.path()) +
+                                               " TMPDIR=" + Quote(tmp.path()) + " 2>/dev/null");
     EXPECT_NE(played.exitCode, 0);
     std::vector<std::filesystem::path> kept(std::filesystem::directory_iterator(tmp.path()), {});
     ASSERT_EQ(kept.size(), 1u) << "the scratch folder is kept when something went wrong";

@@ -20,9 +20,12 @@ using namespace OrvaneRumblow::App;
 namespace {
 
 TEST(AutoplayLines, StageAndRunLinesHaveTheirFixedShape) {
-    EXPECT_EQ(FormatStageLine({1, 3, true, 74, 9, 31, 62, 100}), "run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100");
-    EXPECT_EQ(FormatStageLine({2, 1, false, 5, 0, 0, 0, 120}), "run 2 stage 1 lost time 5s kills 0 coins 0 hp 0/120");
-    EXPECT_EQ(FormatRunLine({1, 3, 6, 2, 201, 25, 80}), "run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80");
+    EXPECT_EQ(FormatStageLine({1, 3, true, 74, 9, 31, 62, 100}),
+              "run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100");
+    EXPECT_EQ(FormatStageLine({2, 1, false, 5, 0, 0, 0, 120}),
+              "run 2 stage 1 lost time 5s kills 0 coins 0 hp 0/120");
+    EXPECT_EQ(FormatRunLine({1, 3, 6, 2, 201, 25, 80}),
+              "run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80");
 }
 
 struct OfferCase {
@@ -32,7 +35,9 @@ struct OfferCase {
     float health, maxHealth;
     int expected;  ///< slot, or c_autoplayHealChoice
 };
-void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class AutoplayChoice : public testing::TestWithParam<OfferCase> {};
 
 TEST_P(AutoplayChoice, TakesWhatHelpsMost) {
@@ -47,10 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{"DamageFirst", {A::DodgeMaster, A::AttackBoost, A::Poison}, false, 100, 100, 1},
         OfferCase{"BestOfTheRest", {A::EngineShot, A::Poison, A::DodgeMaster}, false, 100, 100, 1},
         OfferCase{"HealthyIgnoresHeal", {A::DodgeMaster, A::Poison, A::FastLoader}, true, 90, 100, 2},
-        OfferCase{"HurtTakesHeal", {A::AttackBoost, A::FastLoader, A::ExtraBarrel}, true, 40, 100, c_autoplayHealChoice},
+        OfferCase{"HurtTakesHeal",
+                  {A::AttackBoost, A::FastLoader, A::ExtraBarrel},
+                  true,
+                  40,
+                  100,
+                  c_autoplayHealChoice},
         OfferCase{"HealAtTheEdgeWastesNothing", {A::AttackBoost}, true, 60, 100, c_autoplayHealChoice},
         OfferCase{"JustAboveTheEdge", {A::AttackBoost}, true, 61, 100, 0},
-        OfferCase{"HurtWithoutHealWantsHpBoost", {A::AttackBoost, A::HPBoost, A::FastLoader}, false, 30, 100, 1},
+        OfferCase{
+            "HurtWithoutHealWantsHpBoost", {A::AttackBoost, A::HPBoost, A::FastLoader}, false, 30, 100, 1},
         OfferCase{"HealthyHpBoostWaits", {A::HPBoost, A::CritMaster}, false, 80, 100, 1},
         OfferCase{"OnlyHealOffered", {}, true, 100, 100, c_autoplayHealChoice},
         OfferCase{"NothingOffered", {}, false, 100, 100, c_autoplayHealChoice},
