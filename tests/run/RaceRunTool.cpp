@@ -30,6 +30,8 @@
 #include "vehicles/VehicleController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarController.h"
+#include "vehicles/CarPhysics.h"
+#include <cmath>
 #include "vehicles/AutopilotController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Physics.h"
@@ -133,6 +135,25 @@ int main(int argc, char** argv) {
                     }
                 world.Frame(dt);
                 t += dt;
+                // RACE_RUN_PROPS=1: every step the player's car spends within 8 m of a ramp or a box pile.
+                if (std::getenv("RACE_RUN_PROPS") && race)
+                    if (auto* car = dynamic_cast<CarController*>(race->GetHumanVehicle())) {
+                        const auto pos = car->transform().position();
+                        for (auto* c : engine::Physics::OverlapSphere(pos, 8.0f)) {
+                            const std::string& name = c->gameObject().name();
+                            if (name.rfind("Jumper", 0) != 0 && name.rfind("PileOfCardboard", 0) != 0 && name.rfind("Box", 0) != 0) continue;
+                            const auto* rb = car->GetComponent<engine::Rigidbody>();
+                            const auto v = rb ? rb->velocity() : engine::Vector3(0);
+                            const auto rel = pos - c->transform().position();
+                            const auto* g = car->GetComponent<GroundChecker>();
+                            std::printf("\n  t=%6.2f %s rel=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) |v|=%.1f up=%.2f fwd.y=%.2f ground=%d d=%.2f in=%d resets=%d",
+                                        t, name.c_str(), glm::dot(rel, c->transform().right()), rel.y, glm::dot(rel, c->transform().forward()),
+                                        v.x, v.y, v.z, glm::length(v), car->transform().up().y, car->transform().forward().y,
+                                        g ? static_cast<int>(g->CurrentState()) : -1, g ? std::sqrt(g->DistanceFromGroundSquared()) : -1.0f,
+                                        car->GetInput().forwardDown, car->resetCount());
+                            break;
+                        }
+                    }
                 if (std::getenv("RACE_RUN_TRACE") && race && static_cast<int>(t / dt) % 50 == 0)
                     if (auto* car = dynamic_cast<CarController*>(race->GetHumanVehicle())) {
                         auto* ap = dynamic_cast<AutopilotController*>(car->inputController());

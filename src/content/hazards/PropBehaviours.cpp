@@ -56,28 +56,55 @@ void Collectable(engine::GameObject& root, CollectibleType type) {
 }  // namespace
 
 void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
-    if (name == "HazardSawblades" || name == "obstacleWarningLethal") {
+    if (name == "HazardSawblades") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         root.AddComponent<Hazard>();  // kills AI cars, halves the player's health
+    } else if (name == "obstacleWarningLethal") {
+        root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
+        auto* hazard = root.AddComponent<Hazard>();  // kills AI cars, halves the player's health
+        hazard->_dontCollide = true;
+        hazard->_destroyOnCollision = true;
+        hazard->_explode = true;
+        hazard->_explosionEffect = SmashTemplate();
     } else if (name == "HazardBarrel") {
+        // Struck, the barrel bursts and the car drives on through, hurt: a solid barrel would
+        // stop the car dead in the one step before it bursts.
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
         hazard->_collisionDestroysAIDriver = false;
         hazard->_collisionDamage = 0.2f;
+        hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
         hazard->_explosionEffect = SmashTemplate();
     } else if (name == "obstacleWarningNonLethal") {
+        // A sign in the road is knocked flat by the car that hits it, not a post it wraps round.
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
         hazard->_collisionDestroysAIDriver = false;
         hazard->_collisionDamage = 0.1f;
+        hazard->_dontCollide = true;
+        hazard->_destroyOnCollision = true;
+        hazard->_explode = true;
+        hazard->_explosionEffect = SmashTemplate();
     } else if (name == "poisonRiver") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         root.AddComponent<PoisonRiver>();
     } else if (name == "PileOfCardboardBoxes") {
+        // Each box is its own body; the first knock by a car makes it near weightless, so the
+        // boxes fly off and the car keeps almost all its speed.
         root.SetLayer(engine::LayerMask::NameToLayer("Prop"));
+        for (int i = 0; i < root.transform().childCount(); ++i) {
+            engine::GameObject& box = root.transform().GetChild(i)->gameObject();
+            if (!box.GetComponent<engine::Rigidbody>()) continue;
+            box.SetLayer(engine::LayerMask::NameToLayer("Prop"));
+            auto* light = box.AddComponent<RemoveMassAfterCollision>();
+            light->_onlyApplyToSpecificLayers = true;
+            light->_applicableLayerNames = {"VehicleBody", "Car"};
+            light->_massAfterCollision = 0.5f;
+        }
         root.AddComponent<CardboardBoxPile>();
+        // A shot into the pile bursts it in a puff of cardboard.
         auto* prop = root.AddComponent<DestroyableProp>();
         auto* burst = engine::GameObject::Create("Burst", &root.transform())->AddComponent<engine::ParticleSystem>();
         burst->main.duration = 0.1f;
@@ -87,9 +114,12 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
         burst->main.maxParticles = 20;
         prop->_explosions = {burst};
     } else if (name == "Jumper") {
-        // The ramp itself is solid; a trigger over its top boosts the car that takes it.
+        // The ramp is road: on the track layer the car's ground check sees it, so the car
+        // drives up it under power instead of counting as airborne and being held down.
+        root.SetLayer(engine::LayerMask::NameToLayer("Track"));
+        // A trigger over its top boosts the car that takes it.
         auto* zone = engine::GameObject::Create("TurboZone", &root.transform());
-        zone->AddComponent<engine::BoxCollider>(engine::Vector3(4, 1.5f, 3), engine::Vector3(0, 1, 0))->SetIsTrigger(true);
+        zone->AddComponent<engine::BoxCollider>(engine::Vector3(4, 1.5f, 4.5f), engine::Vector3(0, 1, 0))->SetIsTrigger(true);
         zone->AddComponent<TurboSlab>();
     } else if (name == "TurboSlab") {
         root.AddComponent<TurboSlab>();

@@ -2,6 +2,7 @@
 
 #include "content/hazards/PropBehaviours.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
 
@@ -198,22 +200,94 @@ std::shared_ptr<engine::Mesh> GrassPatchGroupMesh() {
     return b.Build("GrassPatchGroup");
 }
 
+// Orders a face's corners so that it is seen from `outward` (clockwise is front).
+template <std::size_t N>
+std::array<Vector3, N> Outward(std::array<Vector3, N> p, const Vector3& outward) {
+    if (glm::dot(glm::cross(p[1] - p[0], p[2] - p[0]), outward) < 0) std::reverse(p.begin(), p.end());
+    return p;
+}
+
+// The ramp: a gentle slope, low edge towards the oncoming car (local −z), with sloped flanks so
+// that a car catching it off-centre is tipped over it rather than stopped by a side wall. A car
+// at race speed leaves the top some 3 m/s upwards: a hop of most of a second that lands on the
+// same road even in a bend (steeper ramps threw cars 50 m, off the road in any turn), and low
+// enough that a car with one side on it still feels the road under it and keeps its drive.
+struct RampShape {
+    float topWidth = 4.0f, flank = 1.2f, length = 4.5f, height = 0.5f;  // m
+};
+constexpr RampShape kJumper{};
+
+void AddRamp(MeshBuilder& b, const RampShape& r, const Color& top, const Color& flank, bool collision) {
+    const float w = r.topWidth * 0.5f, o = w + r.flank, z0 = -r.length * 0.5f, z1 = r.length * 0.5f;
+    const Vector3 f0(-w, 0, z0), f1(w, 0, z0), t0(-w, r.height, z1), t1(w, r.height, z1), b0(-o, 0, z1), b1(o, 0, z1);
+    const auto deck = Outward<4>({f0, t0, t1, f1}, {0, r.length, -r.height});
+    b.Quad(deck[0], deck[1], deck[2], deck[3], top);
+    const auto left = Outward<3>({f0, b0, t0}, {-r.height, r.flank, 0});
+    b.Triangle(left[0], left[1], left[2], flank);
+    const auto right = Outward<3>({f1, t1, b1}, {r.height, r.flank, 0});
+    b.Triangle(right[0], right[1], right[2], flank);
+    if (!collision) {
+        const auto back = Outward<4>({b0, t0, t1, b1}, {0, 0, 1});
+        b.Quad(back[0], back[1], back[2], back[3], top);
+        return;
+    }
+    // For the tyres: flat aprons on the road share the ramp's ground edges, so that a wheel
+    // rolling onto it meets an inner edge (whose contacts the physics smooths) instead of a bare
+    // one that kicks it back; and no back face, whose top edge snagged wheels leaving the lip.
+    constexpr float apron = 0.8f;
+    const Vector3 ahead(0, 0, -apron);
+    const auto front = Outward<4>({f0 + ahead, f0, f1, f1 + ahead}, {0, 1, 0});
+    b.Quad(front[0], front[1], front[2], front[3], top);
+    const Vector3 outL(-apron, 0, 0), outR(apron, 0, 0);
+    const auto sideL = Outward<4>({f0 + ahead + outL, b0 + outL, b0, f0}, {0, 1, 0});
+    b.Quad(sideL[0], sideL[1], sideL[2], sideL[3], top);
+    const auto cornerL = Outward<3>({f0 + ahead + outL, f0, f0 + ahead}, {0, 1, 0});
+    b.Triangle(cornerL[0], cornerL[1], cornerL[2], top);
+    const auto sideR = Outward<4>({f1, b1, b1 + outR, f1 + ahead + outR}, {0, 1, 0});
+    b.Quad(sideR[0], sideR[1], sideR[2], sideR[3], top);
+    const auto cornerR = Outward<3>({f1 + ahead, f1, f1 + ahead + outR}, {0, 1, 0});
+    b.Triangle(cornerR[0], cornerR[1], cornerR[2], top);
+}
+
 std::shared_ptr<engine::Mesh> JumperMesh() {
     MeshBuilder b;
-    b.Wedge({0, 0.55f, 0}, {4.0f, 1.1f, 3.2f}, kSteel);
-    for (int i = 0; i < 4; ++i) b.Box({-1.5f + static_cast<float>(i), 1.12f, 1.55f}, {0.5f, 0.05f, 0.12f}, i % 2 == 0 ? kSignYellow : kBlack);
-    b.Box({-2.05f, 0.3f, 0.6f}, {0.1f, 0.6f, 2.0f}, kSignYellow).Box({2.05f, 0.3f, 0.6f}, {0.1f, 0.6f, 2.0f}, kSignYellow);
+    AddRamp(b, kJumper, kSteel, kSignYellow, false);
+    // Chevrons on the lip, laid just above the deck.
+    const float z = kJumper.length * 0.5f - 0.1f, y = kJumper.height * (z / kJumper.length + 0.5f) + 0.01f;
+    for (int i = 0; i < 4; ++i)
+        b.Box({-1.5f + static_cast<float>(i), y, z}, {0.5f, 0.02f, 0.12f}, i % 2 == 0 ? kSignYellow : kBlack);
     return b.Build("Jumper");
 }
 
-std::shared_ptr<engine::Mesh> CardboardBoxesMesh() {
+// What the tyres drive on: the ramp alone, so no chevron edge can catch a wheel.
+std::shared_ptr<engine::Mesh> JumperCollisionMesh() {
     MeshBuilder b;
-    b.Pose({0, 0.4f, 0}, Yaw(5)).Box({0, 0, 0}, {0.8f, 0.8f, 0.8f}, kCardboard);
-    b.Pose({0.75f, 0.35f, 0.1f}, Yaw(-12)).Box({0, 0, 0}, {0.7f, 0.7f, 0.7f}, kCardboardDark);
-    b.Pose({0.35f, 1.1f, 0.05f}, Yaw(25)).Box({0, 0, 0}, {0.65f, 0.6f, 0.65f}, kCardboard);
-    b.Pose({0, 0.81f, 0}, Yaw(5)).Box({0, 0, 0}, {0.82f, 0.02f, 0.1f}, kCardboardDark);
-    return b.Build("PileOfCardboardBoxes");
+    AddRamp(b, kJumper, kSteel, kSteel, true);
+    return b.Build("JumperCollision");
 }
+
+// A pile of empty boxes, each its own light body: a car ploughs through and throws them about.
+struct CardboardBox {
+    Vector3 at;       ///< centre in the pile's space
+    float size;       ///< edge, m
+    float yaw;        ///< degrees
+    bool dark;
+};
+constexpr std::array<CardboardBox, 4> kCardboardBoxes = {{
+    {{-0.45f, 0.40f, 0.0f}, 0.8f, 5, false},
+    {{0.42f, 0.35f, 0.1f}, 0.7f, -12, true},
+    {{-0.05f, 1.11f, 0.05f}, 0.62f, 25, false},
+    {{0.1f, 0.3f, -0.85f}, 0.6f, 40, true},
+}};
+
+std::shared_ptr<engine::Mesh> CardboardBoxMesh(const Color& side, const Color& tape) {
+    MeshBuilder b;
+    b.Box({0, 0, 0}, {1, 1, 1}, side);
+    b.Box({0, 0.505f, 0}, {1.0f, 0.01f, 0.14f}, tape);
+    return b.Build("CardboardBox");
+}
+std::shared_ptr<engine::Mesh> CardboardBoxLightMesh() { return CardboardBoxMesh(kCardboard, kCardboardDark); }
+std::shared_ptr<engine::Mesh> CardboardBoxDarkMesh() { return CardboardBoxMesh(kCardboardDark, kCardboard); }
 
 std::shared_ptr<engine::Mesh> SawbladesMesh() {
     MeshBuilder b;
@@ -318,7 +392,6 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"CactusD", {Body::Solid, false, {1.2f, 1.8f, 0.5f}, {0.1f, 0.9f, 0}}},
         {"LargeRock", {Body::Solid, false, {5.6f, 3.0f, 4.6f}, {0, 1.4f, 0}}},
         {"Jumper", {Body::Solid, false, {}, {}, true}},
-        {"PileOfCardboardBoxes", {Body::Solid, false, {1.6f, 1.4f, 0.9f}, {0.35f, 0.7f, 0.05f}}},
         {"Coin", {Body::Trigger, true, {0.55f, 0, 0}, {0, 0.5f, 0}}},
         {"HazardSawblades", {Body::Trigger, false, {3.2f, 1.7f, 1.0f}, {0, 0.85f, 0}}},
         {"HazardBarrel", {Body::Solid, false, {0.95f, 1.25f, 0.95f}, {0, 0.62f, 0}}},
@@ -335,7 +408,8 @@ void AddCollider(engine::GameObject& root, const std::string& name, const std::s
     const Shape& shape = it->second;
     engine::Collider* collider = nullptr;
     if (shape.mesh)
-        collider = root.AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*mesh));
+        collider = root.AddComponent<engine::MeshCollider>(
+            engine::CollisionMesh::From(name == "Jumper" ? *Cached("JumperCollision", JumperCollisionMesh) : *mesh));
     else if (shape.sphere)
         collider = root.AddComponent<engine::SphereCollider>(shape.size.x, shape.center);
     else
@@ -382,7 +456,21 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
         add("SmallRockGroup", SmallRockGroupMesh);
         add("GrassPatchGroup", GrassPatchGroupMesh);
         add("Jumper", JumperMesh);
-        add("PileOfCardboardBoxes", CardboardBoxesMesh);
+        m.emplace("PileOfCardboardBoxes", engine::Template("PileOfCardboardBoxes", [](engine::GameObject& root) {
+                      for (const CardboardBox& box : kCardboardBoxes) {
+                          auto* obj = engine::GameObject::Create("CardboardBox", &root.transform());
+                          obj->transform().SetLocalPosition(box.at);
+                          obj->transform().SetLocalRotation(Yaw(box.yaw));
+                          obj->transform().SetLocalScale(Vector3(box.size));
+                          obj->AddComponent<engine::MeshRenderer>(
+                              box.dark ? Cached("CardboardBoxDark", CardboardBoxDarkMesh) : Cached("CardboardBoxLight", CardboardBoxLightMesh));
+                          obj->AddComponent<engine::BoxCollider>(Vector3(1, 1, 1));
+                          // Heavy enough to stand stacked and to be felt; the hit itself makes
+                          // them light (see the pile's behaviour).
+                          obj->AddComponent<engine::Rigidbody>()->SetMass(12.0f * box.size * box.size * box.size / 0.512f);
+                      }
+                      AddTrackPropBehaviour("PileOfCardboardBoxes", root);
+                  }));
         add("HazardSawblades", SawbladesMesh);
         add("HazardBarrel", HazardBarrelMesh);
         add("poisonRiver", PoisonRiverMesh);
