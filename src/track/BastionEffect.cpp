@@ -1,5 +1,8 @@
 #include "track/BastionEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -69,6 +72,8 @@ void BastionEffect::Initialize() {
     _blocStatuses.assign(_blocks.size(), AnimationState::Waiting);
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
+    _animatingBlocks = 0;
+    _blockWorldCenters.clear();
     for (Vector3& v : _vertices) v.y += 9999.0f;
     _dirty = true;
     _initialized = true;
@@ -109,21 +114,37 @@ void BastionEffect::Run() {
         _centersPosition = position;
         _centersRotation = rotation;
         _centersScale = scale;
+        Vector3 low(0), high(0);
+        for (std::size_t b = 0; b < _blockWorldCenters.size(); ++b) {
+            low = b == 0 ? _blockWorldCenters[b] : glm::min(low, _blockWorldCenters[b]);
+            high = b == 0 ? _blockWorldCenters[b] : glm::max(high, _blockWorldCenters[b]);
+        }
+        _reachCenter = (low + high) * 0.5f;
+        _reachRadius = 0;
+        for (const Vector3& c : _blockWorldCenters)
+            _reachRadius = std::max(_reachRadius, engine::Vec3::Magnitude(c - _reachCenter));
     }
-    for (std::size_t b = 0; b < _blocks.size(); ++b) {
+    // A metre to spare keeps rounding from ever skipping a block that is in reach.
+    const float reach = std::sqrt(_triggerDistanceSquared) + _reachRadius + 1.0f;
+    const bool inReach = engine::Vec3::SqrMagnitude(carPos - _reachCenter) < reach * reach;
+    for (std::size_t b = 0; (inReach || _animatingBlocks > 0) && b < _blocks.size(); ++b) {
         switch (_blocStatuses[b]) {
             case AnimationState::Animating: {
                 const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
                 const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
                 for (int index : _blocks[b])
                     _vertices[static_cast<std::size_t>(index)] = _vertPositionsAtAnimStart[static_cast<std::size_t>(index)] - removed;
-                if (u >= 1.0f) _blocStatuses[b] = AnimationState::Finished;
+                if (u >= 1.0f) {
+                    _blocStatuses[b] = AnimationState::Finished;
+                    --_animatingBlocks;
+                }
                 _dirty = true;
                 break;
             }
             case AnimationState::Waiting:
                 if (engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]) < _triggerDistanceSquared) {
                     _blocStatuses[b] = AnimationState::Animating;
+                    ++_animatingBlocks;
                     _blockAnimationStartTimes[b] = t;
                     _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
                 }

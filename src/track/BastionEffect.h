@@ -66,6 +66,11 @@ private:
     engine::Vector3 _centersPosition{0, 0, 0};
     engine::Quaternion _centersRotation{1, 0, 0, 0};
     engine::Vector3 _centersScale{0, 0, 0};
+    // A sphere round all block centres: a car farther than the trigger distance from it can set
+    // off no block of the piece, so a step with nothing animating can skip the piece.
+    engine::Vector3 _reachCenter{0, 0, 0};
+    float _reachRadius = 0;
+    int _animatingBlocks = 0;
 };
 
 }  // namespace OrvaneRumblow::Track

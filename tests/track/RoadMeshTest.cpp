@@ -194,6 +194,21 @@ TEST_F(BastionTest, APieceMovedTowardsTheCarRevealsTheBlockNowInReach) {
     EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Animating);
 }
 
+// A block that started to slide in finishes even when the car has left the piece far behind.
+TEST_F(BastionTest, ABlockSlidingInFinishesAfterTheCarHasGoneFarAway) {
+    auto* race = track_test::MakeRace({0, 0, 0});
+    auto mesh = TwoBlocks();
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    Frames(3);
+    ASSERT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Animating);
+    race->car->transform().SetPosition({0, 0, 5000});
+    Seconds(2.7f);
+    EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Finished);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(mesh->vertices()[static_cast<std::size_t>(i)].y, 0.0f, 1e-4f);
+    EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Waiting);
+}
+
 TEST_F(BastionTest, BlockSlidesInFromItsStartOffset) {
     track_test::MakeRace({0, 0, 45});
     auto mesh = TwoBlocks();
