@@ -7,8 +7,10 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -105,6 +107,11 @@ struct Presentation::Impl {
     SDL_GameController* pad = nullptr;
     bool imgui = false;
     bool sdlStarted = false;
+    // When the system cannot show a message box (no window manager, an offscreen driver), the
+    // dialog is drawn in the game instead; retrying the system box every frame would only fail
+    // again (and leak a display connection each time).
+    bool nativeDialogs = true;
+    std::optional<int> inGameAnswer;
 
     ~Impl() {
         AlertDialog::SetPresenter(nullptr);
@@ -177,6 +184,11 @@ struct Presentation::Impl {
     }
 
     int ShowMessageBox(const AlertRequest& r) {
+        if (!nativeDialogs) {
+            const int answer = inGameAnswer.value_or(-1);
+            inGameAnswer.reset();
+            return answer;
+        }
         std::vector<SDL_MessageBoxButtonData> buttons;
         for (std::size_t i = 0; i < r.buttons.size(); ++i)
             buttons.push_back({0, static_cast<int>(i), r.buttons[i].c_str()});
@@ -184,10 +196,34 @@ struct Presentation::Impl {
                                       static_cast<int>(buttons.size()), buttons.data(), nullptr};
         int pressed = -1;
         if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            Log::Warning("AlertDialog: the message box would not open ({}); answering with the first button", SDL_GetError());
-            return 0;
+            // Answering for the player would be wrong (the first button of the terms dialog opens
+            // the terms, the dialog returns, and so on for ever): ask in the game's own window.
+            Log::Warning("AlertDialog: the message box would not open ({}); dialogs are shown in the game", SDL_GetError());
+            nativeDialogs = false;
+            return -1;
         }
         return pressed < 0 ? static_cast<int>(r.buttons.size()) - 1 : pressed;  // closed: the last (cancel) button
+    }
+
+    // The waiting dialog as a centred window above everything; a press is handed to the dialog
+    // at the next frame's processing, like an answer from the system box.
+    void DrawInGameDialog() {
+        const auto& waiting = AlertDialog::pending();
+        if (waiting.empty()) return;
+        const AlertRequest& r = waiting.front();
+        const ImGuiViewport* view = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(view->Size.x * 0.5f, view->Size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowSize(ImVec2(std::min(view->Size.x * 0.8f, 640.0f), 0));
+        ImGui::Begin(fmt::format("{}##alert", r.title).c_str(), nullptr,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::TextWrapped("%s", r.message.c_str());
+        ImGui::Spacing();
+        for (std::size_t i = 0; i < r.buttons.size(); ++i) {
+            if (i > 0) ImGui::SameLine();
+            if (ImGui::Button(fmt::format("{}##alert{}", r.buttons[i], i).c_str())) inGameAnswer = static_cast<int>(i);
+        }
+        ImGui::End();
     }
 
     void UpdateScreen() {
@@ -386,6 +422,7 @@ void Presentation::Render() {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         UiDraw::DrawAll();
+        if (!m.nativeDialogs) m.DrawInGameDialog();
         if (m.overlay) {
             ImGui::SetNextWindowPos(ImVec2(8, 8));
             ImGui::SetNextWindowBgAlpha(0.7f);

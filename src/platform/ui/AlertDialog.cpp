@@ -55,6 +55,9 @@ void AlertDialog::Process() {
     const auto& how = d.script ? d.script : d.presenter;
     if (!how) return;
     const int index = how(d.pending.front());
+    // A presenter answers "not yet" with a negative index: it shows the dialog itself and the
+    // player has not pressed anything.
+    if (!d.script && index < 0) return;
     if (!Finish(index) && d.warnedAbout != &d.pending.front()) {
         d.warnedAbout = &d.pending.front();
         Log::Warning("AlertDialog: answer {} is not a button of \"{}\"", index, d.pending.front().title);

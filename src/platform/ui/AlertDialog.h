@@ -28,7 +28,8 @@ public:
     static bool Answer(int buttonIndex);
     /// Answers every future dialog at once with what `script` returns (headless runs).
     static void SetScriptedAnswer(std::function<int(const AlertRequest&)> script);
-    /// How dialogs are shown in a window (set by the presentation layer); blocks, returns the index.
+    /// How dialogs are shown in a window (set by the presentation layer): returns the index of the
+    /// button pressed, or a negative number while the player has not answered yet.
     static void SetPresenter(std::function<int(const AlertRequest&)> presenter);
     /// Shows or answers what is waiting; called once per frame by the presentation system.
     static void Process();

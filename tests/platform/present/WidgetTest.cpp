@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
@@ -377,6 +379,23 @@ TEST_F(AlertDialogTest, ScriptedAnswerRunsOnTheNextFrame) {
     EXPECT_EQ(answers, (std::vector<int>{1}));
     Frames(1);
     EXPECT_EQ(answers, (std::vector<int>{1, 0}));
+}
+
+// A presenter that draws the dialog in the game answers "not yet" until the player presses.
+TEST_F(AlertDialogTest, PresenterWaitingForThePlayerKeepsTheDialogQuietly) {
+    std::optional<int> pressed;
+    AlertDialog::SetPresenter([&](const AlertRequest&) { return pressed.value_or(-1); });
+    int answer = -1;
+    AlertDialog::Show("Hello", "Accept the terms?", {"Terms", "OK"}, [&](int i) { answer = i; });
+    Frames(10);
+    EXPECT_EQ(AlertDialog::pending().size(), 1u);
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    pressed = 1;
+    Frames(1);
+    AlertDialog::SetPresenter(nullptr);  // the presenter outlives the static reset
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(AlertDialog::pending().empty());
 }
 
 TEST_F(AlertDialogTest, ScriptAnsweringANonButtonWarnsOnceAndKeepsWaiting) {
