@@ -1,11 +1,12 @@
 // Developer tool, run under a virtual X display: one of the screens around a run, as a phone in
 // landscape shows it.
-//   flow_screenshot <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade> <out.png>
+//   flow_screenshot <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
 
 #include <cstdio>
 #include <string>
 
 #include "content/Scenes.h"
+#include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
 #include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupManager.h"
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
         c.Frames(5);
         Orvane::PopupManager::Instance().ShowPopup(Content::ResultScreenPopupTemplate(), false);
         c.Frames(10);
+    } else if (screen == "ability" || screen == "heal") {
+        SessionData::Instance().raceData.finishedMiniraces = screen == "ability" ? 1 : 3;
+        Show(Content::c_menuScene);  // something behind the popup, as the race would be
+        c.Frames(5);
+        Orvane::PopupManager::Instance().ShowPopup(
+            screen == "ability" ? Content::ChooseNewAbilityPopupTemplate() : Content::HealOrNewAbilityPopupTemplate(), false);
+        c.Frames(150);  // the remote abilities arrive, the slots spin and settle
     } else if (screen == "fade") {
         Show(Content::c_menuScene);
         c.Frames(5);
