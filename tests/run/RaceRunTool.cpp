@@ -13,6 +13,7 @@
 
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
+#include "content/vehicles/DrivingRun.h"
 #include "framework/RemoteManager.h"
 #include "platform/Application.h"
 #include "platform/SceneManager.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
             const int index = std::max(std::atoi(first), 1) - 1;
             EnemySpawnConfigController::Instance().SetConfig(EnemySpawnConfigController::EnemySpawnType::Normal, index, false);
             SessionData::Instance().raceData.finishedMiniraces = index;
+            // A run's health carries over from stage to stage: one started part-way comes in whole.
+            SessionData::Instance().playerHealth = Content::DrivingRun::ShippedPlayerStats().maxHP;
         }
         engine::Random::InitState(static_cast<std::uint64_t>(seed));
 
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
                                 std::printf(" <%s/%s%s>", c->transform().root().gameObject().name().c_str(), c->gameObject().name().c_str(), c->isTrigger() ? " trigger" : "");
                 });
             bool tuned = false;
+            float lastHp = 1e9f;
+            engine::Ref<VehicleController> hitsCar;
             while (race && !race->RaceEnded() && t < 400) {
                 if (const char* speeds = std::getenv("RACE_RUN_SHREDDER"); speeds && !tuned && race->GetWorldShredder()) {
                     std::sscanf(speeds, "%f,%f", &race->GetWorldShredder()->_normalSpeed, &race->GetWorldShredder()->_catchUpSpeed);
@@ -135,6 +140,22 @@ int main(int argc, char** argv) {
                     }
                 world.Frame(dt);
                 t += dt;
+                // RACE_RUN_HITS=1: every loss of the player's health, with what was near the car.
+                if (race && race->GetHumanVehicle()) hitsCar = race->GetHumanVehicle();
+                if (std::getenv("RACE_RUN_HITS"))
+                    if (VehicleController* p = hitsCar.Get(); p && p->GetComponent<CarHealth>()) {
+                        const float hp = p->GetComponent<CarHealth>()->GetCurrentHitPoints();
+                        if (hp < lastHp - 0.01f) {
+                            std::printf("\n  t=%6.2f wp %d hp %.0f (-%.0f)", t, p->CurrentWaypoint(), hp, lastHp - hp);
+                            for (auto* c : engine::Physics::OverlapSphere(p->transform().position(), 6.0f)) {
+                                const std::string& n = c->transform().root().gameObject().name();
+                                if (&c->transform().root() != &p->transform().root() && n.find("EdgeRock") == std::string::npos &&
+                                    n.find("RandomTrack") == std::string::npos && n.find("Cactus") == std::string::npos)
+                                    std::printf(" <%s/%s>", n.c_str(), c->gameObject().name().c_str());
+                            }
+                        }
+                        lastHp = hp;
+                    }
                 // RACE_RUN_PROPS=1: every step the player's car spends within 8 m of a ramp or a box pile.
                 if (std::getenv("RACE_RUN_PROPS") && race)
                     if (auto* car = dynamic_cast<CarController*>(race->GetHumanVehicle())) {

@@ -29,7 +29,7 @@ struct PropRun {
     float approachSpeed;    ///< m/s when the car is 15 m short of the prop
     bool launches;          ///< the car flies clear of it
     float keptSpeed;        ///< share of the approach speed the car has 30 m past it, at least
-    bool hurts;             ///< the player loses health
+    float damage;           ///< share of the player's health it takes
 };
 void PrintTo(const PropRun& r, std::ostream* os) { *os << r.name; }
 
@@ -95,22 +95,23 @@ TEST_P(PropDriving, TheCarDrivesOnPastIt) {
     for (int i = 0; i < 100; ++i) Step(*car, true);
     EXPECT_GT(car->transform().up().y, 0.97f) << "back on its wheels";
     EXPECT_TRUE(car->grounded());
-    EXPECT_EQ(car->carHealth()->GetCurrentHitPoints() < hpBefore, r.hurts);
+    EXPECT_NEAR(hpBefore - car->carHealth()->GetCurrentHitPoints(), r.damage * car->carHealth()->GetMaxHealth(), 0.01f)
+        << "one hit, once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PropDriving,
-    ::testing::Values(PropRun{"JumperAtTopSpeed", "Jumper", 0, 29, true, 0.85f, false},
-                      PropRun{"JumperAtCruisingSpeed", "Jumper", 0, 22, true, 0.9f, false},
-                      PropRun{"JumperSlowly", "Jumper", 0, 15, false, 0.8f, false},
-                      PropRun{"JumperOneSideOnTheFlank", "Jumper", 2.6f, 30, false, 0.85f, false},
-                      PropRun{"JumperJustClipped", "Jumper", 3.6f, 30, false, 0.85f, false},
-                      PropRun{"BoxPileHeadOn", "PileOfCardboardBoxes", 0, 30, false, 0.85f, false},
-                      PropRun{"BoxPileOffCentre", "PileOfCardboardBoxes", 1.0f, 30, false, 0.85f, false},
-                      PropRun{"BarrelBursts", "HazardBarrel", 0, 30, false, 0.9f, true},
-                      PropRun{"LethalSignIsKnockedDown", "obstacleWarningLethal", 0.5f, 30, false, 0.9f, true},
-                      PropRun{"WarningSignIsKnockedDown", "obstacleWarningNonLethal", -0.5f, 30, false, 0.9f, true},
-                      PropRun{"SawbladesCut", "HazardSawblades", 0, 30, false, 0.9f, true}),
+    ::testing::Values(PropRun{"JumperAtTopSpeed", "Jumper", 0, 29, true, 0.85f, 0},
+                      PropRun{"JumperAtCruisingSpeed", "Jumper", 0, 22, true, 0.9f, 0},
+                      PropRun{"JumperSlowly", "Jumper", 0, 15, false, 0.8f, 0},
+                      PropRun{"JumperOneSideOnTheFlank", "Jumper", 2.6f, 30, false, 0.85f, 0},
+                      PropRun{"JumperJustClipped", "Jumper", 3.6f, 30, false, 0.85f, 0},
+                      PropRun{"BoxPileHeadOn", "PileOfCardboardBoxes", 0, 30, false, 0.85f, 0},
+                      PropRun{"BoxPileOffCentre", "PileOfCardboardBoxes", 1.0f, 30, false, 0.85f, 0},
+                      PropRun{"BarrelBursts", "HazardBarrel", 0, 30, false, 0.9f, 0.15f},
+                      PropRun{"LethalSignIsKnockedDown", "obstacleWarningLethal", 0.5f, 30, false, 0.9f, 0.25f},
+                      PropRun{"WarningSignIsKnockedDown", "obstacleWarningNonLethal", -0.5f, 30, false, 0.9f, 0.1f},
+                      PropRun{"SawbladesCut", "HazardSawblades", 0, 30, false, 0.9f, 0.3f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropDriving, BoxesStruckFlyApartAndComeBackStackedWhenThePileIsReused) {

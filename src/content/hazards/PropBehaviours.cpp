@@ -56,12 +56,15 @@ void Collectable(engine::GameObject& root, CollectibleType type) {
 }  // namespace
 
 void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
+    // The lethal kinds kill AI cars outright; the player's car, which meets several in a stage
+    // and carries its damage into the next, loses a share of its health to each.
     if (name == "HazardSawblades") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
-        root.AddComponent<Hazard>();  // kills AI cars, halves the player's health
+        root.AddComponent<Hazard>()->_collisionDamage = 0.3f;
     } else if (name == "obstacleWarningLethal") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
-        auto* hazard = root.AddComponent<Hazard>();  // kills AI cars, halves the player's health
+        auto* hazard = root.AddComponent<Hazard>();
+        hazard->_collisionDamage = 0.25f;
         hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
@@ -72,7 +75,7 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
         hazard->_collisionDestroysAIDriver = false;
-        hazard->_collisionDamage = 0.2f;
+        hazard->_collisionDamage = 0.15f;
         hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
