@@ -62,7 +62,8 @@ TEST_F(ShippedSpawnConfigTest, TheRunHasSixOrMoreStagesThatGrowHarderAndFitTheTr
         previous = c;
     }
     EXPECT_EQ(Count(stages.front()).copters, 0) << "the first stage is the gentle one";
-    EXPECT_GT(Count(stages[2]).copters, 0) << "helicopters appear by the third stage";
+    // Helicopters do most of the damage to the player, so they are kept for the run's end.
+    EXPECT_GT(Count(stages.back()).copters, 0) << "the last stage has helicopters";
     EXPECT_GT(Count(stages.back()).hazards, Count(stages.front()).hazards);
     EXPECT_GT(Count(stages.back()).vehicles, 2 * Count(stages.front()).vehicles);
 }
