@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/race/ChaseCamera.h"
 #include "common/Simple3dCamera.h"
 #include "content/track/Atmosphere.h"
 #include "content/ui/RaceHud.h"
@@ -65,15 +66,8 @@ int main(int argc, char** argv) {
     auto* run = Content::BuildDrivingRun(seed, options);
 
 
-    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60;
-    camera->farClipPlane = 1500;
-    camera->backgroundColor = Content::c_desertSky;
-    auto* follow = camObject->AddComponent<Simple3dCamera>();
-    follow->_cameraOffset = {0, 5.5f, -11};
-    follow->_rotateSpeed = 60;
+    auto* follow = &Content::CreateChaseCamera();
+    engine::GameObject* camObject = &follow->gameObject();
 
     const bool joystick = argc > 6 && std::string(argv[6]) == "joystick";
     const float dt = 1.0f / 60.0f;

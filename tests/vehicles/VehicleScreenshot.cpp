@@ -1,6 +1,7 @@
 // Developer tool, run under a virtual X display: the player's car behind two enemy cars on a
 // generated track, seen from the race camera.  vehicle_screenshot <seed> <out.png>
 
+#include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include <cstdio>
 #include <cstdlib>
@@ -32,15 +33,8 @@ int main(int argc, char** argv) {
     options.startDelay = 0.2f;
     auto* run = OrvaneRumblow::Content::BuildDrivingRun(seed, options);
 
-    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60;
-    camera->farClipPlane = 1500;
-    camera->backgroundColor = OrvaneRumblow::Content::c_desertSky;
-    auto* follow = camObject->AddComponent<OrvaneRumblow::Simple3dCamera>();
-    follow->_cameraOffset = {0, 5.5f, -11};
-    follow->_rotateSpeed = 60;
+    auto* follow = &OrvaneRumblow::Content::CreateChaseCamera();
+    engine::GameObject* camObject = &follow->gameObject();
 
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 600 && !run->TrackReady() && presentation->PumpEvents(); ++i) world.Frame(dt);

@@ -1,6 +1,7 @@
 // Developer tool, run under a virtual X display: the player's turret firing at an enemy car on a
 // generated track, with its bullet trails and hit effects.  combat_screenshot <seed> <out.png> [frames]
 
+#include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +37,8 @@ int main(int argc, char** argv) {
     auto* run = combat_testing::BuildCombatRun(seed, 2);
     world.EndBuild();
 
-    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60;
-    camera->farClipPlane = 1500;
-    camera->backgroundColor = OrvaneRumblow::Content::c_desertSky;
-    auto* follow = camObject->AddComponent<OrvaneRumblow::Simple3dCamera>();
-    follow->_cameraOffset = {0, 5.5f, -11};
-    follow->_rotateSpeed = 60;
+    auto* follow = &OrvaneRumblow::Content::CreateChaseCamera();
+    engine::GameObject* camObject = &follow->gameObject();
 
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 600 && !run->Started() && presentation->PumpEvents(); ++i) world.Frame(dt);

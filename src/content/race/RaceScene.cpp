@@ -3,6 +3,7 @@
 #include "common/Simple3dCamera.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
+#include "content/race/ChaseCamera.h"
 #include "content/race/RaceTemplates.h"
 #include "content/track/Atmosphere.h"
 #include "content/track/TrackTemplate.h"
@@ -42,19 +43,6 @@ HumanController* BuildPlayerInput() {
     input->_rightKey = Key(*obj, "RightKey", engine::KeyCode::D, engine::KeyCode::RightArrow);
     input->_actionKey = Key(*obj, "ActionKey", engine::KeyCode::Space, engine::KeyCode::None);
     return input;
-}
-
-Simple3dCamera* BuildCamera() {
-    GameObject* obj = GameObject::Create("Main Camera");
-    obj->SetTag("MainCamera");
-    auto* camera = obj->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60;
-    camera->farClipPlane = 1500;
-    camera->backgroundColor = c_desertSky;
-    auto* follow = obj->AddComponent<Simple3dCamera>();
-    follow->_cameraOffset = {0, 5.5f, -11};
-    follow->_rotateSpeed = 60;
-    return follow;
 }
 
 PopupOpener* Opener(const char* name, const engine::Template& popup) {
@@ -97,7 +85,7 @@ void BuildRaceScene(engine::Scene&) {
     coordinator->_car1Reference = PlayerCarTemplate();
     coordinator->_car2Reference = PlayerCarTemplate();
     coordinator->_worldShredderTemplate = WorldShredderTemplate();
-    coordinator->_singlePlayerCamera = BuildCamera();
+    coordinator->_singlePlayerCamera = &CreateChaseCamera();
     coordinator->_useRubberBand = true;
     if (engine::Settings::GetBool(c_raceAutopilotSetting, false))
         coordinator->_autopilotPlayer = true;

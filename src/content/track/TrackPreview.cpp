@@ -1,5 +1,6 @@
 #include "content/track/TrackPreview.h"
 
+#include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 
 #include <algorithm>
@@ -110,19 +111,11 @@ void BuildTrackPreview(engine::Scene&) {
     engine::GameObject* followPoint = engine::GameObject::Create("CameraFollowPoint", &car->transform());
     followPoint->transform().SetLocalPosition({0, 1.0f, 9});
 
-    engine::GameObject* camObject = engine::GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    auto* camera = camObject->AddComponent<engine::Camera>();
-    camera->fieldOfView = 60;
-    camera->farClipPlane = 1500;
-    camera->backgroundColor = c_desertSky;
-    camObject->transform().SetPosition({0, 6, 11});
-    camObject->transform().LookAt(engine::Vector3(0, 0, -10));
-    auto* follow = camObject->AddComponent<Simple3dCamera>();
+    Simple3dCamera* follow = &CreateChaseCamera();
+    follow->transform().SetPosition({0, 6, 11});
+    follow->transform().LookAt(engine::Vector3(0, 0, -10));
     follow->followTarget = car;
     follow->followTargetInfrontOfCar = followPoint;
-    follow->_cameraOffset = {0, 5.5f, -11};
-    follow->_rotateSpeed = 60;
 
     auto* run = engine::GameObject::Create("TrackPreview")->AddComponent<TrackPreviewRun>();
     run->track = trackObject->GetComponent<Track::RandomTrackController>();
