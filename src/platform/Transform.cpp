@@ -26,6 +26,15 @@ void Transform::SetLocalScale(const Vector3& s) {
 Vector3 Transform::localEulerAngles() const { return Quat::ToEuler(_localRotation); }
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(Quat::Euler(d)); }
 
+std::uint64_t Transform::chainKey(const Transform* stop) const {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over each link's address and version
+    for (const Transform* p = this; p && p != stop; p = p->_parent) {
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 0x100000001b3ull;
+        h = (h ^ p->_version) * 0x100000001b3ull;
+    }
+    return h;
+}
+
 Vector3 Transform::position() const {
     return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
 }

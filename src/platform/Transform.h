@@ -88,6 +88,10 @@ public:
     /// Increases whenever this transform's own local values change. Systems that mirror
     /// transforms (physics bodies) compare it to notice moves made by game code.
     [[nodiscard]] std::uint64_t version() const { return _version; }
+    /// Changes whenever this transform or an ancestor below `stop` changes or is re-parented:
+    /// equal keys mean an unchanged pose relative to `stop` (the world, when null), without
+    /// working the pose out.
+    [[nodiscard]] std::uint64_t chainKey(const Transform* stop = nullptr) const;
 
 private:
     friend class GameObject;

@@ -64,19 +64,76 @@ void BastionEffect::Initialize() {
     }
 
     _blockAvgPositions.assign(_blocks.size(), Vector3(0));
+    _blockRestBoxes.assign(_blocks.size(), Box{});
+    _blockStartBoxes.assign(_blocks.size(), Box{});
+    std::vector<bool> inBlock(_vertices.size(), false);
     for (std::size_t b = 0; b < _blocks.size(); ++b) {
         Vector3 sum(0);
-        for (int index : _blocks[b]) sum += _originalVertices[static_cast<std::size_t>(index)];
+        Box rest{_originalVertices[static_cast<std::size_t>(_blocks[b].front())], _originalVertices[static_cast<std::size_t>(_blocks[b].front())]};
+        for (int index : _blocks[b]) {
+            const Vector3& v = _originalVertices[static_cast<std::size_t>(index)];
+            sum += v;
+            rest = {glm::min(rest.lo, v), glm::max(rest.hi, v)};
+            inBlock[static_cast<std::size_t>(index)] = true;
+        }
         _blockAvgPositions[b] = sum / static_cast<float>(_blocks[b].size());
+        _blockRestBoxes[b] = rest;
+        _blockStartBoxes[b] = {rest.lo + _blockOffsetAtStart, rest.hi + _blockOffsetAtStart};
     }
     _blocStatuses.assign(_blocks.size(), AnimationState::Waiting);
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
     _animatingBlocks = 0;
     _blockWorldCenters.clear();
-    for (Vector3& v : _vertices) v.y += 9999.0f;
+    _changedBlocks.clear();
+    _writtenMeshVersion = 0;
+    const Vector3 hidden(0, 9999.0f, 0);
+    _hasLooseVertices = false;
+    for (std::size_t i = 0; i < _vertices.size(); ++i) {
+        _vertices[i] += hidden;
+        if (inBlock[i]) continue;
+        _looseBox = _hasLooseVertices ? Box{glm::min(_looseBox.lo, _vertices[i]), glm::max(_looseBox.hi, _vertices[i])}
+                                      : Box{_vertices[i], _vertices[i]};
+        _hasLooseVertices = true;
+    }
+    _blockBoxes.resize(_blocks.size());
+    for (std::size_t b = 0; b < _blocks.size(); ++b)
+        _blockBoxes[b] = {_blockRestBoxes[b].lo + hidden, _blockRestBoxes[b].hi + hidden};
     _dirty = true;
     _initialized = true;
+}
+
+void BastionEffect::SetBlockVertices(std::size_t block, const std::vector<Vector3>& from, const Vector3& shift) {
+    for (int index : _blocks[block])
+        _vertices[static_cast<std::size_t>(index)] = from[static_cast<std::size_t>(index)] + shift;
+    // Adding the same offset to every vertex keeps the smallest the smallest, so the moved rest
+    // (or start) box is exactly the box of the moved vertices.
+    const Box& box = &from == &_originalVertices ? _blockRestBoxes[block] : _blockStartBoxes[block];
+    _blockBoxes[block] = {box.lo + shift, box.hi + shift};
+    _changedBlocks.push_back(block);
+    _dirty = true;
+}
+
+void BastionEffect::WriteMesh() {
+    engine::MeshRenderer* renderer = _renderer.Get();
+    if (!_dirty || !renderer || !renderer->mesh || renderer->mesh->vertexCount() != static_cast<int>(_vertices.size())) return;
+    engine::Mesh& mesh = *renderer->mesh;
+    // Only a mesh nobody else has touched since the last write can take just the changed blocks.
+    const bool inSync = mesh.id() == _writtenMeshId && mesh.version() == _writtenMeshVersion;
+    std::vector<Vector3>& out = mesh.EditVertices();
+    if (!inSync) {
+        out = _vertices;
+    } else {
+        for (std::size_t b : _changedBlocks)
+            for (int index : _blocks[b]) out[static_cast<std::size_t>(index)] = _vertices[static_cast<std::size_t>(index)];
+    }
+    Box all = _hasLooseVertices ? _looseBox : _blockBoxes.front();
+    for (const Box& box : _blockBoxes) all = {glm::min(all.lo, box.lo), glm::max(all.hi, box.hi)};
+    mesh.SetBounds(all.lo, all.hi);
+    _writtenMeshId = mesh.id();
+    _writtenMeshVersion = mesh.version();
+    _changedBlocks.clear();
+    _dirty = false;
 }
 
 Vector3 BastionEffect::blockWorldCenter(int block) const {
@@ -87,9 +144,8 @@ void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flatte
     for (std::size_t b = 0; b < _blocks.size(); ++b) {
         if (_blocStatuses[b] != AnimationState::Waiting) continue;
         if (engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared) continue;
-        for (int index : _blocks[b]) _vertices[static_cast<std::size_t>(index)] = _originalVertices[static_cast<std::size_t>(index)];
+        SetBlockVertices(b, _originalVertices, Vector3(0));
         _blocStatuses[b] = AnimationState::Finished;
-        _dirty = true;
     }
 }
 
@@ -105,15 +161,11 @@ void BastionEffect::Run() {
     const float t = engine::Time::timeSinceLevelLoad();
     const Vector3 carPos = car->position();
     const engine::Transform& self = transform();
-    const Vector3 position = self.position(), scale = self.lossyScale();
-    const engine::Quaternion rotation = self.rotation();
-    if (_blockWorldCenters.size() != _blocks.size() || position != _centersPosition || rotation != _centersRotation ||
-        scale != _centersScale) {
+    const std::uint64_t poseKey = self.chainKey();
+    if (_blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey) {
         _blockWorldCenters.resize(_blocks.size());
         for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
-        _centersPosition = position;
-        _centersRotation = rotation;
-        _centersScale = scale;
+        _centersPoseKey = poseKey;
         Vector3 low(0), high(0);
         for (std::size_t b = 0; b < _blockWorldCenters.size(); ++b) {
             low = b == 0 ? _blockWorldCenters[b] : glm::min(low, _blockWorldCenters[b]);
@@ -132,13 +184,11 @@ void BastionEffect::Run() {
             case AnimationState::Animating: {
                 const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
                 const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
-                for (int index : _blocks[b])
-                    _vertices[static_cast<std::size_t>(index)] = _vertPositionsAtAnimStart[static_cast<std::size_t>(index)] - removed;
+                SetBlockVertices(b, _vertPositionsAtAnimStart, -removed);
                 if (u >= 1.0f) {
                     _blocStatuses[b] = AnimationState::Finished;
                     --_animatingBlocks;
                 }
-                _dirty = true;
                 break;
             }
             case AnimationState::Waiting:
@@ -153,12 +203,7 @@ void BastionEffect::Run() {
         }
     }
     // Steps in which no block moved cost no upload.
-    engine::MeshRenderer* renderer = _renderer.Get();
-    if (_dirty && renderer && renderer->mesh && renderer->mesh->vertexCount() == static_cast<int>(_vertices.size())) {
-        renderer->mesh->EditVertices() = _vertices;
-        renderer->mesh->RecalculateBounds();
-        _dirty = false;
-    }
+    WriteMesh();
 }
 
 }  // namespace OrvaneRumblow::Track

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -63,9 +64,20 @@ private:
     // a laid road piece stays put, and walking the transform chain for every block every step
     // cost more than the rest of the race.
     std::vector<engine::Vector3> _blockWorldCenters;
-    engine::Vector3 _centersPosition{0, 0, 0};
-    engine::Quaternion _centersRotation{1, 0, 0, 0};
-    engine::Vector3 _centersScale{0, 0, 0};
+    std::uint64_t _centersPoseKey = 0;
+    // The mesh is written block by block and its bounds put together from the blocks' boxes: a
+    // whole piece's vertices copied and scanned every step cost more than the rest of the race.
+    // Every vertex of a block moves by the same offset, so a block's box is its rest box moved.
+    struct Box {
+        engine::Vector3 lo, hi;
+    };
+    void SetBlockVertices(std::size_t block, const std::vector<engine::Vector3>& from, const engine::Vector3& shift);
+    void WriteMesh();
+    std::vector<Box> _blockRestBoxes, _blockStartBoxes, _blockBoxes;
+    Box _looseBox{};          // vertices in no block: hidden for good
+    bool _hasLooseVertices = false;
+    std::vector<std::size_t> _changedBlocks;
+    std::uint64_t _writtenMeshId = 0, _writtenMeshVersion = 0;  // the mesh as this effect last left it
     // A sphere round all block centres: a car farther than the trigger distance from it can set
     // off no block of the piece, so a step with nothing animating can skip the piece.
     engine::Vector3 _reachCenter{0, 0, 0};

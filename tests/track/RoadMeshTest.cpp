@@ -235,6 +235,50 @@ TEST_F(BastionTest, FlattenSettlesOnlyBlocksWithinTheRadius) {
     EXPECT_EQ(other->blockStatus(1), BastionEffect::AnimationState::Waiting);
 }
 
+// The effect writes only the blocks that moved and builds the bounds from the blocks' boxes; both
+// must always be what a full rewrite and a pass over every vertex would give.
+TEST_F(BastionTest, MeshAndBoundsMatchAFullRewriteAtEveryStep) {
+    auto* race = track_test::MakeRace({0, 0, 0});
+    auto mesh = TwoBlocks();
+    {  // a third block beside the others and a vertex in no block, far out to the side
+        auto v = mesh->vertices();
+        auto c = mesh->colors();
+        for (Vector3 p : {Vector3(3, 1, 48), Vector3(4, 2, 49), Vector3(3.5f, -1, 48.5f)}) {
+            v.push_back(p);
+            c.push_back(BastionEffect::ReferenceColors()[6]);
+        }
+        v.push_back({-40, 5, 70});
+        c.push_back({1, 1, 1, 1});
+        mesh->SetVertices(v);
+        mesh->SetColors(c);
+    }
+    BastionEffect* effect = MakePiece(mesh);
+    effect->Initialize();
+    ASSERT_EQ(effect->blockCount(), 3);
+    auto expectFullBounds = [&](const char* when) {
+        auto copy = mesh->Clone();
+        copy->RecalculateBounds();
+        EXPECT_EQ(mesh->bounds().min(), copy->bounds().min()) << when;
+        EXPECT_EQ(mesh->bounds().max(), copy->bounds().max()) << when;
+    };
+    for (int step = 0; step < 150; ++step) {
+        Frames(1);
+        expectFullBounds("while blocks slide in");
+        if (step == 20) {
+            // Someone else rewrites the mesh: the next write puts the whole piece back, not
+            // just the blocks that move in that step.
+            mesh->SetVertices(std::vector<Vector3>(mesh->vertices().size(), Vector3(7, 7, 7)));
+        }
+    }
+    EXPECT_GT(mesh->vertices()[4].y, 9000.0f) << "the block still waiting is hidden again after the rewrite";
+    EXPECT_GT(mesh->vertices()[11].y, 9000.0f) << "so is the vertex in no block";
+    race->car->transform().SetPosition({0, 0, 12});  // block 1 in reach now
+    effect->FlattenNearPoint({0, 0, 60}, 1);
+    Frames(2);  // the mesh is written by the next physics step
+    for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(mesh->vertices()[i].y, 0.0f) << "flattened at once";
+    expectFullBounds("after flattening");
+}
+
 struct BadMeshCase {
     const char* name;
     bool vertices, colors;

@@ -18,16 +18,8 @@ namespace {
 PhysicsWorld* g_cached = nullptr;
 const World* g_cachedWorld = nullptr;
 
-/// Fingerprint of a transform and its parents up to (not including) `stop`: it changes whenever
-/// any of them changes its local values or is re-parented.
-std::uint64_t ChainKey(const Transform& t, const Transform* stop) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const Transform* p = &t; p && p != stop; p = p->parent()) {
-        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))) * 0x100000001b3ull;
-        h = (h ^ p->version()) * 0x100000001b3ull;
-    }
-    return h;
-}
+constexpr float kSleepLinearSpeed = 0.1f;   // m/s
+constexpr float kSleepAngularSpeed = 0.5f;  // rad/s
 
 Vector3 Abs(const Vector3& v) { return glm::abs(v); }
 
@@ -368,7 +360,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     const Transform& t = c.transform();
     c._host = nullptr;
     c._layer = c.gameObject().layer();
-    c._poseKey = ChainKey(t, nullptr);
+    c._poseKey = t.chainKey();
     c._registered = true;
     c._slot = _statics.size();
     _statics.push_back(&c);
@@ -394,7 +386,7 @@ void PhysicsWorld::RefreshRelativePose(Collider& c, Rigidbody& rb) {
     const Quaternion inv = glm::inverse(bt.rotation());
     c._relPosition = inv * (ShapeCenterWorld(c) - bt.position());
     c._relRotation = glm::normalize(inv * c.transform().rotation());
-    c._poseKey = ChainKey(c.transform(), &bt);
+    c._poseKey = c.transform().chainKey(&bt);
 }
 
 void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
@@ -477,9 +469,11 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
         AttachToBody(*c, rb);
     }
     rb._scaleSeen = t.lossyScale();
-    rb._poseKey = ChainKey(t, nullptr);
+    rb._poseKey = t.chainKey();
 
-    body.setSleepingThresholds(0.1f, 0.1f);
+    // A box resting on the road mesh twitches at up to ~0.4 rad/s from one step to the next; a
+    // lower angular threshold kept such bodies awake (and colliding) for good.
+    body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
     // Keep the angular velocity, not the angular momentum, of a free body (no gyroscopic torque),
     // as game engines do: a spin set or pushed stays what it was set to.
     body.setFlags((body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | BT_DISABLE_WORLD_GRAVITY);
@@ -571,13 +565,39 @@ void PhysicsWorld::PlaceFollowers(Rigidbody& rb) {
 
 void PhysicsWorld::PlaceStatic(Collider& c) {
     if (!c._object) return;
-    WakeBodiesAround(*c._object);
-    c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
+    const btTransform pose = ToBt(ShapeCenterWorld(c), c.transform().rotation());
+    // A sphere turned about its centre (a spinning coin) shows the same surface: its box stays and
+    // nothing near it needs waking, which kept every resting body near a coin awake for ever.
+    if (c.shape() == ColliderShape::Sphere && pose.getOrigin().distance2(c._object->getWorldTransform().getOrigin()) < 1e-10f) {
+        c._object->setWorldTransform(pose);
+        return;
+    }
+    btVector3 lo, hi;
+    c._object->getCollisionShape()->getAabb(c._object->getWorldTransform(), lo, hi);
+    c._object->setWorldTransform(pose);
     _dynamics->updateSingleAabb(c._object.get());
-    WakeBodiesAround(*c._object);
+    WakeBodiesAround(*c._object, lo, hi, true);
 }
 
-void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
+bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
+    if (c.shape() == ColliderShape::Mesh || !c._object) return false;
+    // A primitive that grows or shrinks (a prop popping up) swaps its shape in place: taking it out
+    // of the broadphase and putting it back every step cost more than the rest of the step.
+    btVector3 lo, hi;
+    c._object->getCollisionShape()->getAabb(c._object->getWorldTransform(), lo, hi);
+    const std::unique_ptr<btCollisionShape> old = std::move(c._bulletShape);
+    BuildShape(c, scale);
+    c._object->setCollisionShape(c._bulletShape.get());
+    ForgetCachedContacts(c);  // pair algorithms may still point at the old shape
+    c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
+    _dynamics->updateSingleAabb(c._object.get());
+    WakeBodiesAround(*c._object, lo, hi, true);
+    return true;
+}
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) { WakeBodiesAround(o, {}, {}, false); }
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o, btVector3 lo, btVector3 hi, bool withBox) {
     struct Wake final : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -585,10 +605,16 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
             return true;
         }
     } wake;
-    btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    btVector3 now0, now1;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), now0, now1);
     const btVector3 margin(0.05f, 0.05f, 0.05f);
-    _broadphase->aabbTest(lo - margin, hi + margin, wake);
+    if (withBox && !TestAabbAgainstAabb2(lo, hi, now0, now1)) {
+        _broadphase->aabbTest(lo - margin, hi + margin, wake);  // a jump: two small boxes, not one long one
+    } else if (withBox) {
+        now0.setMin(lo);
+        now1.setMax(hi);
+    }
+    _broadphase->aabbTest(now0 - margin, now1 + margin, wake);
 }
 
 // ---- the step
@@ -607,7 +633,7 @@ void PhysicsWorld::SyncPoses() {
         Rigidbody& rb = *rbp;
         Transform& bt = rb.transform();
         btRigidBody& body = *rb._body;
-        const std::uint64_t key = ChainKey(bt, nullptr);
+        const std::uint64_t key = bt.chainKey();
         const bool moved = key != rb._poseKey;
         bool rescaled = false;
         if (moved) {
@@ -621,7 +647,7 @@ void PhysicsWorld::SyncPoses() {
         for (auto* list : {&rb._members, &rb._followers})
             for (Collider* c : *list) {
                 const Transform& ct = c->transform();
-                if (rescaled || ChainKey(ct, &bt) != c->_poseKey) {
+                if (rescaled || ct.chainKey(&bt) != c->_poseKey) {
                     if (!ct.IsChildOf(bt) || Abs(ct.lossyScale()) != c->_builtScale) {
                         replace.push_back(c);
                         continue;
@@ -648,14 +674,14 @@ void PhysicsWorld::SyncPoses() {
 
     for (Collider* c : _statics) {
         const Transform& t = c->transform();
-        const std::uint64_t key = ChainKey(t, nullptr);
+        const std::uint64_t key = t.chainKey();
         if (key != c->_poseKey) {
             c->_poseKey = key;
             const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
             const bool underBody = c->shape() != ColliderShape::Mesh && FindHost(*c);
-            if (underBody || scale != c->_builtScale)
+            if (underBody || (scale != c->_builtScale && !ReshapeStatic(*c, scale)))
                 replace.push_back(c);
-            else
+            else if (scale == c->_builtScale)
                 PlaceStatic(*c);
         }
         noteLayer(*c);
@@ -707,7 +733,7 @@ void PhysicsWorld::WriteBack() {
         const btTransform objectPose = body.getWorldTransform() * FrameTransform(rb._frame).inverse();
         Transform& t = rb.transform();
         t.SetPositionAndRotation(ToGlm(objectPose.getOrigin()), ToGlm(objectPose.getRotation()));
-        rb._poseKey = ChainKey(t, nullptr);
+        rb._poseKey = t.chainKey();
         // Bullet boxes bodies before it moves them; queries until the next step need the new box.
         _dynamics->updateSingleAabb(&body);
         PlaceFollowers(rb);

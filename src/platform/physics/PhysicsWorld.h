@@ -195,8 +195,14 @@ private:
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
+    /// Rebuilds a static primitive's shape for a new scale without leaving the broadphase; false
+    /// for what must be rebuilt from scratch (meshes).
+    bool ReshapeStatic(Collider& c, const Vector3& absScale);
     /// Bodies asleep on static geometry that moves or goes would hang in the air: wake them.
     void WakeBodiesAround(const btCollisionObject& o);
+    /// The same for the object's box together with the box from `lo` to `hi` (where it was
+    /// before a move), in one query.
+    void WakeBodiesAround(const btCollisionObject& o, btVector3 lo, btVector3 hi, bool withBox);
     void SyncPoses();
     void ApplyForces(float dt);
     void WriteBack();

@@ -86,6 +86,11 @@ void Mesh::RecalculateNormals() {
     MarkModified();
 }
 
+void Mesh::SetBounds(const Vector3& min, const Vector3& max) {
+    _bounds.center = (min + max) * 0.5f;
+    _bounds.extents = (max - min) * 0.5f;
+}
+
 void Mesh::RecalculateBounds() {
     if (_vertices.empty()) {
         _bounds = {};

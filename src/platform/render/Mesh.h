@@ -68,6 +68,8 @@ public:
     /// Flat-per-vertex normals from the triangles (shared vertices get the mean of their faces).
     void RecalculateNormals();
     void RecalculateBounds();
+    /// For owners that know the box of what they wrote without a pass over every vertex.
+    void SetBounds(const Vector3& min, const Vector3& max);
     [[nodiscard]] const Bounds& bounds() const { return _bounds; }
 
     // --- blend shapes

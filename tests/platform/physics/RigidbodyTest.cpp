@@ -260,28 +260,63 @@ TEST_F(Body, MovingAPartMovesItOnTheBody) {
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}));
 }
 
+enum class SupportLoss { Moved, Disabled, Shrunk };
 struct SupportCase {
     const char* name;
-    bool disable;  // switch the support's collider off instead of moving it
+    SupportLoss how;
 };
 void PrintTo(const SupportCase& c, std::ostream* os) { *os << c.name; }
 class LosingSupport : public PhysicsFixture, public ::testing::WithParamInterface<SupportCase> {};
 
 TEST_P(LosingSupport, WakesTheBodyAsleepOnIt) {
     GameObject* floor = StaticBox("Prop", {0, -0.5f, 0}, {4, 1, 4});
-    Rigidbody* crate = DynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Rigidbody* crate = DynamicBox("Crate", {1.5f, 0.5f, 0}, {1, 1, 1});  // near the floor's edge
     Steps(StepsFor(4));
     ASSERT_TRUE(crate->IsSleeping());
-    if (GetParam().disable)
-        floor->GetComponent<BoxCollider>()->SetEnabled(false);  // an exploded prop
-    else
-        floor->transform().SetPosition({10, -0.5f, 0});  // a pooled prop moved away
+    switch (GetParam().how) {
+        case SupportLoss::Moved: floor->transform().SetPosition({10, -0.5f, 0}); break;  // a pooled prop moved away
+        case SupportLoss::Disabled: floor->GetComponent<BoxCollider>()->SetEnabled(false); break;  // an exploded prop
+        case SupportLoss::Shrunk: floor->transform().SetLocalScale({0.25f, 1, 0.25f}); break;  // a prop shrinking away
+    }
     Steps(StepsFor(0.5f));
     EXPECT_LT(crate->transform().position().y, -0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LosingSupport, ::testing::Values(SupportCase{"Moved", false}, SupportCase{"Disabled", true}),
+INSTANTIATE_TEST_SUITE_P(Table, LosingSupport,
+                         ::testing::Values(SupportCase{"Moved", SupportLoss::Moved}, SupportCase{"Disabled", SupportLoss::Disabled},
+                                           SupportCase{"Shrunk", SupportLoss::Shrunk}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Body, StaticBoxGrowingUnderASleepingBodyLiftsIt) {
+    GameObject* floor = StaticBox("Prop", {0, -0.5f, 0}, {4, 1, 4});
+    Rigidbody* crate = DynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    Steps(StepsFor(4));
+    ASSERT_TRUE(crate->IsSleeping());
+    for (int i = 1; i <= 10; ++i) {  // grows to three times its height, a little every step
+        floor->transform().SetLocalScale({1, 1 + 0.2f * static_cast<float>(i), 1});
+        Steps(1);
+    }
+    Steps(StepsFor(0.5f));
+    EXPECT_GT(crate->transform().position().y, 1.3f) << "the floor's top is at 1.0 now";
+}
+
+// A coin spins in place; a body resting against it must still be let to sleep.
+TEST_F(Body, StaticSphereTurningAboutItsCentreLeavesABodyOnItAsleep) {
+    StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* coin = Make("Coin", {1, 0.5f, 0});
+    coin->AddComponent<SphereCollider>(0.5f);
+    Rigidbody* crate = DynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1});  // touching the sphere's side
+    Steps(StepsFor(4));
+    ASSERT_TRUE(crate->IsSleeping());
+    for (int i = 0; i < StepsFor(1); ++i) {
+        coin->transform().SetRotation(engine::Quat::Euler(0, 7.0f * static_cast<float>(i), 0));
+        Steps(1);
+        ASSERT_TRUE(crate->IsSleeping()) << "step " << i;
+    }
+    coin->transform().SetPosition({1, 0.5f, 0.3f});  // moved: the crate has to notice
+    Steps(1);
+    EXPECT_FALSE(crate->IsSleeping());
+}
 
 TEST_F(Body, ScalingTheObjectScalesItsColliders) {
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0}, 0.5f);
