@@ -14,6 +14,7 @@
 //  - OnDestroy: once, when the object or component is destroyed (end of frame), if it was awake.
 //  - OnTrigger*/OnCollision*: after the physics step, on components of both objects involved.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,12 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The per-step hooks. Most components override none or one of them; reaching a base
+    // version marks that hook unused for this component, and the world stops calling it (the
+    // calls into empty bodies were a tenth of a headless race). Overrides never call these.
+    virtual void FixedUpdate() { _unusedHooks |= kNoFixedUpdate; }
+    virtual void Update() { _unusedHooks |= kNoUpdate; }
+    virtual void LateUpdate() { _unusedHooks |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -89,6 +93,8 @@ private:
     bool _destroyPending = false;
     bool _destroyed = false;
     std::size_t _updateIndex = static_cast<std::size_t>(-1);
+    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    std::uint8_t _unusedHooks = 0;
 };
 
 /// Component engines call per-frame script classes behaviours; the name reads better in game code.

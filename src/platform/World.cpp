@@ -110,7 +110,7 @@ void World::Frame(float unscaledDeltaSeconds) {
     while (t.fixedAccumulator + 1e-9 >= step && t.fixedStepsThisFrame < t.maxFixedStepsPerFrame) {
         t.inFixedStep = true;
         t.fixedTime += step;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (WorldSystem* s : _systems) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.fixedAccumulator -= step;
@@ -119,12 +119,12 @@ void World::Frame(float unscaledDeltaSeconds) {
     }
     if (t.fixedAccumulator >= step) t.fixedAccumulator = std::fmod(t.fixedAccumulator, step);
 
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(Component::kNoUpdate, [](Component& c) { c.Update(); });
 
     syncClock();
     _routines.Tick();
 
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
 
     FlushDestroyed();
     CompactUpdateList();
@@ -142,11 +142,11 @@ void World::RunSeconds(float seconds, float dt) {
 }
 
 template <class Fn>
-void World::ForEachLive(Fn&& hook) {
+void World::ForEachLive(std::uint8_t unusedBit, Fn&& hook) {
     const std::size_t count = _updateList.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _updateList[i];
-        if (c && c->_started) hook(*c);
+        if (c && c->_started && !(c->_unusedHooks & unusedBit)) hook(*c);
     }
 }
 

@@ -108,7 +108,7 @@ private:
     void DisableComponent(Component& c);
     void RunPendingStarts();
     template <class Fn>
-    void ForEachLive(Fn&& hook);
+    void ForEachLive(std::uint8_t unusedBit, Fn&& hook);
     void FlushDestroyed();
     void TearDown(GameObject& obj);
     void TearDownComponent(Component& c);

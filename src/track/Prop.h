@@ -24,6 +24,8 @@ struct Prop {
     /// The waypoint index current when the prop was placed: the shredder must pass it before
     /// the object goes back to its pool.
     int previousWaypointIndex = 0;
+    /// Set while a refresh moves the prop out of its list (the animator's bookkeeping).
+    bool leaving = false;
 };
 
 }  // namespace OrvaneRumblow::Track

@@ -1,5 +1,7 @@
 #include "track/PropAnimator.h"
 
+#include <vector>
+
 #include "common/Vector3Math.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
@@ -68,15 +70,22 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
     const float t = engine::Time::timeSinceLevelLoad();
     const Vector3 carPos = car->position();
 
+    // Both lists are walked from the back, as they always were (the order props are shown in
+    // decides their random sizes and turns), and what leaves a list is swept out in one pass
+    // afterwards instead of one erase each.
+    bool anyShown = false;
     for (int i = static_cast<int>(_propWaitingList.size()) - 1; i >= 0; --i) {
         Prop& prop = _propWaitingList[static_cast<std::size_t>(i)];
         if (Vec3::SqrMagnitude(carPos - prop.pos) < _triggerDistanceSquared) {
             Show(prop, rotationType, t);
             _propAnimatingList.push_back(prop);
-            _propWaitingList.erase(_propWaitingList.begin() + i);
+            prop.leaving = true;
+            anyShown = true;
         }
     }
+    if (anyShown) std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
 
+    bool anyRecycled = false;
     for (int i = static_cast<int>(_propAnimatingList.size()) - 1; i >= 0; --i) {
         Prop& prop = _propAnimatingList[static_cast<std::size_t>(i)];
         if (!curveXZ || !curveY) {
@@ -93,9 +102,11 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
         if (recycleObjects && *shredderWaypoint >= prop.previousWaypointIndex) {
             if (engine::GameObject* obj = prop.transform.Get()) _propPool.ReturnObject(*obj);
             prop.transform = nullptr;
-            _propAnimatingList.erase(_propAnimatingList.begin() + i);
+            prop.leaving = true;
+            anyRecycled = true;
         }
     }
+    if (anyRecycled) std::erase_if(_propAnimatingList, [](const Prop& p) { return p.leaving; });
 }
 
 engine::Routine PropAnimator::RunPropAnimations(std::optional<engine::AnimationCurve> curveXZ,

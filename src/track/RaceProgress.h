@@ -23,13 +23,17 @@ public:
 class RaceProgressRef {
 public:
     RaceProgressRef() = default;
-    explicit RaceProgressRef(IRaceProgress* progress) : _component(dynamic_cast<engine::Component*>(progress)) {}
+    explicit RaceProgressRef(IRaceProgress* progress)
+        : _component(dynamic_cast<engine::Component*>(progress)), _progress(_component ? progress : nullptr) {}
     /// The first active implementation in the loaded scenes (null when none).
     static RaceProgressRef Find() { return RaceProgressRef(engine::FindObjectOfType<IRaceProgress>()); }
-    [[nodiscard]] IRaceProgress* Get() const { return dynamic_cast<IRaceProgress*>(_component.Get()); }
+    /// Asked by every road piece and prop list each step: the cast is made once, when the
+    /// reference is set, and the component's liveness is all that is checked here.
+    [[nodiscard]] IRaceProgress* Get() const { return _component ? _progress : nullptr; }
 
 private:
     engine::Ref<engine::Component> _component;
+    IRaceProgress* _progress = nullptr;  // the same object as _component, valid while that lives
 };
 
 }  // namespace OrvaneRumblow::Track

@@ -52,6 +52,47 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedSteps,
 
 using FrameLoop = testing_support::WorldFixture;
 
+// The world stops calling a hook a component does not override; every hook that is overridden,
+// on whichever level of the class tree, keeps being called.
+struct HookCounts {
+    int fixed = 0, update = 0, late = 0;
+};
+class OnlyFixed : public Behaviour {
+public:
+    HookCounts n;
+protected:
+    void FixedUpdate() override { ++n.fixed; }
+};
+class OnlyLate : public Behaviour {
+public:
+    HookCounts n;
+protected:
+    void LateUpdate() override { ++n.late; }
+};
+class LateAndUpdate : public OnlyLate {
+protected:
+    void Update() override { ++n.update; }
+};
+
+TEST_F(FrameLoop, EachOverriddenHookKeepsBeingCalledAndOnlyThose) {
+    GameObject* o = GameObject::Create("Hooks");
+    auto* fixed = o->AddComponent<OnlyFixed>();
+    auto* late = o->AddComponent<OnlyLate>();
+    auto* both = o->AddComponent<LateAndUpdate>();
+    Frames(60);  // one second: 50 fixed steps
+    EXPECT_EQ(fixed->n.fixed, 50);
+    EXPECT_EQ(late->n.late, 60);
+    EXPECT_EQ(both->n.late, 60);
+    EXPECT_EQ(both->n.update, 60);
+    EXPECT_EQ(fixed->n.update + fixed->n.late + late->n.fixed + late->n.update + both->n.fixed, 0);
+    // Switched off and on again, a component is called as before.
+    late->SetEnabled(false);
+    Frames(6);
+    late->SetEnabled(true);
+    Frames(6);
+    EXPECT_EQ(late->n.late, 66);
+}
+
 TEST_F(FrameLoop, FixedUpdateSeesTheFixedStep) {
     auto* s = GameObject::Create("S")->AddComponent<StepCounter>();
     Frames(5);

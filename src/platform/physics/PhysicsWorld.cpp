@@ -575,8 +575,24 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
     btVector3 lo, hi;
     c._object->getCollisionShape()->getAabb(c._object->getWorldTransform(), lo, hi);
     c._object->setWorldTransform(pose);
-    _dynamics->updateSingleAabb(c._object.get());
+    FitStaticBox(*c._object);
     WakeBodiesAround(*c._object, lo, hi, true);
+}
+
+void PhysicsWorld::FitStaticBox(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const bool inside = proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
+                        hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
+    if (inside) return;
+    // Static geometry that moves or grows every step (a prop popping up, a swinging hazard)
+    // gets its broadphase box with room to spare: re-boxing it in Bullet's tree, and looking
+    // for new pairs, at every step cost more than the rest of the step. The box only sorts out
+    // candidates; every contact and query still tests the shape itself.
+    const btVector3 room = (hi - lo) * 0.5f + btVector3(0.1f, 0.1f, 0.1f);
+    _broadphase->setAabb(proxy, lo - room, hi + room, _dispatcher.get());
 }
 
 bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
@@ -590,7 +606,7 @@ bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
     c._object->setCollisionShape(c._bulletShape.get());
     ForgetCachedContacts(c);  // pair algorithms may still point at the old shape
     c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
-    _dynamics->updateSingleAabb(c._object.get());
+    FitStaticBox(*c._object);
     WakeBodiesAround(*c._object, lo, hi, true);
     return true;
 }
@@ -598,23 +614,24 @@ bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) { WakeBodiesAround(o, {}, {}, false); }
 
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o, btVector3 lo, btVector3 hi, bool withBox) {
-    struct Wake final : btBroadphaseAabbCallback {
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (other->getUserIndex() == kBodyObject && other->getActivationState() == ISLAND_SLEEPING) other->activate(true);
-            return true;
-        }
-    } wake;
     btVector3 now0, now1;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), now0, now1);
     const btVector3 margin(0.05f, 0.05f, 0.05f);
-    if (withBox && !TestAabbAgainstAabb2(lo, hi, now0, now1)) {
-        _broadphase->aabbTest(lo - margin, hi + margin, wake);  // a jump: two small boxes, not one long one
-    } else if (withBox) {
+    const bool twoBoxes = withBox && !TestAabbAgainstAabb2(lo, hi, now0, now1);  // a jump, not one long box
+    if (withBox && !twoBoxes) {
         now0.setMin(lo);
         now1.setMax(hi);
     }
-    _broadphase->aabbTest(now0 - margin, now1 + margin, wake);
+    // The bodies are few next to the static geometry in the broadphase: looking at each sleeping
+    // one costs less than a query of Bullet's trees.
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody& body = *rb->_body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || body.getActivationState() != ISLAND_SLEEPING) continue;
+        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, now0 - margin, now1 + margin) ||
+            (twoBoxes && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo - margin, hi + margin)))
+            body.activate(true);
+    }
 }
 
 // ---- the step

@@ -195,6 +195,8 @@ private:
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
+    /// Gives a moved static object a broadphase box that holds its shape, with room to spare.
+    void FitStaticBox(btCollisionObject& o);
     /// Rebuilds a static primitive's shape for a new scale without leaving the broadphase; false
     /// for what must be rebuilt from scratch (meshes).
     bool ReshapeStatic(Collider& c, const Vector3& absScale);
