@@ -92,9 +92,13 @@ private:
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyPending = false;
     bool _destroyed = false;
-    std::size_t _updateIndex = static_cast<std::size_t>(-1);
-    static constexpr std::uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    // The step hooks, as the world keeps one list for each.
+    static constexpr std::size_t kFixedUpdateHook = 0, kUpdateHook = 1, kLateUpdateHook = 2, kStepHooks = 3;
+    static constexpr std::uint8_t kNoFixedUpdate = 1 << kFixedUpdateHook, kNoUpdate = 1 << kUpdateHook,
+                                  kNoLateUpdate = 1 << kLateUpdateHook;
     std::uint8_t _unusedHooks = 0;
+    std::size_t _hookIndex[kStepHooks] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                          static_cast<std::size_t>(-1)};
 };
 
 /// Component engines call per-frame script classes behaviours; the name reads better in game code.

@@ -110,7 +110,7 @@ void World::Frame(float unscaledDeltaSeconds) {
     while (t.fixedAccumulator + 1e-9 >= step && t.fixedStepsThisFrame < t.maxFixedStepsPerFrame) {
         t.inFixedStep = true;
         t.fixedTime += step;
-        ForEachLive(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        ForEachLive(Component::kFixedUpdateHook, [](Component& c) { c.FixedUpdate(); });
         for (WorldSystem* s : _systems) s->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.fixedAccumulator -= step;
@@ -119,12 +119,12 @@ void World::Frame(float unscaledDeltaSeconds) {
     }
     if (t.fixedAccumulator >= step) t.fixedAccumulator = std::fmod(t.fixedAccumulator, step);
 
-    ForEachLive(Component::kNoUpdate, [](Component& c) { c.Update(); });
+    ForEachLive(Component::kUpdateHook, [](Component& c) { c.Update(); });
 
     syncClock();
     _routines.Tick();
 
-    ForEachLive(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
+    ForEachLive(Component::kLateUpdateHook, [](Component& c) { c.LateUpdate(); });
 
     FlushDestroyed();
     CompactUpdateList();
@@ -142,11 +142,20 @@ void World::RunSeconds(float seconds, float dt) {
 }
 
 template <class Fn>
-void World::ForEachLive(std::uint8_t unusedBit, Fn&& hook) {
-    const std::size_t count = _updateList.size();
+void World::ForEachLive(std::size_t hook, Fn&& call) {
+    std::vector<Component*>& list = _hookLists[hook];
+    const std::uint8_t unused = static_cast<std::uint8_t>(1u << hook);
+    const std::size_t count = list.size();  // components enabled during the pass wait for the next
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _updateList[i];
-        if (c && c->_started && !(c->_unusedHooks & unusedBit)) hook(*c);
+        Component* c = list[i];
+        if (!c || !c->_started) continue;
+        if (c->_unusedHooks & unused) {  // its last call reached the empty base version
+            list[i] = nullptr;
+            c->_hookIndex[hook] = static_cast<std::size_t>(-1);
+            ++_hookHoles[hook];
+            continue;
+        }
+        call(*c);
     }
 }
 
@@ -204,8 +213,11 @@ void World::Wake(const std::vector<GameObject*>& objectsIn) {
 
 void World::EnableComponent(Component& c) {
     c._enabledCalled = true;
-    c._updateIndex = _updateList.size();
-    _updateList.push_back(&c);
+    for (std::size_t h = 0; h < Component::kStepHooks; ++h) {
+        if (c._unusedHooks & (1u << h)) continue;
+        c._hookIndex[h] = _hookLists[h].size();
+        _hookLists[h].push_back(&c);
+    }
     ++_liveComponents;
     if (!c._started) _pendingStart.emplace_back(&c);
     c.OnEnable();
@@ -213,16 +225,26 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
     c._enabledCalled = false;
-    if (c._updateIndex < _updateList.size() && _updateList[c._updateIndex] == &c) _updateList[c._updateIndex] = nullptr;
-    c._updateIndex = static_cast<std::size_t>(-1);
+    for (std::size_t h = 0; h < Component::kStepHooks; ++h) {
+        std::vector<Component*>& list = _hookLists[h];
+        if (c._hookIndex[h] < list.size() && list[c._hookIndex[h]] == &c) {
+            list[c._hookIndex[h]] = nullptr;
+            ++_hookHoles[h];
+        }
+        c._hookIndex[h] = static_cast<std::size_t>(-1);
+    }
     --_liveComponents;
     c.OnDisable();
 }
 
 void World::CompactUpdateList() {
-    if (_liveComponents == _updateList.size()) return;
-    std::erase(_updateList, nullptr);
-    for (std::size_t i = 0; i < _updateList.size(); ++i) _updateList[i]->_updateIndex = i;
+    for (std::size_t h = 0; h < Component::kStepHooks; ++h) {
+        if (_hookHoles[h] == 0) continue;
+        std::vector<Component*>& list = _hookLists[h];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->_hookIndex[h] = i;
+        _hookHoles[h] = 0;
+    }
 }
 
 void World::OnActivated(GameObject& root) {

@@ -6,6 +6,7 @@
 // Systems (physics, renderer, audio, input) plug into the loop through WorldSystem without the
 // world knowing what they are.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -108,7 +109,7 @@ private:
     void DisableComponent(Component& c);
     void RunPendingStarts();
     template <class Fn>
-    void ForEachLive(std::uint8_t unusedBit, Fn&& hook);
+    void ForEachLive(std::size_t hook, Fn&& call);
     void FlushDestroyed();
     void TearDown(GameObject& obj);
     void TearDownComponent(Component& c);
@@ -124,7 +125,11 @@ private:
     std::vector<WorldSystem*> _systems;
     std::vector<std::unique_ptr<WorldSystem>> _ownedSystems;
 
-    std::vector<Component*> _updateList;  // enabled, awake, active; null where removed
+    // Enabled, awake, active components in the order they were enabled, one list per step hook
+    // (null where removed): a component leaves a hook's list once it shows it has no such hook,
+    // so a pass walks only the components that do something in it.
+    std::array<std::vector<Component*>, Component::kStepHooks> _hookLists;
+    std::array<std::size_t, Component::kStepHooks> _hookHoles{};
     std::size_t _liveComponents = 0;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<GameObject>> _destroyQueue;
