@@ -214,18 +214,25 @@ std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame
     std::vector<Vector3> vertices;
     std::vector<std::uint32_t> triangles;
     const float half = s.width * 0.5f;
+    const auto columns = static_cast<std::uint32_t>(std::max(1, s.colliderColumns));
+    const std::uint32_t stride = ColliderVerticesPerRow(s);
+    // Per row: the top edge from left to right in `columns` steps, then the left and right
+    // bottom corners of the side walls.
     for (const RoadFrame& f : rows) {
         const Vector3 l = f.location - f.lateral * half, r = f.location + f.lateral * half;
-        vertices.insert(vertices.end(), {l, r, l - Vec3::up * s.colliderDepth, r - Vec3::up * s.colliderDepth});
+        for (std::uint32_t k = 0; k <= columns; ++k)
+            vertices.push_back(k == 0 ? l : k == columns ? r : Vec3::Lerp(l, r, static_cast<float>(k) / static_cast<float>(columns)));
+        vertices.insert(vertices.end(), {l - Vec3::up * s.colliderDepth, r - Vec3::up * s.colliderDepth});
     }
     for (std::uint32_t i = 0; i + 1 < rows.size(); ++i) {
-        const std::uint32_t a = i * 4, b = (i + 1) * 4;
-        // top: l0 l1 r1 r0
-        triangles.insert(triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+        const std::uint32_t a = i * stride, b = (i + 1) * stride;
+        // top, a strip of quads across: t0 t1 (this row) and the same two of the next row
+        for (std::uint32_t k = 0; k < columns; ++k) triangles.insert(triangles.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+        const std::uint32_t lb = columns + 1, rb = columns + 2;
         // left wall faces outwards (−lateral): lb0 lb1 l1 l0
-        triangles.insert(triangles.end(), {a + 2, b + 2, b, a + 2, b, a});
+        triangles.insert(triangles.end(), {a + lb, b + lb, b, a + lb, b, a});
         // right wall: r0 r1 rb1 rb0
-        triangles.insert(triangles.end(), {a + 1, b + 1, b + 3, a + 1, b + 3, a + 3});
+        triangles.insert(triangles.end(), {a + columns, b + columns, b + rb, a + columns, b + rb, a + rb});
     }
     auto mesh = std::make_shared<engine::Mesh>("ColliderPiece");
     mesh->SetVertices(std::move(vertices));

@@ -58,6 +58,10 @@ struct RoadGeometrySettings {
     float kerbHeight = 0.18f;
     float skirtDepth = 1.1f;     ///< outer faces going down, so the edge reads as a slab
     float colliderDepth = 1.0f;  ///< depth of the collision pieces' side walls
+    /// Strips the collision surface is cut into across the road. A triangle spanning the whole
+    /// width has a box as wide as the road where the road runs diagonally, and every tyre over
+    /// it was tested against it: on such stretches a wheel met a dozen triangles each step.
+    int colliderColumns = 4;
     float shelfHalfWidth = 20;   ///< the sand ridge the road runs on, where the roadside props stand
     float shelfDrop = 0.05f;     ///< the ridge's top below the road surface
     float shelfSlopeWidth = 10;  ///< its flanks run down this far beyond the top
@@ -77,6 +81,10 @@ std::shared_ptr<engine::Mesh> BuildShelfPieceMesh(const std::vector<RoadFrame>& 
                                                   const RoadPalette& palette = {});
 /// One collision piece: the road's top surface as a shared-vertex strip plus side walls.
 std::shared_ptr<engine::Mesh> BuildColliderPieceMesh(const std::vector<RoadFrame>& rows, const RoadGeometrySettings& s);
+/// Vertices each row of a collision piece has (the top edge's points, then two wall corners).
+[[nodiscard]] inline std::uint32_t ColliderVerticesPerRow(const RoadGeometrySettings& s) {
+    return static_cast<std::uint32_t>(s.colliderColumns < 1 ? 1 : s.colliderColumns) + 3;
+}
 
 class RoadMeshTiling : public engine::Behaviour {
 public:

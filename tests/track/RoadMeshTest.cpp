@@ -58,8 +58,9 @@ TEST_F(RoadMeshTest, CollisionPiecesMeetExactlyAtEverySeam) {
         for (std::size_t k = 1; k < frames.size(); ++k) {
             const auto prev = Track::BuildColliderPieceMesh(frames[k - 1], {});
             const auto next = Track::BuildColliderPieceMesh(frames[k], {});
-            for (std::size_t v = 0; v < 4; ++v)
-                ASSERT_EQ(prev->vertices()[prev->vertices().size() - 4 + v], next->vertices()[v]) << "seed " << seed << " seam " << k;
+            const std::size_t row = Track::ColliderVerticesPerRow({});
+            for (std::size_t v = 0; v < row; ++v)
+                ASSERT_EQ(prev->vertices()[prev->vertices().size() - row + v], next->vertices()[v]) << "seed " << seed << " seam " << k;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "track/BastionEffect.h"
 #include "track/TrackNumber.h"
 #include "track/RandomTrackController.h"
+#include "track/RoadMeshTiling.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
 #include "track/TrackMesh.h"
@@ -77,8 +78,10 @@ TEST_F(TrackAssemblyTest, AssemblyCompletesWithAFinishAPublishedSplineAndOneTrac
     auto* collider = merged.GetComponent<engine::MeshCollider>();
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(merged.GetComponents<engine::MeshCollider>().size(), 1u);
-    EXPECT_EQ(static_cast<std::size_t>(collider->sharedMesh()->triangleCount()),
-              6 * (collider->sharedMesh()->vertices.size() / 4 - p.spline->curves().size()))
+    const Track::RoadGeometrySettings geometry;
+    const std::size_t rows = collider->sharedMesh()->vertices.size() / Track::ColliderVerticesPerRow(geometry);
+    const std::size_t perRow = 2 * static_cast<std::size_t>(geometry.colliderColumns) + 4;  // top strips and two walls
+    EXPECT_EQ(static_cast<std::size_t>(collider->sharedMesh()->triangleCount()), perRow * (rows - p.spline->curves().size()))
         << "every piece's strip, nothing lost in the merge";
     EXPECT_FALSE(merged.GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_EQ(merged.transform().childCount(), 0);
@@ -183,11 +186,15 @@ TEST_F(TrackColliderTest, BodyDroppedAnywhereOnTheRoadLandsOnTheTrackCollider) {
     }
     Step(60);
     for (const auto& [rb, ground] : drops) {
-        // At rest on the road (on a hill it may have slid a little): the road right below it.
+        // On the road, the road right below it. Where the road banks steeply the box may still
+        // be rolling, so its centre is between half a side (on a face) and half a face's
+        // diagonal (over an edge) from the surface, measured along the surface normal.
         const Vector3 at = rb->transform().position();
         const auto below = engine::Physics::Raycast(at, Vec3::down, 5, track);
         ASSERT_TRUE(below.has_value()) << "fell off or through, dropped at " << ground.x << ", " << ground.z;
-        EXPECT_NEAR(below->distance, 0.5f, 0.25f) << "dropped at " << ground.x << ", " << ground.z;
+        const float height = below->distance * below->normal.y;
+        EXPECT_GT(height, 0.45f) << "sunk into the road, dropped at " << ground.x << ", " << ground.z;
+        EXPECT_LT(height, 0.75f) << "held above the road, dropped at " << ground.x << ", " << ground.z;
         EXPECT_GT(rb->velocity().y, -3.0f) << "not falling";
     }
 }

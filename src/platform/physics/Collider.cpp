@@ -56,6 +56,7 @@ Rigidbody* Collider::attachedRigidbody() const { return _registered ? _host : Ph
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
     _material = std::move(material);
     _ownMaterial = false;
+    if (_registered) _world->WakeTouching(*this);
 }
 
 PhysicMaterial& Collider::material() {
@@ -63,6 +64,8 @@ PhysicMaterial& Collider::material() {
         _material = std::make_shared<PhysicMaterial>(_material ? *_material : DefaultMaterial());
         _ownMaterial = true;
     }
+    // The own material is asked for to be changed: a body asleep on it must feel the change.
+    if (_registered) _world->WakeTouching(*this);
     return *_material;
 }
 

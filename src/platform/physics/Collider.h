@@ -46,7 +46,8 @@ public:
     [[nodiscard]] const std::shared_ptr<PhysicMaterial>& sharedMaterial() const { return _material; }
     void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material);
     /// This collider's own material. The first call copies the shared one (or the default), so
-    /// changes made through it reach no other collider.
+    /// changes made through it reach no other collider. It is asked for to be changed, so each
+    /// call wakes the body it rides on, or the bodies asleep on it.
     PhysicMaterial& material();
     /// The values in effect (the default material when none is set).
     [[nodiscard]] const PhysicMaterial& effectiveMaterial() const;

@@ -18,6 +18,7 @@ namespace {
 PhysicsWorld* g_cached = nullptr;
 const World* g_cachedWorld = nullptr;
 
+constexpr float kRestBeforeSleep = 0.4f;    // s below both thresholds
 constexpr float kSleepLinearSpeed = 0.1f;   // m/s
 constexpr float kSleepAngularSpeed = 0.5f;  // rad/s
 
@@ -206,6 +207,9 @@ PhysicsWorld::PhysicsWorld() {
     _dynamics->setGravity(ToBt(_gravity));
     // Static geometry is only re-boxed when it moves (SyncPoses does that).
     _dynamics->setForceUpdateAllAabbs(false);
+    // A body falls asleep after resting 0.4 s, as game physics engines have it, not after
+    // Bullet's 2 s: every box of every pile on the road spent those 2 s colliding with the road.
+    gDeactivationTime = kRestBeforeSleep;
     gContactAddedCallback = &OnContactAdded;
     gCompoundChildShapePairCallback = &ChildShapesInteract;
     gCompoundCompoundChildShapePairCallback = &ChildShapesInteract;
@@ -277,6 +281,14 @@ void PhysicsWorld::ForgetCachedContacts(const Collider& c) {
     _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
 }
 
+void PhysicsWorld::WakeTouching(const Collider& c) {
+    if (!c._registered) return;
+    if (c._host && c._host->_body)
+        c._host->_body->activate(true);
+    else if (c._object)
+        WakeBodiesAround(*c._object);
+}
+
 Rigidbody* PhysicsWorld::FindHost(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->_wanted) return rb;
@@ -286,6 +298,8 @@ Rigidbody* PhysicsWorld::FindHost(const Collider& c) {
 void PhysicsWorld::Flush() {
     if (LayerMatrixVersion() != _matrixVersion) {
         _matrixVersion = LayerMatrixVersion();
+        for (Rigidbody* rb : _bodies)
+            if (rb->_body->getActivationState() == ISLAND_SLEEPING) rb->_body->activate(true);
         btOverlappingPairCache* cache = _broadphase->getOverlappingPairCache();
         btCollisionObjectArray& objects = _dynamics->getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i)
@@ -643,6 +657,7 @@ void PhysicsWorld::SyncPoses() {
         if (layer == c._layer) return false;
         c._layer = layer;
         ForgetCachedContacts(c);
+        WakeTouching(c);
         return true;
     };
 

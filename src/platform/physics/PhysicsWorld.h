@@ -149,6 +149,8 @@ public:
     void EndPairs(const Collider& c) { _contacts.EndPairsOf(c); }
     /// Cached contacts of this collider's Bullet object are dropped (layers, ignores changed).
     void ForgetCachedContacts(const Collider& c);
+    /// Wakes what a change to how `c` collides can move: its body, or the sleeping bodies on it.
+    void WakeTouching(const Collider& c);
     /// Mass, centre of mass or inertia changed, or the members did.
     void UpdateMass(Rigidbody& rb);
     void SyncTransforms();

@@ -197,6 +197,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
         std::erase(a._ignored, &b);
         std::erase(b._ignored, &a);
     }
+    // A sleeping body on the other would not notice either way.
+    if (a._registered) a._world->WakeTouching(a);
+    if (b._registered) b._world->WakeTouching(b);
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) {

@@ -409,6 +409,19 @@ TEST_F(Ignoring, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
     EXPECT_LT(ball->transform().position().y, -0.5f);
 }
 
+TEST_F(Ignoring, SeparatingTwoLayersDropsABodyAsleepOnTheOther) {
+    const int prop = LayerMask::NameToLayer("Prop");
+    const int ghost = LayerMask::NameToLayer("Projectile");
+    StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, prop);
+    Rigidbody* ball = DynamicSphere("Ball", {0, 0.5f, 0}, 0.5f);
+    ball->gameObject().SetLayer(ghost);
+    Steps(StepsFor(3));
+    ASSERT_TRUE(ball->IsSleeping());
+    Physics::IgnoreLayerCollision(prop, ghost);
+    Steps(StepsFor(0.5f));
+    EXPECT_LT(ball->transform().position().y, -0.5f);
+}
+
 // ---- handlers that tear things down
 
 enum class Act { DeactivateSelf, DeactivateOther, DestroySelf, DestroyOther, DestroyOtherNow, DisableOtherCollider };
