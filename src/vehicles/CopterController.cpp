@@ -1,5 +1,6 @@
 #include "vehicles/CopterController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Vector3Math.h"
@@ -25,6 +26,10 @@ void CopterController::OnEnable() {
 void CopterController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int c) {
     VehicleController::SetWaypoints(waypoints, c);
     _previousWaypointIndex = c;
+    // Progress only moves the count on when a line is crossed, so a helicopter spawned mid-track
+    // must start from its own waypoint: the finish check and the weapons' road direction read it.
+    if (waypoints && !waypoints->empty())
+        _currentWaypoint = (*waypoints)[static_cast<std::size_t>(std::clamp(c, 0, static_cast<int>(waypoints->size()) - 1))].waypointIndex;
     _hasNext = waypoints && static_cast<std::size_t>(c + 1) < waypoints->size();
     if (!_hasNext) return;
     _nextWaypoint = (*waypoints)[static_cast<std::size_t>(c + 1)];
