@@ -21,8 +21,10 @@ namespace {
 constexpr float c_maxRaceSeconds = 300;  ///< s of game time before a run counts as not finished
 constexpr float c_maxStandstill = 2;     ///< s
 constexpr int c_seeds = 20;
-/// s a stage lasts at the player's authored top speed, end to end.
-constexpr float c_minStageSeconds = 60, c_maxStageSeconds = 120;
+/// s a stage lasts at the player's authored top speed, end to end. With bends, fights and
+/// hazards a played stage takes about 1.7 times as long: 60-120 s is the goal for played
+/// stages, which the autoplay benchmark's report measures.
+constexpr float c_minStageSeconds = 50, c_maxStageSeconds = 100;
 /// The share of enemy cars in the five lanes that must finish cleanly. Not all of them: an enemy
 /// car steers in full-lock taps and never lifts off, so now and then one slides off a bend or is
 /// shoved off by a neighbour.
