@@ -99,24 +99,45 @@ void BastionEffect::Initialize() {
     _blockBoxes.resize(_blocks.size());
     for (std::size_t b = 0; b < _blocks.size(); ++b)
         _blockBoxes[b] = {_blockRestBoxes[b].lo + hidden, _blockRestBoxes[b].hi + hidden};
+    _blockShifts.assign(_blocks.size(), hidden);
+    _blockFromStart.assign(_blocks.size(), false);
+    _verticesStale = false;
     _dirty = true;
     _initialized = true;
 }
 
 void BastionEffect::SetBlockVertices(std::size_t block, const std::vector<Vector3>& from, const Vector3& shift) {
-    for (int index : _blocks[block])
-        _vertices[static_cast<std::size_t>(index)] = from[static_cast<std::size_t>(index)] + shift;
+    const bool fromStart = &from == &_vertPositionsAtAnimStart;
+    _blockShifts[block] = shift;
+    _blockFromStart[block] = fromStart;
     // Adding the same offset to every vertex keeps the smallest the smallest, so the moved rest
     // (or start) box is exactly the box of the moved vertices.
-    const Box& box = &from == &_originalVertices ? _blockRestBoxes[block] : _blockStartBoxes[block];
+    const Box& box = fromStart ? _blockStartBoxes[block] : _blockRestBoxes[block];
     _blockBoxes[block] = {box.lo + shift, box.hi + shift};
-    _changedBlocks.push_back(block);
     _dirty = true;
+    if (!engine::Drawing::enabled()) {  // nobody sees the road: the vertices wait
+        _verticesStale = true;
+        return;
+    }
+    for (int index : _blocks[block])
+        _vertices[static_cast<std::size_t>(index)] = from[static_cast<std::size_t>(index)] + shift;
+    _changedBlocks.push_back(block);
 }
 
 void BastionEffect::WriteMesh() {
     engine::MeshRenderer* renderer = _renderer.Get();
-    if (!_dirty || !renderer || !renderer->mesh || renderer->mesh->vertexCount() != static_cast<int>(_vertices.size())) return;
+    if (!_dirty || !engine::Drawing::enabled() || !renderer || !renderer->mesh ||
+        renderer->mesh->vertexCount() != static_cast<int>(_vertices.size()))
+        return;
+    if (_verticesStale) {
+        for (std::size_t b = 0; b < _blocks.size(); ++b) {
+            const std::vector<Vector3>& from = _blockFromStart[b] ? _vertPositionsAtAnimStart : _originalVertices;
+            for (int index : _blocks[b])
+                _vertices[static_cast<std::size_t>(index)] = from[static_cast<std::size_t>(index)] + _blockShifts[b];
+        }
+        _verticesStale = false;
+        _writtenMeshVersion = 0;  // the whole piece goes out
+    }
     engine::Mesh& mesh = *renderer->mesh;
     // Only a mesh nobody else has touched since the last write can take just the changed blocks.
     const bool inSync = mesh.id() == _writtenMeshId && mesh.version() == _writtenMeshVersion;

@@ -74,6 +74,11 @@ private:
     void SetBlockVertices(std::size_t block, const std::vector<engine::Vector3>& from, const engine::Vector3& shift);
     void WriteMesh();
     std::vector<Box> _blockRestBoxes, _blockStartBoxes, _blockBoxes;
+    // Where each block's vertices are now: rest or start positions moved by a shift. While no
+    // frame is drawn only this is kept, and the vertices are written when drawing resumes.
+    std::vector<engine::Vector3> _blockShifts;
+    std::vector<bool> _blockFromStart;
+    bool _verticesStale = false;
     Box _looseBox{};          // vertices in no block: hidden for good
     bool _hasLooseVertices = false;
     std::vector<std::size_t> _changedBlocks;

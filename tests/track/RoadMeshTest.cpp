@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "support/WorldFixture.h"
@@ -278,6 +279,41 @@ TEST_F(BastionTest, MeshAndBoundsMatchAFullRewriteAtEveryStep) {
     Frames(2);  // the mesh is written by the next physics step
     for (std::size_t i = 4; i < 8; ++i) EXPECT_EQ(mesh->vertices()[i].y, 0.0f) << "flattened at once";
     expectFullBounds("after flattening");
+}
+
+// While no frame is drawn the reveal keeps only where each block is; when drawing resumes the
+// mesh must be exactly what it would have been had every step been written: the block that
+// slid in and settled meanwhile in place, the one still waiting out of sight.
+TEST_F(BastionTest, WithNothingDrawnTheMeshWaitsAndThenCatchesUpExactly) {
+    struct Shot {
+        std::vector<Vector3> vertices;
+        Vector3 min, max;
+    };
+    auto play = [&](bool drawnThroughout) {
+        TearDown();
+        SetUp();
+        engine::Random::InitState(5);
+        track_test::MakeRace({0, 0, 0});
+        auto mesh = TwoBlocks();
+        const auto original = mesh->vertices();
+        BastionEffect* effect = MakePiece(mesh);
+        effect->Initialize();
+        engine::Drawing::SetEnabled(drawnThroughout);
+        Seconds(3.0f);  // block 0 slides in and settles; block 1 stays out of reach
+        if (!drawnThroughout) {
+            EXPECT_EQ(mesh->vertices(), original) << "nothing written while nothing is drawn";
+        }
+        engine::Drawing::SetEnabled(true);
+        Frames(1, engine::Time::fixedDeltaTime());  // one physics step writes the mesh
+        EXPECT_EQ(effect->blockStatus(0), BastionEffect::AnimationState::Finished);
+        EXPECT_EQ(effect->blockStatus(1), BastionEffect::AnimationState::Waiting);
+        return Shot{mesh->vertices(), mesh->bounds().min(), mesh->bounds().max()};
+    };
+    const Shot drawn = play(true);
+    const Shot caughtUp = play(false);
+    EXPECT_EQ(caughtUp.vertices, drawn.vertices);
+    EXPECT_EQ(caughtUp.min, drawn.min);
+    EXPECT_EQ(caughtUp.max, drawn.max);
 }
 
 struct BadMeshCase {

@@ -337,12 +337,14 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
     } else if (config.audio) {
         AudioEngine::Open(AudioOutput::Device);
     }
+    Drawing::SetEnabled(!impl->config.headless || impl->config.drawHeadless);
     return std::unique_ptr<Presentation>(new Presentation(std::move(impl)));
 }
 
 Presentation::Presentation(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
 Presentation::~Presentation() {
+    Drawing::SetEnabled(true);
     // The world keeps a plain pointer to its systems.
     if (World* w = World::CurrentOrNull()) w->RemoveSystem(*this);
 }

@@ -14,13 +14,20 @@ struct ScreenState {
     float dpi = 1;
 };
 ScreenState g_screen;
-StaticReset g_resetSettings{[] { RenderSettings::Reset(); }};
+bool g_drawing = true;
+StaticReset g_resetSettings{[] {
+    RenderSettings::Reset();
+    g_drawing = true;
+}};
 }  // namespace
 
 int Screen::width() { return g_screen.width; }
 int Screen::height() { return g_screen.height; }
 float Screen::dpiScale() { return g_screen.dpi; }
 void Screen::SetSize(int w, int h, float dpi) { g_screen = {std::max(1, w), std::max(1, h), dpi > 0 ? dpi : 1.0f}; }
+
+bool Drawing::enabled() { return g_drawing; }
+void Drawing::SetEnabled(bool value) { g_drawing = value; }
 
 void RenderSettings::Reset() {
     ambientLight = {0.42f, 0.45f, 0.52f, 1};

@@ -24,6 +24,14 @@ public:
     static void SetSize(int width, int height, float dpiScale = 1.0f);
 };
 
+/// Whether frames are drawn at all. A headless run that skips drawing (whole-run autoplay)
+/// turns it off; work that only changes how things look may wait until it is on again.
+class Drawing {
+public:
+    [[nodiscard]] static bool enabled();
+    static void SetEnabled(bool value);
+};
+
 /// Draws a mesh with a material at its object's transform.
 class MeshRenderer : public Component {
 public:
