@@ -2,6 +2,8 @@
 // One prop the placement pass decided on: a record until the player's car comes near, then an
 // object from its kind's pool.
 
+#include <cstddef>
+
 #include "platform/GameObject.h"
 #include "platform/math/Types.h"
 
@@ -26,6 +28,8 @@ struct Prop {
     int previousWaypointIndex = 0;
     /// Set while a refresh moves the prop out of its list (the animator's bookkeeping).
     bool leaving = false;
+    /// Order of arrival in the waiting list, which is kept sorted by it (the animator's bookkeeping).
+    std::size_t waitingSeq = 0;
 };
 
 }  // namespace OrvaneRumblow::Track

@@ -1,5 +1,8 @@
 #include "track/PropAnimator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "common/Vector3Math.h"
@@ -12,10 +15,83 @@ namespace OrvaneRumblow::Track {
 using engine::Vector3;
 namespace Vec3 = engine::Vec3;
 
+namespace {
+// Cell coordinates past this are not binned, which keeps ±1 neighbours far from overflow and the
+// double division precise to a tiny fraction of a cell.
+constexpr double kMaxCellCoordinate = 1 << 30;
+
+// Unique for coordinates within ±kMaxCellCoordinate + 1.
+std::int64_t CellKey(std::int64_t x, std::int64_t z) { return x * (std::int64_t{1} << 32) + z; }
+}  // namespace
+
 PropAnimator::PropAnimator(const engine::Template& templateObject, int expectedCount, float triggerDistanceSquared,
                            float minScale, float maxScale)
     : _triggerDistanceSquared(triggerDistanceSquared), _minScale(minScale), _maxScale(maxScale) {
     _propPool.InitializePool(templateObject, expectedCount);
+    // The 1 % margin absorbs float rounding in the distance test, so anything the test can pass
+    // is at most one cell away. A zero, negative or absurd trigger distance keeps the plain scan.
+    const double reach = std::sqrt(static_cast<double>(triggerDistanceSquared));
+    if (std::isfinite(reach) && reach >= 1e-3) _cellSize = reach * 1.01;
+}
+
+void PropAnimator::AddProp(const Prop& prop) {
+    Prop& added = _propWaitingList.emplace_back(prop);
+    added.leaving = false;
+    added.waitingSeq = _nextSeq++;
+    if (_cellSize == 0) return;
+    std::int64_t x = 0, z = 0;
+    if (CellOf(added.pos, x, z))
+        _cells[CellKey(x, z)].push_back(added.waitingSeq);
+    else
+        _unbinned.push_back(added.waitingSeq);
+}
+
+bool PropAnimator::CellOf(const Vector3& pos, std::int64_t& x, std::int64_t& z) const {
+    const double cx = std::floor(static_cast<double>(pos.x) / _cellSize);
+    const double cz = std::floor(static_cast<double>(pos.z) / _cellSize);
+    // Also false for NaN.
+    if (!(std::abs(cx) <= kMaxCellCoordinate && std::abs(cz) <= kMaxCellCoordinate)) return false;
+    x = static_cast<std::int64_t>(cx);
+    z = static_cast<std::int64_t>(cz);
+    return true;
+}
+
+void PropAnimator::Unbin(const Prop& prop) {
+    std::int64_t x = 0, z = 0;
+    std::vector<std::size_t>& seqs = CellOf(prop.pos, x, z) ? _cells[CellKey(x, z)] : _unbinned;
+    const auto it = std::find(seqs.begin(), seqs.end(), prop.waitingSeq);
+    if (it == seqs.end()) return;
+    *it = seqs.back();
+    seqs.pop_back();
+}
+
+void PropAnimator::FindPropsToShow(const Vector3& carPos) {
+    _toShow.clear();
+    const auto near = [&](std::size_t i) {
+        return Vec3::SqrMagnitude(carPos - _propWaitingList[i].pos) < _triggerDistanceSquared;
+    };
+    std::int64_t carX = 0, carZ = 0;
+    if (_cellSize == 0 || !CellOf(carPos, carX, carZ)) {
+        for (std::size_t i = _propWaitingList.size(); i-- > 0;)
+            if (near(i)) _toShow.push_back(i);
+        return;
+    }
+    const auto check = [&](const std::vector<std::size_t>& seqs) {
+        for (const std::size_t seq : seqs) {
+            const auto it = std::lower_bound(_propWaitingList.begin(), _propWaitingList.end(), seq,
+                                             [](const Prop& p, std::size_t s) { return p.waitingSeq < s; });
+            const auto i = static_cast<std::size_t>(it - _propWaitingList.begin());
+            if (near(i)) _toShow.push_back(i);
+        }
+    };
+    for (std::int64_t x = carX - 1; x <= carX + 1; ++x) {
+        for (std::int64_t z = carZ - 1; z <= carZ + 1; ++z) {
+            if (const auto cell = _cells.find(CellKey(x, z)); cell != _cells.end()) check(cell->second);
+        }
+    }
+    check(_unbinned);
+    // The order the whole-list walk from the back would have found them in.
+    std::sort(_toShow.begin(), _toShow.end(), std::greater<>());
 }
 
 void PropAnimator::RandomizeScale(Prop& prop, float minFactor, float maxFactor) const {
@@ -70,20 +146,19 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
     const float t = engine::Time::timeSinceLevelLoad();
     const Vector3 carPos = car->position();
 
-    // Both lists are walked from the back, as they always were (the order props are shown in
-    // decides their random sizes and turns), and what leaves a list is swept out in one pass
-    // afterwards instead of one erase each.
-    bool anyShown = false;
-    for (int i = static_cast<int>(_propWaitingList.size()) - 1; i >= 0; --i) {
-        Prop& prop = _propWaitingList[static_cast<std::size_t>(i)];
-        if (Vec3::SqrMagnitude(carPos - prop.pos) < _triggerDistanceSquared) {
-            Show(prop, rotationType, t);
-            _propAnimatingList.push_back(prop);
-            prop.leaving = true;
-            anyShown = true;
-        }
+    // Props near the car are shown from the back of the waiting list forward and the animating
+    // list is walked from the back, as they always were (the order props are shown in decides
+    // their random sizes and turns); what leaves a list is swept out in one pass afterwards
+    // instead of one erase each.
+    FindPropsToShow(carPos);
+    for (const std::size_t i : _toShow) {
+        Prop& prop = _propWaitingList[i];
+        Show(prop, rotationType, t);
+        _propAnimatingList.push_back(prop);
+        prop.leaving = true;
+        if (_cellSize != 0) Unbin(prop);
     }
-    if (anyShown) std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
+    if (!_toShow.empty()) std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
 
     bool anyRecycled = false;
     for (int i = static_cast<int>(_propAnimatingList.size()) - 1; i >= 0; --i) {

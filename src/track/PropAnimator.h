@@ -3,7 +3,10 @@
 // player's car comes near, grows it in along two curves, and gives the object back once the
 // world shredder has passed the prop's waypoint.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -22,7 +25,7 @@ public:
     PropAnimator(const engine::Template& templateObject, int expectedCount, float triggerDistanceSquared, float minScale,
                  float maxScale);
 
-    void AddProp(const Prop& prop) { _propWaitingList.push_back(prop); }
+    void AddProp(const Prop& prop);
 
     /// Runs every refreshRateSeconds of real time for as long as the owning component's object is
     /// active. A kind without curves (either one missing) shows its props at full scale at once.
@@ -42,6 +45,11 @@ public:
 
 private:
     void Show(Prop& prop, RotationType rotationType, float t);
+    /// Fills _toShow with the waiting-list indices of the props within the trigger distance of
+    /// carPos, highest index first.
+    void FindPropsToShow(const engine::Vector3& carPos);
+    [[nodiscard]] bool CellOf(const engine::Vector3& pos, std::int64_t& x, std::int64_t& z) const;
+    void Unbin(const Prop& prop);
 
     PropObjectPool _propPool;
     std::vector<Prop> _propWaitingList;
@@ -50,6 +58,16 @@ private:
     float _minScale, _maxScale;
     engine::Vector3 _originalScale{1, 1, 1};
     bool _originalScaleKnown = false;
+
+    // Waiting props binned by x/z into cells a little wider than the trigger distance, so a
+    // refresh only looks at the 3×3 cells around the car instead of every prop of the kind.
+    // Cells hold waitingSeq numbers; the waiting list stays sorted by them. Props too far out to
+    // bin are checked every refresh. A cell size of 0 means the kind scans its whole list.
+    double _cellSize = 0;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> _cells;
+    std::vector<std::size_t> _unbinned;
+    std::size_t _nextSeq = 0;
+    std::vector<std::size_t> _toShow;  // reused by every refresh
 };
 
 }  // namespace OrvaneRumblow::Track

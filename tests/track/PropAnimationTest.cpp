@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
@@ -166,5 +170,145 @@ TEST_F(PropAnimationTest, PoolGrowsByTwoWhenEveryCopyIsOut) {
     EXPECT_EQ(animator.animatingList().size(), 4u);
     EXPECT_EQ(animator.pool().Count(), 5);
 }
+
+// The refresh only looks at props near the car; whatever it looks at, the props it shows, and the
+// order it shows them in (which decides their random sizes and turns), must be those of a walk over
+// the whole waiting list from the back. The reference below is that walk.
+struct NearbyCase {
+    const char* name;
+    float triggerDistanceSquared;
+};
+void PrintTo(const NearbyCase& c, std::ostream* os) { *os << c.name; }
+
+class NearbyPropsTest : public PropAnimationTest, public ::testing::WithParamInterface<NearbyCase> {
+protected:
+    struct Placed {
+        Vector3 pos;
+        int id;
+    };
+    PropAnimator* animator = nullptr;
+    std::vector<Placed> reference;
+    int nextId = 0;
+    int refreshes = 0;
+    int shownTotal = 0;
+    int refreshesShowingSeveral = 0;
+
+    void Add(const Vector3& pos) {
+        // The id rides in previousWaypointIndex: nothing is recycled here, so nothing reads it.
+        animator->AddProp(PropAt(pos, nextId));
+        reference.push_back({pos, nextId});
+        ++nextId;
+    }
+    // Offsets from a spot, integral so the squared distances are exact: some land inside the
+    // trigger distance in each of the eight directions, some exactly on it, some just past it,
+    // some only past it because of their height.
+    void AddCluster(const Vector3& c) {
+        static const Vector3 kOffsets[] = {
+            {0, 0, 0},    {0, 1, 0},    {3, 0, -4},   {49, 0, 9},   {-49, 0, 9},  {49, 0, -9},  {-49, 0, -9},
+            {9, 0, 49},   {-9, 0, 49},  {9, 0, -49},  {-9, 0, -49}, {35, 0, 34},  {-35, 0, 34}, {35, 0, -34},
+            {-35, 0, -34}, {35, 0, 35}, {-35, 0, -35}, {36, 0, 35}, {-36, 0, -35}, {49, 7, 7},  {-7, 7, -49},
+            {50, 0, 0},   {0, 0, -50},  {-30, 0, 40}, {14, 0, -48}, {0, 50, 0},   {50, 0, 1},   {-1, 0, 50},
+            {30, 1, 40},  {0, 49, 9},   {0, 50, 1},   {60, 0, 0},   {-70, 0, 20}, {80, 0, -80}, {0, 0, 101},
+        };
+        for (const Vector3& o : kOffsets) Add(c + o);
+    }
+    void AddScattered(engine::Pcg32& rng, int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto coord = [&] { return std::floor(rng.NextFloatInclusive() * 3000.0f) - 1500.0f; };
+            const float x = coord();
+            const float z = coord();
+            Add({x, std::floor(rng.NextFloatInclusive() * 10.0f) - 5.0f, z});
+        }
+    }
+
+    void RefreshAndCompare(const Vector3& carPos) {
+        race->car.Get()->transform().SetPosition(carPos);
+        const std::size_t before = animator->animatingList().size();
+        animator->Refresh(nullptr, nullptr, PropAnimator::RotationType::RandomY, *race, false);
+        ++refreshes;
+
+        std::vector<int> expectedShown;
+        for (int i = static_cast<int>(reference.size()) - 1; i >= 0; --i) {
+            if (Vec3::SqrMagnitude(carPos - reference[static_cast<std::size_t>(i)].pos) <
+                GetParam().triggerDistanceSquared) {
+                expectedShown.push_back(reference[static_cast<std::size_t>(i)].id);
+                reference.erase(reference.begin() + i);
+            }
+        }
+        std::vector<int> shown;
+        const auto& animating = animator->animatingList();
+        for (std::size_t i = before; i < animating.size(); ++i) shown.push_back(animating[i].previousWaypointIndex);
+        ASSERT_EQ(shown, expectedShown) << "refresh " << refreshes << " with the car at " << carPos.x << ", "
+                                        << carPos.y << ", " << carPos.z;
+
+        std::vector<int> waiting, expectedWaiting;
+        for (const Prop& p : animator->waitingList()) waiting.push_back(p.previousWaypointIndex);
+        for (const Placed& p : reference) expectedWaiting.push_back(p.id);
+        ASSERT_EQ(waiting, expectedWaiting) << "refresh " << refreshes;
+
+        shownTotal += static_cast<int>(shown.size());
+        if (shown.size() >= 2) ++refreshesShowingSeveral;
+    }
+    // Drives from `from` to `to` in steps of about `step` metres, refreshing after each.
+    void Drive(const Vector3& from, const Vector3& to, float step) {
+        const int steps = std::max(1, static_cast<int>(Vec3::Distance(from, to) / step));
+        for (int s = 1; s <= steps && !HasFatalFailure(); ++s)
+            RefreshAndCompare(Vec3::Lerp(from, to, static_cast<float>(s) / static_cast<float>(steps)));
+    }
+};
+
+TEST_P(NearbyPropsTest, ShowsTheSamePropsInTheSameOrderAsAWalkOverTheWholeList) {
+    PropAnimator a(cactus, 16, GetParam().triggerDistanceSquared, 0.5f, 2.0f);
+    animator = &a;
+    engine::Pcg32 rng(7);
+
+    // Where the car stops: clusters sit around them, in every phase against any cell layout.
+    std::vector<Vector3> stops;
+    for (int k = 0; k < 24; ++k) {
+        stops.push_back({std::floor(rng.NextFloatInclusive() * 2400.0f) - 1200.0f, 0,
+                         std::floor(rng.NextFloatInclusive() * 2400.0f) - 1200.0f});
+    }
+    for (std::size_t k = 0; k < stops.size(); k += 2) AddCluster(stops[k]);
+    AddScattered(rng, 300);
+    // Far outside any sensible grid, and nowhere at all: never near the car, never a crash.
+    Add({3e12f, 0, -3e12f});
+    Add({std::nanf(""), 0, 0});
+
+    Vector3 car = {-1500, 0, -1500};
+    RefreshAndCompare(car);
+    for (std::size_t k = 0; k < stops.size() && !HasFatalFailure(); ++k) {
+        if (k == 5) {
+            // Props placed once refreshes have begun: around the car, ahead on the path, anywhere.
+            AddCluster(car);
+            AddCluster(stops[k + 2]);
+            AddCluster(stops[k + 1]);
+            AddScattered(rng, 60);
+            RefreshAndCompare(car);
+        }
+        if (k % 3 == 1) {
+            // A jump straight onto the spot shows a whole cluster in one refresh.
+            RefreshAndCompare(stops[k]);
+        } else {
+            Drive(car, stops[k], 7.5f);
+        }
+        car = stops[k];
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(refreshes, 100);
+    if (GetParam().triggerDistanceSquared > 1) {
+        EXPECT_GT(shownTotal, 150) << "the path must actually meet props";
+        EXPECT_GT(refreshesShowingSeveral, 10) << "the order within one refresh must be exercised";
+    } else if (GetParam().triggerDistanceSquared > 0) {
+        EXPECT_GT(shownTotal, 10) << "props right on the car's spots";
+    } else {
+        EXPECT_EQ(shownTotal, 0) << "nothing is nearer than no distance at all";
+    }
+    EXPECT_FALSE(animator->waitingList().empty()) << "some props must stay out of reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(TriggerDistances, NearbyPropsTest,
+                         ::testing::Values(NearbyCase{"fiftyMetres", 2500}, NearbyCase{"tiny", 1e-8f},
+                                           NearbyCase{"none", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
