@@ -73,13 +73,25 @@ protected:
     virtual void OnDestroy() {}
 
 public:
-    // Contact hooks are public so the physics layer can deliver them.
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
-    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // Contact hooks are public so the physics layer can deliver them. As with the step hooks,
+    // reaching a base version marks the hook unused for this component and the physics layer
+    // stops delivering it (every touching pair is delivered every step, to every component on
+    // both objects). Overrides never call these.
+    enum ContactHook : std::uint8_t {
+        kTriggerEnter = 1,
+        kTriggerStay = 2,
+        kTriggerExit = 4,
+        kCollisionEnter = 8,
+        kCollisionStay = 16,
+        kCollisionExit = 32
+    };
+    [[nodiscard]] bool HandlesContact(ContactHook hook) const { return !(_unusedContactHooks & hook); }
+    virtual void OnTriggerEnter(Collider& /*other*/) { _unusedContactHooks |= kTriggerEnter; }
+    virtual void OnTriggerStay(Collider& /*other*/) { _unusedContactHooks |= kTriggerStay; }
+    virtual void OnTriggerExit(Collider& /*other*/) { _unusedContactHooks |= kTriggerExit; }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionEnter; }
+    virtual void OnCollisionStay(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionStay; }
+    virtual void OnCollisionExit(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionExit; }
 
 private:
     friend class GameObject;
@@ -97,6 +109,7 @@ private:
     static constexpr std::uint8_t kNoFixedUpdate = 1 << kFixedUpdateHook, kNoUpdate = 1 << kUpdateHook,
                                   kNoLateUpdate = 1 << kLateUpdateHook;
     std::uint8_t _unusedHooks = 0;
+    std::uint8_t _unusedContactHooks = 0;
     std::size_t _hookIndex[kStepHooks] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                           static_cast<std::size_t>(-1)};
 };

@@ -251,15 +251,26 @@ void ContactTracker::DeliverSide(Pair& p, Phase phase, bool sideA) {
     if (Rigidbody* body = self->attachedRigidbody(); body && &body->gameObject() != &self->gameObject())
         targets[1] = &body->gameObject();
 
+    using Hook = Component::ContactHook;
+    static constexpr Hook kTriggerHooks[] = {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit};
+    static constexpr Hook kCollisionHooks[] = {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit};
+    const Hook hook = (p.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
     for (const Ref<GameObject>& target : targets) {
+        bool handlerRan = true;
         for (std::size_t i = 0;; ++i) {
-            // Handlers may deactivate or destroy anything, this object and the other collider included.
             GameObject* obj = target.Get();
-            if (!obj || !obj->activeInHierarchy() || obj->IsDestroyPending()) break;
+            if (!obj) break;
+            // Handlers may deactivate or destroy anything, this object and the other collider included.
+            if (handlerRan) {
+                if (!obj->activeInHierarchy() || obj->IsDestroyPending()) break;
+                other = otherRef.Get();
+                if (!other || !selfRef) return;
+                handlerRan = false;
+            }
             if (i >= obj->components().size()) break;
-            other = otherRef.Get();
-            if (!other || !selfRef) return;
             Component& c = *obj->components()[i];
+            if (!c.HandlesContact(hook)) continue;
+            handlerRan = true;
             if (p.trigger) {
                 switch (phase) {
                     case Phase::Enter: c.OnTriggerEnter(*other); break;

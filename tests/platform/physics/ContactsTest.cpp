@@ -294,6 +294,42 @@ TEST_F(Collisions, RestingContactReportsPointsNormalAndImpulse) {
     EXPECT_EQ(ballLog->Count("CollisionEnter"), 1);
 }
 
+// Components that handle only some contact hooks get exactly those, every time, beside
+// components that handle none (the physics layer stops calling hooks a component lacks).
+class OnlyStay : public Behaviour {
+public:
+    int stays = 0;
+    void OnCollisionStay(const Collision&) override { ++stays; }
+};
+class OnlyEnterAndExit : public Behaviour {
+public:
+    int enters = 0, exits = 0;
+    void OnCollisionEnter(const Collision&) override { ++enters; }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+};
+class Silent : public Behaviour {};
+
+TEST_F(Collisions, EachComponentHearsTheHooksItHandles) {
+    StaticBox("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    Rigidbody* ball = DynamicSphere("Ball", {0, 0.6f, 0}, 0.5f, 2.0f);
+    ball->gameObject().AddComponent<Silent>();
+    auto* stay = ball->gameObject().AddComponent<OnlyStay>();
+    auto* enterExit = ball->gameObject().AddComponent<OnlyEnterAndExit>();
+    auto* log = ball->gameObject().AddComponent<ContactLog>();
+    ball->gameObject().AddComponent<Silent>();
+    Steps(StepsFor(1));
+    EXPECT_EQ(enterExit->enters, 1);
+    EXPECT_EQ(stay->stays, log->Count("CollisionStay"));
+    EXPECT_GT(stay->stays, 30);
+    ball->AddForce({0, 10, 0}, ForceMode::VelocityChange);
+    Steps(10);
+    EXPECT_EQ(enterExit->exits, 1);
+    EXPECT_EQ(enterExit->enters, 1);
+    Steps(StepsFor(2));  // lands again
+    EXPECT_EQ(enterExit->enters, 2);
+    EXPECT_EQ(stay->stays, log->Count("CollisionStay"));
+}
+
 TEST_F(Collisions, CompoundPartsAreSeparatePairsAndTheBodyHearsThemAll) {
     StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
     GameObject* cart = Make("Cart", {0, 0.5f, 0});
