@@ -87,7 +87,7 @@ void BastionEffect::Initialize() {
     _blockWorldCenters.clear();
     _changedBlocks.clear();
     _writtenMeshVersion = 0;
-    const Vector3 hidden(0, 9999.0f, 0);
+    const Vector3 hidden = kHidden;
     _hasLooseVertices = false;
     for (std::size_t i = 0; i < _vertices.size(); ++i) {
         _vertices[i] += hidden;
@@ -130,10 +130,22 @@ void BastionEffect::WriteMesh() {
         renderer->mesh->vertexCount() != static_cast<int>(_vertices.size()))
         return;
     if (_verticesStale) {
+        // Each block from its state: blocks sliding in were placed by this step already; one that
+        // settled while nothing was drawn sits where its slide ends, a flattened one at rest.
+        const Vector3 settled = -(_blockOffsetAtStart * _blockAnimationCurve.Evaluate(1.0f));
         for (std::size_t b = 0; b < _blocks.size(); ++b) {
-            const std::vector<Vector3>& from = _blockFromStart[b] ? _vertPositionsAtAnimStart : _originalVertices;
-            for (int index : _blocks[b])
-                _vertices[static_cast<std::size_t>(index)] = from[static_cast<std::size_t>(index)] + _blockShifts[b];
+            switch (_blocStatuses[b]) {
+                case AnimationState::Waiting: SetBlockVertices(b, _originalVertices, kHidden); break;
+                case AnimationState::Animating:  // as this step left it (one set off just now still waits above)
+                    SetBlockVertices(b, _blockFromStart[b] ? _vertPositionsAtAnimStart : _originalVertices, _blockShifts[b]);
+                    break;
+                case AnimationState::Finished:
+                    if (_blockFromStart[b])
+                        SetBlockVertices(b, _vertPositionsAtAnimStart, settled);
+                    else
+                        SetBlockVertices(b, _originalVertices, Vector3(0));
+                    break;
+            }
         }
         _verticesStale = false;
         _writtenMeshVersion = 0;  // the whole piece goes out
@@ -204,8 +216,14 @@ void BastionEffect::Run() {
         switch (_blocStatuses[b]) {
             case AnimationState::Animating: {
                 const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
-                const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
-                SetBlockVertices(b, _vertPositionsAtAnimStart, -removed);
+                if (engine::Drawing::enabled()) {
+                    const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
+                    SetBlockVertices(b, _vertPositionsAtAnimStart, -removed);
+                } else {  // where it is gets worked out when drawing resumes
+                    _blockFromStart[b] = true;
+                    _verticesStale = true;
+                    _dirty = true;
+                }
                 if (u >= 1.0f) {
                     _blocStatuses[b] = AnimationState::Finished;
                     --_animatingBlocks;

@@ -76,6 +76,7 @@ private:
     std::vector<Box> _blockRestBoxes, _blockStartBoxes, _blockBoxes;
     // Where each block's vertices are now: rest or start positions moved by a shift. While no
     // frame is drawn only this is kept, and the vertices are written when drawing resumes.
+    static constexpr engine::Vector3 kHidden{0, 9999.0f, 0};  // a waiting block's shift: out of sight
     std::vector<engine::Vector3> _blockShifts;
     std::vector<bool> _blockFromStart;
     bool _verticesStale = false;
