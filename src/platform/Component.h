@@ -65,7 +65,7 @@ protected:
     virtual void Start() {}
     // The per-step hooks. Most components override none or one of them; reaching a base
     // version marks that hook unused for this component, and the world stops calling it (the
-    // calls into empty bodies were a tenth of a headless race). Overrides never call these.
+    // calls into empty bodies took near a tenth of a headless race). Overrides never call these.
     virtual void FixedUpdate() { _unusedHooks |= kNoFixedUpdate; }
     virtual void Update() { _unusedHooks |= kNoUpdate; }
     virtual void LateUpdate() { _unusedHooks |= kNoLateUpdate; }
