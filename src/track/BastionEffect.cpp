@@ -84,6 +84,7 @@ void BastionEffect::Initialize() {
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
     _animatingBlocks = 0;
+    _finishedBlocks = 0;
     _blockWorldCenters.clear();
     _changedBlocks.clear();
     _writtenMeshVersion = 0;
@@ -179,11 +180,18 @@ void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flatte
         if (engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared) continue;
         SetBlockVertices(b, _originalVertices, Vector3(0));
         _blocStatuses[b] = AnimationState::Finished;
+        ++_finishedBlocks;
     }
 }
 
 void BastionEffect::Run() {
     if (!_initialized) return;
+    // A piece whose every block is in place has nothing left to reveal: most of the road behind
+    // the car. Only a write still owed (drawing resumed) is left to do.
+    if (_finishedBlocks == _blocks.size()) {
+        WriteMesh();
+        return;
+    }
     IRaceProgress* race = _race.Get();
     if (!race) {
         _race = RaceProgressRef::Find();
@@ -227,6 +235,7 @@ void BastionEffect::Run() {
                 if (u >= 1.0f) {
                     _blocStatuses[b] = AnimationState::Finished;
                     --_animatingBlocks;
+                    ++_finishedBlocks;
                 }
                 break;
             }

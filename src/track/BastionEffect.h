@@ -89,6 +89,7 @@ private:
     engine::Vector3 _reachCenter{0, 0, 0};
     float _reachRadius = 0;
     int _animatingBlocks = 0;
+    std::size_t _finishedBlocks = 0;
 };
 
 }  // namespace OrvaneRumblow::Track
