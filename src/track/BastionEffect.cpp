@@ -107,8 +107,8 @@ void BastionEffect::Initialize() {
     _initialized = true;
 }
 
-void BastionEffect::SetBlockVertices(std::size_t block, const std::vector<Vector3>& from, const Vector3& shift) {
-    const bool fromStart = &from == &_vertPositionsAtAnimStart;
+void BastionEffect::SetBlockVertices(std::size_t block, bool fromStart, const Vector3& shift) {
+    const std::vector<Vector3>& from = fromStart ? _vertPositionsAtAnimStart : _originalVertices;
     _blockShifts[block] = shift;
     _blockFromStart[block] = fromStart;
     // Adding the same offset to every vertex keeps the smallest the smallest, so the moved rest
@@ -136,15 +136,15 @@ void BastionEffect::WriteMesh() {
         const Vector3 settled = -(_blockOffsetAtStart * _blockAnimationCurve.Evaluate(1.0f));
         for (std::size_t b = 0; b < _blocks.size(); ++b) {
             switch (_blocStatuses[b]) {
-                case AnimationState::Waiting: SetBlockVertices(b, _originalVertices, kHidden); break;
+                case AnimationState::Waiting: SetBlockVertices(b, false, kHidden); break;
                 case AnimationState::Animating:  // as this step left it (one set off just now still waits above)
-                    SetBlockVertices(b, _blockFromStart[b] ? _vertPositionsAtAnimStart : _originalVertices, _blockShifts[b]);
+                    SetBlockVertices(b, _blockFromStart[b], _blockShifts[b]);
                     break;
                 case AnimationState::Finished:
                     if (_blockFromStart[b])
-                        SetBlockVertices(b, _vertPositionsAtAnimStart, settled);
+                        SetBlockVertices(b, true, settled);
                     else
-                        SetBlockVertices(b, _originalVertices, Vector3(0));
+                        SetBlockVertices(b, false, Vector3(0));
                     break;
             }
         }
@@ -178,7 +178,7 @@ void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flatte
     for (std::size_t b = 0; b < _blocks.size(); ++b) {
         if (_blocStatuses[b] != AnimationState::Waiting) continue;
         if (engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared) continue;
-        SetBlockVertices(b, _originalVertices, Vector3(0));
+        SetBlockVertices(b, false, Vector3(0));
         _blocStatuses[b] = AnimationState::Finished;
         ++_finishedBlocks;
     }
@@ -226,7 +226,7 @@ void BastionEffect::Run() {
                 const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
                 if (engine::Drawing::enabled()) {
                     const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
-                    SetBlockVertices(b, _vertPositionsAtAnimStart, -removed);
+                    SetBlockVertices(b, true, -removed);
                 } else {  // where it is gets worked out when drawing resumes
                     _blockFromStart[b] = true;
                     _verticesStale = true;

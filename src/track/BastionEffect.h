@@ -71,7 +71,8 @@ private:
     struct Box {
         engine::Vector3 lo, hi;
     };
-    void SetBlockVertices(std::size_t block, const std::vector<engine::Vector3>& from, const engine::Vector3& shift);
+    /// Places a block at its rest (or, `fromStart`, its start) positions moved by `shift`.
+    void SetBlockVertices(std::size_t block, bool fromStart, const engine::Vector3& shift);
     void WriteMesh();
     std::vector<Box> _blockRestBoxes, _blockStartBoxes, _blockBoxes;
     // Where each block's vertices are now: rest or start positions moved by a shift. While no

@@ -586,64 +586,72 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
         c._object->setWorldTransform(pose);
         return;
     }
-    btVector3 lo, hi;
-    c._object->getCollisionShape()->getAabb(c._object->getWorldTransform(), lo, hi);
-    c._object->setWorldTransform(pose);
-    FitStaticBox(*c._object);
-    WakeBodiesAround(*c._object, lo, hi, true);
-}
-
-void PhysicsWorld::FitStaticBox(btCollisionObject& o) {
-    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-    if (!proxy) return;
-    btVector3 lo, hi;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-    const bool inside = proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
-                        hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
-    if (inside) return;
-    // Static geometry that moves or grows every step (a prop popping up, a swinging hazard)
-    // gets its broadphase box with room to spare: re-boxing it in Bullet's tree, and looking
-    // for new pairs, at every step cost more than the rest of the step. The box only sorts out
-    // candidates; every contact and query still tests the shape itself.
-    const btVector3 room = (hi - lo) * 0.5f + btVector3(0.1f, 0.1f, 0.1f);
-    _broadphase->setAabb(proxy, lo - room, hi + room, _dispatcher.get());
+    btVector3 wasLo, wasHi;
+    BoxOf(*c._object, wasLo, wasHi);
+    SettleStatic(c, wasLo, wasHi);
 }
 
 bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
     if (c.shape() == ColliderShape::Mesh || !c._object) return false;
     // A primitive that grows or shrinks (a prop popping up) swaps its shape in place: taking it out
     // of the broadphase and putting it back every step cost more than the rest of the step.
-    btVector3 lo, hi;
-    c._object->getCollisionShape()->getAabb(c._object->getWorldTransform(), lo, hi);
+    btVector3 wasLo, wasHi;
+    BoxOf(*c._object, wasLo, wasHi);
     const std::unique_ptr<btCollisionShape> old = std::move(c._bulletShape);
     BuildShape(c, scale);
     c._object->setCollisionShape(c._bulletShape.get());
     ForgetCachedContacts(c);  // pair algorithms may still point at the old shape
-    c._object->setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
-    FitStaticBox(*c._object);
-    WakeBodiesAround(*c._object, lo, hi, true);
+    SettleStatic(c, wasLo, wasHi);
     return true;
 }
 
-void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) { WakeBodiesAround(o, {}, {}, false); }
-
-void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o, btVector3 lo, btVector3 hi, bool withBox) {
-    btVector3 now0, now1;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), now0, now1);
-    const btVector3 margin(0.05f, 0.05f, 0.05f);
-    const bool twoBoxes = withBox && !TestAabbAgainstAabb2(lo, hi, now0, now1);  // a jump, not one long box
-    if (withBox && !twoBoxes) {
-        now0.setMin(lo);
-        now1.setMax(hi);
+void PhysicsWorld::SettleStatic(Collider& c, const btVector3& wasLo, const btVector3& wasHi) {
+    btCollisionObject& o = *c._object;
+    o.setWorldTransform(ToBt(ShapeCenterWorld(c), c.transform().rotation()));
+    btVector3 lo, hi;
+    BoxOf(o, lo, hi);
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        const bool inside = proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() && proxy->m_aabbMin.z() <= lo.z() &&
+                            hi.x() <= proxy->m_aabbMax.x() && hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
+        // Static geometry that moves or grows every step (a prop popping up, a swinging hazard)
+        // gets its broadphase box with room to spare: re-boxing it in Bullet's tree, and looking
+        // for new pairs, at every step cost more than the rest of the step. The box only sorts
+        // out candidates; every contact and query still tests the shape itself.
+        if (!inside) {
+            const btVector3 room = (hi - lo) * 0.5f + btVector3(0.1f, 0.1f, 0.1f);
+            _broadphase->setAabb(proxy, lo - room, hi + room, _dispatcher.get());
+        }
     }
+    // Bodies asleep where it was or where it is now. One box round both when they overlap; a
+    // jump far away wakes round each end, not everything in between.
+    if (TestAabbAgainstAabb2(wasLo, wasHi, lo, hi)) {
+        lo.setMin(wasLo);
+        hi.setMax(wasHi);
+    } else {
+        WakeBodiesIn(wasLo, wasHi);
+    }
+    WakeBodiesIn(lo, hi);
+}
+
+void PhysicsWorld::BoxOf(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+}
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    BoxOf(o, lo, hi);
+    WakeBodiesIn(lo, hi);
+}
+
+void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
     // The bodies are few next to the static geometry in the broadphase: looking at each sleeping
     // one costs less than a query of Bullet's trees.
     for (Rigidbody* rb : _bodies) {
         btRigidBody& body = *rb->_body;
         const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
-        if (!proxy || body.getActivationState() != ISLAND_SLEEPING) continue;
-        if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, now0 - margin, now1 + margin) ||
-            (twoBoxes && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo - margin, hi + margin)))
+        if (proxy && body.getActivationState() == ISLAND_SLEEPING &&
+            TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo - margin, hi + margin))
             body.activate(true);
     }
 }
@@ -711,10 +719,12 @@ void PhysicsWorld::SyncPoses() {
             c->_poseKey = key;
             const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
             const bool underBody = c->shape() != ColliderShape::Mesh && FindHost(*c);
-            if (underBody || (scale != c->_builtScale && !ReshapeStatic(*c, scale)))
+            if (underBody)
                 replace.push_back(c);
             else if (scale == c->_builtScale)
                 PlaceStatic(*c);
+            else if (!ReshapeStatic(*c, scale))
+                replace.push_back(c);
         }
         noteLayer(*c);
     }

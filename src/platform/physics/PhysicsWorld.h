@@ -197,16 +197,17 @@ private:
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
-    /// Gives a moved static object a broadphase box that holds its shape, with room to spare.
-    void FitStaticBox(btCollisionObject& o);
     /// Rebuilds a static primitive's shape for a new scale without leaving the broadphase; false
     /// for what must be rebuilt from scratch (meshes).
     bool ReshapeStatic(Collider& c, const Vector3& absScale);
+    /// Puts a moved or reshaped static object at its transform, gives it a broadphase box that
+    /// holds it with room to spare, and wakes the bodies asleep where it was (`wasLo`..`wasHi`)
+    /// or is now.
+    void SettleStatic(Collider& c, const btVector3& wasLo, const btVector3& wasHi);
+    static void BoxOf(const btCollisionObject& o, btVector3& lo, btVector3& hi);
     /// Bodies asleep on static geometry that moves or goes would hang in the air: wake them.
     void WakeBodiesAround(const btCollisionObject& o);
-    /// The same for the object's box together with the box from `lo` to `hi` (where it was
-    /// before a move), in one query.
-    void WakeBodiesAround(const btCollisionObject& o, btVector3 lo, btVector3 hi, bool withBox);
+    void WakeBodiesIn(const btVector3& lo, const btVector3& hi);
     void SyncPoses();
     void ApplyForces(float dt);
     void WriteBack();
