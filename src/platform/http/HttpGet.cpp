@@ -112,9 +112,7 @@ GetResult Get(const GetRequest& request) {
     const auto deadline =
         std::chrono::steady_clock::now() +
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(t));
-    bool tooLarge = false, tooSlow = false;
-    int status = 0;
-    std::string body;
+    Exchange exchange;
     httplib::Result result{nullptr, httplib::Error::Unknown};
     bool watchdogFired = false;
     {
@@ -122,32 +120,40 @@ GetResult Get(const GetRequest& request) {
         result = client.Get(
             url.path, headers,
             [&](const httplib::Response& response) {
-                status = response.status;
-                return status == 200;
+                exchange.status = response.status;
+                return exchange.status == 200;
             },
             [&](const char* data, std::size_t length) {
-                if (body.size() + length > request.maxBytes) return !(tooLarge = true);
-                if (std::chrono::steady_clock::now() > deadline) return !(tooSlow = true);
-                body.append(data, length);
+                if (exchange.body.size() + length > request.maxBytes) return !(exchange.tooLarge = true);
+                if (std::chrono::steady_clock::now() > deadline) return !(exchange.tooSlow = true);
+                exchange.body.append(data, length);
                 return true;
             });
         watchdogFired = watchdog.fired();
     }
-    out.status = status;
-    if (tooLarge) {
+    exchange.completed = static_cast<bool>(result);
+    exchange.pastDeadline = watchdogFired || std::chrono::steady_clock::now() >= deadline;
+    if (!exchange.completed) exchange.failure = httplib::to_string(result.error());
+    return Judge(std::move(exchange), t, request.maxBytes);
+}
+
+GetResult Judge(Exchange exchange, double timeoutSeconds, std::size_t maxBytes) {
+    GetResult out;
+    out.status = exchange.status;
+    if (exchange.tooLarge) {
         out.networkError = true;
-        out.error = "the answer is larger than " + std::to_string(request.maxBytes) + " bytes";
-    } else if (tooSlow || watchdogFired) {
+        out.error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";
+    } else if (exchange.tooSlow || (!exchange.completed && exchange.pastDeadline)) {
         out.networkError = true;
-        out.error = fmt::format("no complete answer within {:g} s", t);
-    } else if (status != 0 && status != 200) {
+        out.error = fmt::format("no complete answer within {:g} s", timeoutSeconds);
+    } else if (exchange.status != 0 && exchange.status != 200) {
         out.httpError = true;
-        out.error = "HTTP/1.1 " + std::to_string(status);
-    } else if (!result) {
+        out.error = "HTTP/1.1 " + std::to_string(exchange.status);
+    } else if (!exchange.completed) {
         out.networkError = true;
-        out.error = httplib::to_string(result.error());
+        out.error = exchange.failure;
     } else {
-        out.body = std::move(body);
+        out.body = std::move(exchange.body);
     }
     return out;
 }

@@ -34,6 +34,26 @@ struct GetResult {
     [[nodiscard]] bool ok() const { return !networkError && !httpError; }
 };
 
+/// What one exchange came to, before it is put into words. Kept apart from the network code so
+/// the judgement can be checked on its own.
+struct Exchange {
+    bool tooLarge = false;
+    /// The body was still arriving at the deadline.
+    bool tooSlow = false;
+    /// The call returned at or after the deadline. httplib's own time-outs equal the whole
+    /// allowance but start later, so a failure past the deadline is the deadline's doing, whether
+    /// the watchdog's stop or a read time-out got there first.
+    bool pastDeadline = false;
+    int status = 0;
+    /// httplib reported success.
+    bool completed = false;
+    std::string failure;  ///< httplib's name for its error when not completed
+    std::string body;
+};
+
+/// The result a caller sees for that exchange.
+GetResult Judge(Exchange exchange, double timeoutSeconds, std::size_t maxBytes);
+
 /// Blocking; call it on a worker thread.
 GetResult Get(const GetRequest& request);
 

@@ -110,6 +110,11 @@ protected:
         }
         return frames;
     }
+    std::string Warnings() const {
+        std::string all;
+        for (const std::string& m : log.Messages(engine::LogLevel::Warning)) all += "\n  " + m;
+        return all;
+    }
 };
 
 TEST_P(PlayerLocationTest, ReplyDecidesTheStoredCode) {
@@ -121,7 +126,7 @@ TEST_P(PlayerLocationTest, ReplyDecidesTheStoredCode) {
     engine::GameObject::Create("PlayerLocation")->AddComponent<PlayerLocation>();
 
     const int frames = RunUntilLogged(c.expectedLog, std::chrono::seconds(10));
-    ASSERT_TRUE(log.Contains(c.expectedLog)) << "the request never ended (guard: 10 s)";
+    ASSERT_TRUE(log.Contains(c.expectedLog)) << "not logged within 10 s; warnings were: " << Warnings();
     // The game kept running while the request was out: frames went on before the answer.
     EXPECT_GT(frames, 1);
     EXPECT_EQ(server.requests.load(), 1);
