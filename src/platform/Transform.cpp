@@ -212,7 +212,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z});
     }
-    Touch();
+    NoteParentChanged();
 
     const bool nowActive = _gameObject->activeInHierarchy();
     if (_gameObject->_born && wasActive != nowActive) {

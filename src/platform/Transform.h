@@ -92,11 +92,17 @@ public:
     /// equal keys mean an unchanged pose relative to `stop` (the world, when null), without
     /// working the pose out.
     [[nodiscard]] std::uint64_t chainKey(const Transform* stop = nullptr) const;
+    /// Increases whenever any transform anywhere gets a new parent or loses its parent.
+    [[nodiscard]] static std::uint64_t reparentCount() { return s_reparents; }
 
 private:
     friend class GameObject;
     friend class World;
     void Touch() { ++_version; }
+    void NoteParentChanged() {
+        Touch();
+        ++s_reparents;
+    }
     static void MoveSubtreeToScene(GameObject& obj, class Scene& from, class Scene& to);
 
     GameObject* _gameObject;
@@ -106,6 +112,7 @@ private:
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     std::uint64_t _version = 0;
+    inline static std::uint64_t s_reparents = 0;  // parent changes so far, anywhere
 };
 
 }  // namespace engine

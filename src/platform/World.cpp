@@ -385,6 +385,7 @@ void World::TearDown(GameObject& root) {
     if (tr._parent) {
         std::erase(tr._parent->_children, &tr);
         tr._parent = nullptr;
+        tr.NoteParentChanged();
     } else {
         r->scene().RemoveRoot(r);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "common/Vector3Math.h"
@@ -38,6 +39,7 @@ void PropAnimator::AddProp(const Prop& prop) {
     Prop& added = _propWaitingList.emplace_back(prop);
     added.leaving = false;
     added.waitingSeq = _nextSeq++;
+    _clearance = 0;
     if (_cellSize == 0) return;
     std::int64_t x = 0, z = 0;
     if (CellOf(added.pos, x, z))
@@ -76,12 +78,17 @@ void PropAnimator::FindPropsToShow(const Vector3& carPos) {
             if (near(i)) _toShow.push_back(i);
         return;
     }
+    if (_clearance > 0 && Vec3::SqrMagnitude(carPos - _clearFrom) < _clearance * _clearance) return;
+    float nearestOther = std::numeric_limits<float>::infinity();  // squared, of the props left waiting
     const auto check = [&](const std::vector<std::size_t>& seqs) {
         for (const std::size_t seq : seqs) {
             const auto it = std::lower_bound(_propWaitingList.begin(), _propWaitingList.end(), seq,
                                              [](const Prop& p, std::size_t s) { return p.waitingSeq < s; });
             const auto i = static_cast<std::size_t>(it - _propWaitingList.begin());
-            if (near(i)) _toShow.push_back(i);
+            if (near(i))
+                _toShow.push_back(i);
+            else
+                nearestOther = std::min(nearestOther, Vec3::SqrMagnitude(carPos - _propWaitingList[i].pos));
         }
     };
     for (std::int64_t x = carX - 1; x <= carX + 1; ++x) {
@@ -92,6 +99,18 @@ void PropAnimator::FindPropsToShow(const Vector3& carPos) {
     check(_unbinned);
     // The order the whole-list walk from the back would have found them in.
     std::sort(_toShow.begin(), _toShow.end(), std::greater<>());
+
+    // A prop outside the 3×3 cells is at least as far as the cells' nearest edge; one inside
+    // is at least as far as the nearest one checked. Until the car has closed that gap down
+    // to the trigger distance, no search can find anything. The slack covers rounding in the
+    // binning and in the distance test.
+    const double cellsLeft = static_cast<double>(carX - 1) * _cellSize, cellsRight = static_cast<double>(carX + 2) * _cellSize;
+    const double cellsBack = static_cast<double>(carZ - 1) * _cellSize, cellsFront = static_cast<double>(carZ + 2) * _cellSize;
+    const double edge = std::min({carPos.x - cellsLeft, cellsRight - carPos.x, carPos.z - cellsBack, cellsFront - carPos.z});
+    const double reach = std::sqrt(static_cast<double>(_triggerDistanceSquared));
+    const double gap = std::min(edge, std::sqrt(static_cast<double>(nearestOther))) - reach - (0.01 * reach + 1e-3);
+    _clearFrom = carPos;
+    _clearance = gap > 0 ? static_cast<float>(gap) : 0.0f;
 }
 
 void PropAnimator::RandomizeScale(Prop& prop, float minFactor, float maxFactor) const {
@@ -155,12 +174,20 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
         Prop& prop = _propWaitingList[i];
         Show(prop, rotationType, t);
         _propAnimatingList.push_back(prop);
+        if (prop.animationFinished)
+            _lowestGrownWaypoint = std::min(_lowestGrownWaypoint, prop.previousWaypointIndex);
+        else
+            ++_growing;
         prop.leaving = true;
         if (_cellSize != 0) Unbin(prop);
     }
     if (!_toShow.empty()) std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
 
+    // Most refreshes have nothing growing and nothing the shredder has passed.
+    if (_growing == 0 && (!recycleObjects || *shredderWaypoint < _lowestGrownWaypoint)) return;
     bool anyRecycled = false;
+    int growing = 0;
+    int lowestGrown = std::numeric_limits<int>::max();
     for (int i = static_cast<int>(_propAnimatingList.size()) - 1; i >= 0; --i) {
         Prop& prop = _propAnimatingList[static_cast<std::size_t>(i)];
         if (!curveXZ || !curveY) {
@@ -172,6 +199,10 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
                 const float xz = curveXZ->Evaluate(u) * prop.scale;
                 obj->transform().SetLocalScale({xz, curveY->Evaluate(u) * prop.scale, xz});
             }
+            if (prop.animationFinished)
+                lowestGrown = std::min(lowestGrown, prop.previousWaypointIndex);
+            else
+                ++growing;
             continue;
         }
         if (recycleObjects && *shredderWaypoint >= prop.previousWaypointIndex) {
@@ -179,8 +210,12 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
             prop.transform = nullptr;
             prop.leaving = true;
             anyRecycled = true;
+        } else {
+            lowestGrown = std::min(lowestGrown, prop.previousWaypointIndex);
         }
     }
+    _growing = growing;
+    _lowestGrownWaypoint = lowestGrown;
     if (anyRecycled) std::erase_if(_propAnimatingList, [](const Prop& p) { return p.leaving; });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,16 @@ private:
     std::vector<std::size_t> _unbinned;
     std::size_t _nextSeq = 0;
     std::vector<std::size_t> _toShow;  // reused by every refresh
+
+    // After a search that found nothing, no waiting prop can come within the trigger distance
+    // until the car has moved _clearance from _clearFrom (0: search again).
+    engine::Vector3 _clearFrom{0, 0, 0};
+    float _clearance = 0;
+
+    // What the animating list holds, so a refresh with nothing to grow or give back skips it:
+    // how many props are still growing, and the lowest waypoint among those grown.
+    int _growing = 0;
+    int _lowestGrownWaypoint = std::numeric_limits<int>::max();
 };
 
 }  // namespace OrvaneRumblow::Track

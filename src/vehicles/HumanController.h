@@ -47,6 +47,8 @@ public:
     engine::Ref<OnScreenButton> _leftButtonTwoPlayer, _rightButtonTwoPlayer;
     engine::Ref<engine::FloatingJoystick> _floatingJoystick;
 
+    [[nodiscard]] bool DrivenByPlayer() const final { return true; }
+
 protected:
     void Start() override;
     void Update() override;

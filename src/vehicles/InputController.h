@@ -23,6 +23,11 @@ public:
     void UseAction(bool value) { if (IsActive) actionEvent.Invoke(value); }
     void Turn(float value) { if (IsActive) turnEvent.Invoke(value); }
 
+    /// A person (or the autoplay bot in their seat) drives through this controller. Asked many
+    /// times a step by everything that follows the player's car, so it is a virtual call rather
+    /// than a type check.
+    [[nodiscard]] virtual bool DrivenByPlayer() const { return false; }
+
     bool IsActive = false;
 };
 

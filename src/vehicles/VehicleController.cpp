@@ -13,7 +13,8 @@ namespace OrvaneRumblow {
 void VehicleController::Awake() { _raceCoordinator = VehicleRaceRef::Find(); }
 
 bool VehicleController::IsHuman() const {
-    return dynamic_cast<HumanController*>(_inputController.Get()) != nullptr;
+    const InputController* input = _inputController.Get();
+    return input && input->DrivenByPlayer();
 }
 
 void VehicleController::SetAllowControls(bool value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Mathf.h"
@@ -74,6 +75,52 @@ TEST_F(PropAnimationTest, RecyclingOffKeepsFinishedProps) {
     animator.Refresh(nullptr, nullptr, PropAnimator::RotationType::Tangent, *race, false);
     animator.Refresh(nullptr, nullptr, PropAnimator::RotationType::Tangent, *race, false);
     EXPECT_EQ(animator.animatingList().size(), 1u);
+}
+
+// Props shown at different times, with different waypoints, some growing while others wait:
+// each goes back once it has grown and the shredder has reached its waypoint, and not before.
+TEST_F(PropAnimationTest, EachPropGoesBackOnceGrownAndPassedWhateverTheOthersAreDoing) {
+    const auto xz = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    const auto y = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    PropAnimator animator(cactus, 4, 3000, 1, 1);
+    for (const auto& [z, waypoint] : {std::pair{5.0f, 2}, std::pair{6.0f, 5}, std::pair{300.0f, 1}, std::pair{302.0f, 4}}) {
+        Prop p = PropAt({0, 0, z}, waypoint);
+        p.animationSpeed = 2;  // grown in half a second
+        animator.AddProp(p);
+    }
+    struct Step {
+        float seconds;  // game time passed before the refresh
+        float carZ;
+        int shredder;
+        std::vector<int> expected;  // waypoints of the props out after the refresh, in list order
+    };
+    const Step steps[] = {
+        {0.0f, 0, 0, {5, 2}},        // both near props shown, growing
+        {0.25f, 0, 3, {5, 2}},       // the shredder has passed 2, but that prop is still growing
+        {0.3f, 0, 3, {5, 2}},        // both finish growing in this refresh
+        {0.1f, 0, 3, {5}},           // grown and passed: back in the pool
+        {0.1f, 300, 3, {5, 4, 1}},   // the far pair shown; 1 is passed already but growing
+        {0.1f, 300, 3, {5, 4, 1}},
+        {0.1f, 300, 4, {5, 4, 1}},   // 4 passed too, still growing
+        {0.4f, 300, 4, {5, 4, 1}},   // both finish
+        {0.1f, 300, 4, {5}},         // both go back together
+        {0.5f, 300, 4, {5}},         // nothing growing, nothing passed: stays
+        {0.1f, 300, 5, {}},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        ++n;
+        if (step.seconds > 0) Seconds(step.seconds);
+        race->car.Get()->transform().SetPosition({0, 0, step.carZ});
+        race->shredderWaypoint = step.shredder;
+        animator.Refresh(&xz, &y, PropAnimator::RotationType::Tangent, *race, true);
+        std::vector<int> out;
+        for (const Prop& p : animator.animatingList()) out.push_back(p.previousWaypointIndex);
+        ASSERT_EQ(out, step.expected) << "step " << n;
+        for (const Prop& p : animator.animatingList())
+            ASSERT_TRUE(p.transform.Get() && p.transform.Get()->activeSelf()) << "step " << n;
+    }
+    EXPECT_EQ(animator.pool().Count(), 4);
 }
 
 struct TriggerCase {

@@ -87,6 +87,10 @@ private:
     Vector3 _relPosition{0, 0, 0};  // pose relative to the host's object (m, unscaled frame)
     Quaternion _relRotation{1, 0, 0, 0};
     std::uint64_t _poseKey = 0;     // transform chain fingerprint the pose was taken from
+    // The reparent count and the world's body-change count when this static collider was last
+    // found to have no body above it; while both stand, it still has none.
+    std::uint64_t _hostlessAtReparents = ~std::uint64_t{0};
+    std::uint64_t _hostlessAtBodies = ~std::uint64_t{0};
     int _layer = 0;
     // world-scale geometry, for queries and mass
     float _scaledRadius = 0;

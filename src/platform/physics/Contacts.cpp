@@ -229,6 +229,22 @@ void ContactTracker::DeliverSide(Pair& p, Phase phase, bool sideA) {
     if (phase == Phase::Enter) (sideA ? p.enteredA : p.enteredB) = true;
     if (phase == Phase::Exit) (sideA ? p.enteredA : p.enteredB) = false;
 
+    using Hook = Component::ContactHook;
+    static constexpr Hook kTriggerHooks[] = {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit};
+    static constexpr Hook kCollisionHooks[] = {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit};
+    const Hook hook = (p.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
+    // Most sides have no handler at all (the road under every tyre): settle that before
+    // building anything to hand over.
+    Rigidbody* body = self->attachedRigidbody();
+    GameObject* bodyObject = body && &body->gameObject() != &self->gameObject() ? &body->gameObject() : nullptr;
+    const auto handles = [hook](const GameObject* obj) {
+        if (!obj) return false;
+        for (const auto& c : obj->components())
+            if (c->HandlesContact(hook)) return true;
+        return false;
+    };
+    if (!handles(&self->gameObject()) && !handles(bodyObject)) return;
+
     Collision collision;
     if (!p.trigger) {
         collision.collider = other;
@@ -247,14 +263,7 @@ void ContactTracker::DeliverSide(Pair& p, Phase phase, bool sideA) {
         }
     }
 
-    Ref<GameObject> targets[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* body = self->attachedRigidbody(); body && &body->gameObject() != &self->gameObject())
-        targets[1] = &body->gameObject();
-
-    using Hook = Component::ContactHook;
-    static constexpr Hook kTriggerHooks[] = {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit};
-    static constexpr Hook kCollisionHooks[] = {Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit};
-    const Hook hook = (p.trigger ? kTriggerHooks : kCollisionHooks)[static_cast<int>(phase)];
+    const Ref<GameObject> targets[2] = {&self->gameObject(), bodyObject};
     for (const Ref<GameObject>& target : targets) {
         bool handlerRan = true;
         for (std::size_t i = 0;; ++i) {

@@ -257,11 +257,13 @@ void PhysicsWorld::Disable(Collider& c) {
 void PhysicsWorld::Enable(Rigidbody& rb) {
     rb._world = this;
     rb._wanted = true;
+    ++_bodyChanges;
     _pending.emplace_back(&rb);
 }
 
 void PhysicsWorld::Disable(Rigidbody& rb) {
     rb._wanted = false;
+    ++_bodyChanges;
     if (rb._body) UnregisterBody(rb);
     // A pooled object comes back as new.
     rb._velocity = Vector3(0);
@@ -293,6 +295,14 @@ Rigidbody* PhysicsWorld::FindHost(const Collider& c) {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->_wanted) return rb;
     return nullptr;
+}
+
+bool PhysicsWorld::GainedHost(Collider& c) {
+    if (c._hostlessAtReparents == Transform::reparentCount() && c._hostlessAtBodies == _bodyChanges) return false;
+    if (FindHost(c)) return true;
+    c._hostlessAtReparents = Transform::reparentCount();
+    c._hostlessAtBodies = _bodyChanges;
+    return false;
 }
 
 void PhysicsWorld::Flush() {
@@ -718,7 +728,7 @@ void PhysicsWorld::SyncPoses() {
         if (key != c->_poseKey) {
             c->_poseKey = key;
             const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
-            const bool underBody = c->shape() != ColliderShape::Mesh && FindHost(*c);
+            const bool underBody = c->shape() != ColliderShape::Mesh && GainedHost(*c);
             if (underBody)
                 replace.push_back(c);
             else if (scale == c->_builtScale)

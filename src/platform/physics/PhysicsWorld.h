@@ -163,6 +163,9 @@ public:
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
     /// The body a collider would ride on now: the nearest enabled Rigidbody on it or above it.
     static Rigidbody* FindHost(const Collider& c);
+    /// FindHost for a static collider that moved, which asks the hierarchy only when a parent
+    /// or a body has changed since it last found none.
+    bool GainedHost(Collider& c);
     /// World pose of a registered collider's shape.
     static btTransform ShapeWorldTransform(const Collider& c);
     /// Takes a collider out of Bullet; its pairs are left to the caller.
@@ -236,6 +239,7 @@ private:
     std::vector<Collider*> _statics;       // static geometry (followers are listed on their body)
     ContactTracker _contacts;
     std::uint64_t _matrixVersion = 0;
+    std::uint64_t _bodyChanges = 0;  // bodies switched on or off so far
 };
 
 }  // namespace engine

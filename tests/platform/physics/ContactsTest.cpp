@@ -345,6 +345,11 @@ TEST_F(Collisions, CompoundPartsAreSeparatePairsAndTheBodyHearsThemAll) {
     ASSERT_FALSE(cartLog->lastContacts.empty());
     EXPECT_EQ(cartLog->lastContacts.front().thisCollider->gameObject().name(), "Wheel");
     EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.03f);
+    // The wheels' own objects handle nothing, and the body hears every step of the resting
+    // contact all the same, not only the first.
+    const int stays = cartLog->Count("CollisionStay");
+    Steps(10);
+    EXPECT_EQ(cartLog->Count("CollisionStay") - stays, 2 * 10) << "both wheels, every step";
 }
 
 TEST_F(Collisions, TwoBodiesBothHearTheHit) {

@@ -382,3 +382,63 @@ TEST_F(Body, PooledBodyReactivatedBehavesLikeNew) {
 }
 
 }  // namespace
+
+namespace {
+
+// A static collider that moves every step, and then comes to have a body above it: it joins the
+// body and falls with it, however the body came to be there.
+enum class BodyArrives { AddedToTheParent, ParentBodySwitchedOn, MovedUnderABody, BodyAddedToTheGrandparent };
+struct ArrivalCase {
+    const char* name;
+    BodyArrives how;
+};
+void PrintTo(const ArrivalCase& c, std::ostream* os) { *os << c.name; }
+class GainingABody : public PhysicsFixture, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(GainingABody, AMovingStaticColliderJoinsTheBodyAboveIt) {
+    GameObject* grandparent = Make("Grandparent", {0, 10, 0});
+    GameObject* parent = GameObject::Create("Parent", &grandparent->transform());
+    GameObject* part = GameObject::Create("Part", &parent->transform());
+    auto* box = part->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+    GameObject* carrier = Make("Carrier", {20, 10, 0});
+    carrier->AddComponent<Rigidbody>();
+    Rigidbody* dormant = nullptr;
+    if (GetParam().how == BodyArrives::ParentBodySwitchedOn) {
+        dormant = parent->AddComponent<Rigidbody>();
+        dormant->SetEnabled(false);
+    }
+    // Moved every step, so every step asks whether it has a body above it now.
+    for (int i = 0; i < 5; ++i) {
+        part->transform().SetLocalPosition({0, 0, 0.1f * static_cast<float>(i)});
+        Steps(1);
+        ASSERT_EQ(box->attachedRigidbody(), nullptr) << "step " << i;
+    }
+    Rigidbody* expected = nullptr;
+    switch (GetParam().how) {
+        case BodyArrives::AddedToTheParent: expected = parent->AddComponent<Rigidbody>(); break;
+        case BodyArrives::ParentBodySwitchedOn:
+            dormant->SetEnabled(true);
+            expected = dormant;
+            break;
+        case BodyArrives::MovedUnderABody:
+            part->transform().SetParent(&carrier->transform(), false);
+            expected = carrier->GetComponent<Rigidbody>();
+            break;
+        case BodyArrives::BodyAddedToTheGrandparent: expected = grandparent->AddComponent<Rigidbody>(); break;
+    }
+    part->transform().SetLocalPosition({0, 0, 1});
+    Steps(1);
+    EXPECT_EQ(box->attachedRigidbody(), expected);
+    const float before = part->transform().position().y;
+    Steps(StepsFor(0.5f));
+    EXPECT_LT(part->transform().position().y, before - 0.5f) << "it falls with its body";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, GainingABody,
+                         ::testing::Values(ArrivalCase{"AddedToTheParent", BodyArrives::AddedToTheParent},
+                                           ArrivalCase{"ParentBodySwitchedOn", BodyArrives::ParentBodySwitchedOn},
+                                           ArrivalCase{"MovedUnderABody", BodyArrives::MovedUnderABody},
+                                           ArrivalCase{"BodyAddedToTheGrandparent", BodyArrives::BodyAddedToTheGrandparent}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
