@@ -26,7 +26,7 @@ struct Prop {
     /// The waypoint index current when the prop was placed: the shredder must pass it before
     /// the object goes back to its pool.
     int previousWaypointIndex = 0;
-    /// Set while a refresh moves the prop out of its list (the animator's bookkeeping).
+    /// Set once the prop is out of its list, where it may linger as a gap (the animator's bookkeeping).
     bool leaving = false;
     /// Order of arrival in the waiting list, which is kept sorted by it (the animator's bookkeeping).
     std::size_t waitingSeq = 0;

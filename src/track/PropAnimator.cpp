@@ -70,7 +70,8 @@ void PropAnimator::Unbin(const Prop& prop) {
 void PropAnimator::FindPropsToShow(const Vector3& carPos) {
     _toShow.clear();
     const auto near = [&](std::size_t i) {
-        return Vec3::SqrMagnitude(carPos - _propWaitingList[i].pos) < _triggerDistanceSquared;
+        const Prop& p = _propWaitingList[i];
+        return !p.leaving && Vec3::SqrMagnitude(carPos - p.pos) < _triggerDistanceSquared;
     };
     std::int64_t carX = 0, carZ = 0;
     if (_cellSize == 0 || !CellOf(carPos, carX, carZ)) {
@@ -111,6 +112,14 @@ void PropAnimator::FindPropsToShow(const Vector3& carPos) {
     const double gap = std::min(edge, std::sqrt(static_cast<double>(nearestOther))) - reach - (0.01 * reach + 1e-3);
     _clearFrom = carPos;
     _clearance = gap > 0 ? static_cast<float>(gap) : 0.0f;
+}
+
+std::vector<Prop> PropAnimator::waitingList() const {
+    std::vector<Prop> out;
+    out.reserve(_propWaitingList.size() - _waitingGaps);
+    for (const Prop& p : _propWaitingList)
+        if (!p.leaving) out.push_back(p);
+    return out;
 }
 
 void PropAnimator::RandomizeScale(Prop& prop, float minFactor, float maxFactor) const {
@@ -181,7 +190,13 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
         prop.leaving = true;
         if (_cellSize != 0) Unbin(prop);
     }
-    if (!_toShow.empty()) std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
+    // Shown props stay in the waiting list as gaps until they are half of it: sweeping them
+    // out at every show moved the whole list each time.
+    _waitingGaps += _toShow.size();
+    if (_waitingGaps * 2 > _propWaitingList.size()) {
+        std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
+        _waitingGaps = 0;
+    }
 
     // Most refreshes have nothing growing and nothing the shredder has passed.
     if (_growing == 0 && (!recycleObjects || *shredderWaypoint < _lowestGrownWaypoint)) return;

@@ -40,7 +40,8 @@ public:
 
     void RandomizeScale(Prop& prop, float minFactor, float maxFactor) const;
 
-    [[nodiscard]] const std::vector<Prop>& waitingList() const { return _propWaitingList; }
+    /// The props not shown yet, in the order they were added.
+    [[nodiscard]] std::vector<Prop> waitingList() const;
     [[nodiscard]] const std::vector<Prop>& animatingList() const { return _propAnimatingList; }
     [[nodiscard]] const PropObjectPool& pool() const { return _propPool; }
 
@@ -53,7 +54,8 @@ private:
     void Unbin(const Prop& prop);
 
     PropObjectPool _propPool;
-    std::vector<Prop> _propWaitingList;
+    std::vector<Prop> _propWaitingList;  // with gaps: props already shown, marked leaving
+    std::size_t _waitingGaps = 0;
     std::vector<Prop> _propAnimatingList;
     float _triggerDistanceSquared;
     float _minScale, _maxScale;
