@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -20,6 +23,161 @@ const std::array<engine::Color, 12>& BastionEffect::ReferenceColors() {
     };
     return colors;
 }
+
+namespace {
+
+// Cells a little wider than a block: however the distance test rounds, no vertex it takes can lie
+// beyond the cells next to the first one's.
+constexpr double kCellSlack = 1.0625;
+// Below this a block's squared diameter is a denormal float and rounds too coarsely for the slack.
+constexpr double kSmallestCell = 1e-18;
+// Cell coordinates are clamped so that three of them, neighbours included, pack into one key.
+// Clamping keeps neighbours neighbours: very far vertices only crowd into shared cells.
+constexpr std::int64_t kCellBias = std::int64_t{1} << 20;
+constexpr double kCellLimit = static_cast<double>(kCellBias - 2);
+
+// A colour on a laid road piece marks up to about 400 vertices, eight or so to a block. Up to
+// this many, one pass per block over the vertices left costs no more than the grid (measured
+// over a whole race); the grid is there for the long pieces and dense meshes.
+constexpr std::size_t kMostVerticesToScan = 256;
+
+struct Cell {
+    std::int64_t x, y, z;
+};
+
+std::int64_t CellCoordinate(float x, double cellSize) {
+    return static_cast<std::int64_t>(std::clamp(std::floor(static_cast<double>(x) / cellSize), -kCellLimit, kCellLimit));
+}
+
+Cell CellOf(const Vector3& v, double cellSize) {
+    return {CellCoordinate(v.x, cellSize), CellCoordinate(v.y, cellSize), CellCoordinate(v.z, cellSize)};
+}
+
+std::uint64_t CellKey(std::int64_t x, std::int64_t y, std::int64_t z) {
+    return (static_cast<std::uint64_t>(x + kCellBias) << 42) | (static_cast<std::uint64_t>(y + kCellBias) << 21) |
+           static_cast<std::uint64_t>(z + kCellBias);
+}
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+/// The grouping of a few vertices: the lowest vertex left and every vertex left nearer to it than
+/// the diameter form a block, listed from the highest vertex down.
+void GroupByScan(const std::vector<Vector3>& vertices, const std::vector<int>& members, float maxDistanceSquared,
+                 std::vector<std::vector<int>>& blocks) {
+    struct Left {  // a vertex not in a block yet, its position beside it for a tight loop
+        Vector3 position;
+        int index;
+    };
+    std::vector<Left> remaining;
+    remaining.reserve(members.size());
+    for (const int index : members) remaining.push_back({vertices[static_cast<std::size_t>(index)], index});
+    std::vector<int> block;  // gathered here, then copied once at its size
+    while (!remaining.empty()) {
+        const Vector3 first = remaining.front().position;
+        block.clear();
+        std::size_t kept = 0;
+        for (const Left& left : remaining) {
+            if (engine::Vec3::SqrMagnitude(left.position - first) < maxDistanceSquared)
+                block.push_back(left.index);
+            else
+                remaining[kept++] = left;
+        }
+        remaining.resize(kept);
+        if (block.empty()) {  // a NaN or infinite vertex is not even near itself: alone
+            block.push_back(remaining.front().index);
+            remaining.erase(remaining.begin());
+        }
+        blocks.emplace_back(block.rbegin(), block.rend());
+    }
+}
+
+/// The same grouping for many vertices. A grid of block-sized cells finds the near ones (only the
+/// 27 cells round the first vertex's can hold any): scanning the whole list for every block made
+/// laying a long piece quadratic.
+void GroupByGrid(const std::vector<Vector3>& vertices, const std::vector<int>& members, float maxBlockDiameter,
+                 float maxDistanceSquared, std::vector<std::vector<int>>& blocks) {
+    // A negative diameter reaches as far as a positive one: only its square is ever looked at.
+    const double cellSize = std::max(std::fabs(static_cast<double>(maxBlockDiameter)) * kCellSlack, kSmallestCell);
+    struct Entry {
+        std::uint64_t key;
+        std::size_t member;
+    };
+    std::vector<Entry> grid;
+    grid.reserve(members.size());
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const Vector3& v = vertices[static_cast<std::size_t>(members[m])];
+        if (!IsFinite(v)) continue;  // near to nothing, never found by the search
+        const Cell c = CellOf(v, cellSize);
+        grid.push_back({CellKey(c.x, c.y, c.z), m});
+    }
+    std::sort(grid.begin(), grid.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Each cell's vertices not yet in a block are kept at the front of its stretch of the grid,
+    // so that no block looks at a taken vertex again.
+    struct CellRange {
+        std::uint64_t key;
+        std::size_t begin, left;
+    };
+    std::vector<CellRange> cells;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        if (cells.empty() || cells.back().key != grid[i].key) cells.push_back({grid[i].key, i, 0});
+        ++cells.back().left;
+    }
+    std::vector<bool> taken(members.size(), false);
+    std::vector<int> block;  // gathered here, then copied once at its size
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        if (taken[m]) continue;
+        const Vector3 first = vertices[static_cast<std::size_t>(members[m])];
+        block.clear();
+        if (!IsFinite(first)) {  // not even near itself: alone
+            block.push_back(members[m]);
+        } else {
+            const Cell c = CellOf(first, cellSize);
+            // z is the key's lowest part: the three cells along z lie side by side.
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const std::uint64_t lowest = CellKey(c.x + dx, c.y + dy, c.z - 1);
+                    const std::uint64_t highest = CellKey(c.x + dx, c.y + dy, c.z + 1);
+                    auto cell = std::lower_bound(cells.begin(), cells.end(), lowest,
+                                                 [](const CellRange& r, std::uint64_t k) { return r.key < k; });
+                    for (; cell != cells.end() && cell->key <= highest; ++cell) {
+                        for (std::size_t i = cell->begin; i < cell->begin + cell->left;) {
+                            const std::size_t member = grid[i].member;
+                            const int index = members[member];
+                            if (!(engine::Vec3::SqrMagnitude(vertices[static_cast<std::size_t>(index)] - first) < maxDistanceSquared)) {
+                                ++i;
+                                continue;
+                            }
+                            taken[member] = true;
+                            block.push_back(index);
+                            std::swap(grid[i], grid[cell->begin + --cell->left]);
+                        }
+                    }
+                }
+            std::sort(block.begin(), block.end(), std::greater<>());
+        }
+        taken[m] = true;
+        blocks.emplace_back(block.begin(), block.end());
+    }
+}
+
+/// Splits the vertices of one colour (`members`, ascending) into blocks, as the road's blocks have
+/// always been made.
+void GroupColour(const std::vector<Vector3>& vertices, const std::vector<int>& members, float maxBlockDiameter,
+                 std::vector<std::vector<int>>& blocks) {
+    const float maxDistanceSquared = maxBlockDiameter * maxBlockDiameter;
+    if (!(maxDistanceSquared > 0)) {
+        // No vertex is nearer than that even to itself: each one is a block of its own (looking
+        // for the first vertex's block would otherwise never end). So for a NaN diameter.
+        for (int index : members) blocks.push_back({index});
+        return;
+    }
+    if (members.size() <= kMostVerticesToScan)
+        GroupByScan(vertices, members, maxDistanceSquared, blocks);
+    else
+        GroupByGrid(vertices, members, maxBlockDiameter, maxDistanceSquared, blocks);
+}
+
+}  // namespace
 
 void BastionEffect::Initialize() {
     _renderer = GetComponent<engine::MeshRenderer>();
@@ -41,26 +199,16 @@ void BastionEffect::Initialize() {
     for (std::size_t i = 0; i < _vertices.size(); ++i) _vertPositionsAtAnimStart[i] = _originalVertices[i] + _blockOffsetAtStart;
 
     _blocks.clear();
-    std::vector<int> remaining;
-    const float maxDistanceSquared = _maxBlockDiameter * _maxBlockDiameter;
+    std::vector<int> members;
+    // A colour past the last vertex marks nothing.
+    const int marked = static_cast<int>(std::min(_colors.size(), _originalVertices.size()));
     for (const engine::Color& reference : _referenceColors) {
-        remaining.clear();
-        for (int i = 0; i < static_cast<int>(_colors.size()); ++i) {
+        members.clear();
+        for (int i = 0; i < marked; ++i) {
             const engine::Color& c = _colors[static_cast<std::size_t>(i)];
-            if (CloseEnough(c.r, reference.r, 0.01f) && CloseEnough(c.g, reference.g, 0.01f)) remaining.push_back(i);
+            if (CloseEnough(c.r, reference.r, 0.01f) && CloseEnough(c.g, reference.g, 0.01f)) members.push_back(i);
         }
-        while (!remaining.empty()) {
-            const Vector3 first = _originalVertices[static_cast<std::size_t>(remaining.front())];
-            std::vector<int> block;
-            for (int k = static_cast<int>(remaining.size()) - 1; k >= 0; --k) {
-                const int index = remaining[static_cast<std::size_t>(k)];
-                if (engine::Vec3::SqrMagnitude(_originalVertices[static_cast<std::size_t>(index)] - first) < maxDistanceSquared) {
-                    block.push_back(index);
-                    remaining.erase(remaining.begin() + k);
-                }
-            }
-            _blocks.push_back(std::move(block));
-        }
+        GroupColour(_originalVertices, members, _maxBlockDiameter, _blocks);
     }
 
     _blockAvgPositions.assign(_blocks.size(), Vector3(0));
@@ -84,7 +232,8 @@ void BastionEffect::Initialize() {
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
     _animatingBlocks = 0;
-    _finishedBlocks = 0;
+    _liveBlocks.resize(_blocks.size());
+    for (std::size_t b = 0; b < _blocks.size(); ++b) _liveBlocks[b] = b;
     _blockWorldCenters.clear();
     _changedBlocks.clear();
     _writtenMeshVersion = 0;
@@ -175,20 +324,25 @@ Vector3 BastionEffect::blockWorldCenter(int block) const {
 }
 
 void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flattenRadiusSquared) {
-    for (std::size_t b = 0; b < _blocks.size(); ++b) {
-        if (_blocStatuses[b] != AnimationState::Waiting) continue;
-        if (engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared) continue;
+    std::size_t kept = 0;
+    for (const std::size_t b : _liveBlocks) {
+        const bool settle = _blocStatuses[b] == AnimationState::Waiting &&
+                            !(engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared);
+        if (!settle) {
+            _liveBlocks[kept++] = b;
+            continue;
+        }
         SetBlockVertices(b, false, Vector3(0));
         _blocStatuses[b] = AnimationState::Finished;
-        ++_finishedBlocks;
     }
+    _liveBlocks.resize(kept);
 }
 
 void BastionEffect::Run() {
     if (!_initialized) return;
     // A piece whose every block is in place has nothing left to reveal: most of the road behind
     // the car. Only a write still owed (drawing resumed) is left to do.
-    if (_finishedBlocks == _blocks.size()) {
+    if (_liveBlocks.empty()) {
         WriteMesh();
         return;
     }
@@ -220,7 +374,11 @@ void BastionEffect::Run() {
     // A metre to spare keeps rounding from ever skipping a block that is in reach.
     const float reach = std::sqrt(_triggerDistanceSquared) + _reachRadius + 1.0f;
     const bool inReach = engine::Vec3::SqrMagnitude(carPos - _reachCenter) < reach * reach;
-    for (std::size_t b = 0; (inReach || _animatingBlocks > 0) && b < _blocks.size(); ++b) {
+    // Only blocks still to come in are looked at, in block order as ever (each one set off draws
+    // its speed from the shared random sequence); the ones that settle leave the list.
+    std::size_t kept = 0, next = 0;
+    for (; (inReach || _animatingBlocks > 0) && next < _liveBlocks.size(); ++next) {
+        const std::size_t b = _liveBlocks[next];
         switch (_blocStatuses[b]) {
             case AnimationState::Animating: {
                 const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
@@ -235,7 +393,6 @@ void BastionEffect::Run() {
                 if (u >= 1.0f) {
                     _blocStatuses[b] = AnimationState::Finished;
                     --_animatingBlocks;
-                    ++_finishedBlocks;
                 }
                 break;
             }
@@ -249,7 +406,9 @@ void BastionEffect::Run() {
                 break;
             case AnimationState::Finished: break;
         }
+        if (_blocStatuses[b] != AnimationState::Finished) _liveBlocks[kept++] = b;
     }
+    _liveBlocks.erase(_liveBlocks.begin() + static_cast<std::ptrdiff_t>(kept), _liveBlocks.begin() + static_cast<std::ptrdiff_t>(next));
     // Steps in which no block moved cost no upload.
     WriteMesh();
 }

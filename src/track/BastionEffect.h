@@ -90,7 +90,9 @@ private:
     engine::Vector3 _reachCenter{0, 0, 0};
     float _reachRadius = 0;
     int _animatingBlocks = 0;
-    std::size_t _finishedBlocks = 0;
+    // Blocks not yet in place, ascending: a step looks at these only, not at the settled ones
+    // that make up most of a piece once the car is on it.
+    std::vector<std::size_t> _liveBlocks;
 };
 
 }  // namespace OrvaneRumblow::Track
