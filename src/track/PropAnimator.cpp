@@ -39,7 +39,9 @@ void PropAnimator::AddProp(const Prop& prop) {
     Prop& added = _propWaitingList.emplace_back(prop);
     added.leaving = false;
     added.waitingSeq = _nextSeq++;
+    _indexOfSeq.push_back(_propWaitingList.size() - 1);
     _clearance = 0;
+    _nearCellsKnown = false;
     if (_cellSize == 0) return;
     std::int64_t x = 0, z = 0;
     if (CellOf(added.pos, x, z))
@@ -83,20 +85,30 @@ void PropAnimator::FindPropsToShow(const Vector3& carPos) {
     float nearestOther = std::numeric_limits<float>::infinity();  // squared, of the props left waiting
     const auto check = [&](const std::vector<std::size_t>& seqs) {
         for (const std::size_t seq : seqs) {
-            const auto it = std::lower_bound(_propWaitingList.begin(), _propWaitingList.end(), seq,
-                                             [](const Prop& p, std::size_t s) { return p.waitingSeq < s; });
-            const auto i = static_cast<std::size_t>(it - _propWaitingList.begin());
+            const std::size_t i = _indexOfSeq[seq];
             if (near(i))
                 _toShow.push_back(i);
             else
                 nearestOther = std::min(nearestOther, Vec3::SqrMagnitude(carPos - _propWaitingList[i].pos));
         }
     };
-    for (std::int64_t x = carX - 1; x <= carX + 1; ++x) {
-        for (std::int64_t z = carZ - 1; z <= carZ + 1; ++z) {
-            if (const auto cell = _cells.find(CellKey(x, z)); cell != _cells.end()) check(cell->second);
+    // The car stays in one cell for many refreshes; its neighbourhood is looked up once.
+    // Cells are never erased and the map keeps its elements in place, so the pointers hold
+    // until a prop is added.
+    if (!_nearCellsKnown || carX != _nearCellX || carZ != _nearCellZ) {
+        std::size_t k = 0;
+        for (std::int64_t x = carX - 1; x <= carX + 1; ++x) {
+            for (std::int64_t z = carZ - 1; z <= carZ + 1; ++z) {
+                const auto cell = _cells.find(CellKey(x, z));
+                _nearCells[k++] = cell == _cells.end() ? nullptr : &cell->second;
+            }
         }
+        _nearCellX = carX;
+        _nearCellZ = carZ;
+        _nearCellsKnown = true;
     }
+    for (const std::vector<std::size_t>* cell : _nearCells)
+        if (cell) check(*cell);
     check(_unbinned);
     // The order the whole-list walk from the back would have found them in.
     std::sort(_toShow.begin(), _toShow.end(), std::greater<>());
@@ -195,6 +207,7 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
     _waitingGaps += _toShow.size();
     if (_waitingGaps * 2 > _propWaitingList.size()) {
         std::erase_if(_propWaitingList, [](const Prop& p) { return p.leaving; });
+        for (std::size_t i = 0; i < _propWaitingList.size(); ++i) _indexOfSeq[_propWaitingList[i].waitingSeq] = i;
         _waitingGaps = 0;
     }
 

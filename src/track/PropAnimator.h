@@ -3,6 +3,7 @@
 // player's car comes near, grows it in along two curves, and gives the object back once the
 // world shredder has passed the prop's waypoint.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -64,12 +65,18 @@ private:
 
     // Waiting props binned by x/z into cells a little wider than the trigger distance, so a
     // refresh only looks at the 3×3 cells around the car instead of every prop of the kind.
-    // Cells hold waitingSeq numbers; the waiting list stays sorted by them. Props too far out to
-    // bin are checked every refresh. A cell size of 0 means the kind scans its whole list.
+    // Cells hold waitingSeq numbers, and _indexOfSeq says where each one is in the waiting list.
+    // Props too far out to bin are checked every refresh. A cell size of 0 means the kind scans
+    // its whole list.
     double _cellSize = 0;
     std::unordered_map<std::int64_t, std::vector<std::size_t>> _cells;
     std::vector<std::size_t> _unbinned;
     std::size_t _nextSeq = 0;
+    std::vector<std::size_t> _indexOfSeq;
+    // The cells around the car's cell as last looked up (null: no such cell).
+    std::array<const std::vector<std::size_t>*, 9> _nearCells{};
+    std::int64_t _nearCellX = 0, _nearCellZ = 0;
+    bool _nearCellsKnown = false;
     std::vector<std::size_t> _toShow;  // reused by every refresh
 
     // After a search that found nothing, no waiting prop can come within the trigger distance
