@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/physics/EdgeInfo.h"
 #include "platform/physics/MeshShapeData.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -146,7 +147,7 @@ std::unique_ptr<MeshShapeData> MeshShapeData::Build(const std::shared_ptr<const 
     part.m_vertexType = PHY_FLOAT;
     data->arrays.addIndexedMesh(part, PHY_INTEGER);
     data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, true);
-    btGenerateInternalEdgeInfo(data->_shape.get(), &data->edges);
+    GenerateInternalEdgeInfo(*data->_shape, data->edges);
     return data;
 }
 
