@@ -12,8 +12,12 @@
 #include "content/vehicles/DrivingRun.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "platform/Time.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "support/WorldFixture.h"
+#include "track/PropAnimator.h"
+#include "track/TrackTuning.h"
+#include "TrackTestSupport.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarPhysics.h"
@@ -142,6 +146,81 @@ TEST_F(PropDriving, BoxesStruckFlyApartAndComeBackStackedWhenThePileIsReused) {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         // Back in its place; it may settle a little, as its old tumble is kept.
         EXPECT_LT(glm::distance(boxes[i]->localPosition(), rest[i]), 0.8f) << "box " << i << " is back on the pile";
+}
+
+// A pile as the track shows it, by its kind's shipped settings, first at one spot and then,
+// reused, at another further on: its boxes are bodies, and each time they must stand on the road.
+// Grown in from nothing, a reused pile's boxes were squeezed into the pile's foot, half in the
+// road, and dropped through it.
+TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
+    const Track::TrackTuning& tuning = Track::TrackTuning::Shipped();
+    const auto it = std::find_if(tuning.propSettings.begin(), tuning.propSettings.end(),
+                                 [](const Track::PropSettings& p) { return p.Name() == "PileOfCardboardBoxes"; });
+    ASSERT_NE(it, tuning.propSettings.end());
+    const auto curve = [](const std::vector<Track::CurveKey>& keys) {
+        std::vector<engine::Keyframe> frames;
+        for (const Track::CurveKey& k : keys) frames.push_back({k.time, k.value, k.inTangent, k.outTangent});
+        return engine::AnimationCurve(std::move(frames));
+    };
+    const engine::AnimationCurve xz = curve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveXZ : tuning.reveal.bigPropCurveXZ);
+    const engine::AnimationCurve y = curve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveY : tuning.reveal.bigPropCurveY);
+
+    // The road as the track lays it, a sheet of triangles, off to the side of the solid ground.
+    const float x0 = 200;
+    auto road = std::make_shared<engine::CollisionMesh>();
+    for (int row = 0; row <= 60; ++row)
+        for (int col = 0; col <= 8; ++col)
+            road->vertices.emplace_back(x0 - 8 + 2.0f * static_cast<float>(col), 0.0f, 2.0f * static_cast<float>(row) - 20);
+    for (std::uint32_t row = 0; row < 60; ++row)
+        for (std::uint32_t col = 0; col < 8; ++col) {
+            const std::uint32_t a = row * 9 + col, b = a + 9;
+            road->triangles.insert(road->triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+        }
+    auto* sheet = engine::GameObject::Create("Road");
+    sheet->SetLayer(engine::LayerMask::NameToLayer("Track"));
+    sheet->AddComponent<engine::MeshCollider>(road);
+
+    track_test::FakeRace* race = track_test::MakeRace({x0, 0, -15});
+    race->shredderWaypoint = -1;
+    Track::PropAnimator animator(*Content::FindTrackPropTemplate("PileOfCardboardBoxes"), 1, 400, 1, 1);
+    for (const auto& [z, waypoint] : {std::pair{0.0f, 0}, std::pair{70.0f, 1}}) {
+        Track::Prop prop({x0, 0, z}, nullptr, waypoint);
+        prop.animationSpeed = tuning.props.propScaleSpeedMin;  // the slowest growth there is
+        animator.AddProp(prop);
+    }
+    // As the game runs it: frames at 60 a second, physics at its own rate, a refresh every
+    // other frame.
+    const auto refreshFor = [&](float seconds) {
+        const float frame = 1.0f / 60.0f;
+        for (int i = 0; i < engine::Mathf::RoundToInt(seconds / frame); ++i) {
+            if (i % 2 == 0)
+                animator.Refresh(it->disableAnimation ? nullptr : &xz, it->disableAnimation ? nullptr : &y,
+                                 Track::PropAnimator::RotationType::RandomY, *race, true);
+            Seconds(frame, frame);
+        }
+    };
+    const auto expectStanding = [&](float z, const char* when) {
+        ASSERT_EQ(animator.animatingList().size(), 1u) << when;
+        engine::GameObject* pile = animator.animatingList()[0].transform.Get();
+        ASSERT_NE(pile, nullptr) << when;
+        int boxes = 0;
+        for (int i = 0; i < pile->transform().childCount(); ++i) {
+            const engine::Transform* box = pile->transform().GetChild(i);
+            if (!box->gameObject().GetComponent<engine::Rigidbody>()) continue;
+            ++boxes;
+            const engine::Vector3 at = box->position();
+            EXPECT_GT(at.y, 0.0f) << when << ": box " << i << " is on the road, not in or under it";
+            EXPECT_LT(glm::length(engine::Vector3(at.x - x0, 0, at.z - z)), 3.0f) << when << ": box " << i << " is on the pile";
+        }
+        EXPECT_GE(boxes, 3) << when;
+    };
+    refreshFor(3);
+    expectStanding(0, "first shown");
+    // The car drives on, the shredder passes the first spot, and the pile is used again.
+    race->car.Get()->transform().SetPosition({x0, 0, 60});
+    race->shredderWaypoint = 0;
+    refreshFor(3);
+    expectStanding(70, "reused further on");
 }
 
 }  // namespace
