@@ -46,7 +46,7 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::SetLayerRecursively(int layer) {
-    _layer = layer;
+    SetLayer(layer);
     for (Transform* c : _transform.children()) c->gameObject().SetLayerRecursively(layer);
 }
 

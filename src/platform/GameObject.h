@@ -28,7 +28,12 @@ public:
     [[nodiscard]] const std::string& name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     [[nodiscard]] int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer) {
+        if (layer != _layer) ++s_layerChanges;
+        _layer = layer;
+    }
+    /// Increases whenever any object anywhere changes layer.
+    [[nodiscard]] static std::uint64_t layerChanges() { return s_layerChanges; }
     /// Sets the layer on this object and all its descendants.
     void SetLayerRecursively(int layer);
     [[nodiscard]] const std::string& tag() const { return _tag; }
@@ -112,6 +117,7 @@ private:
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
+    inline static std::uint64_t s_layerChanges = 0;
     bool _activeSelf = true;
     bool _born = false;  // false while its template or scene is still being built
     bool _destroyPending = false;

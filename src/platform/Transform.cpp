@@ -190,12 +190,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
 
     Scene& oldScene = _gameObject->scene();
+    // The watches below move with the subtree.
+    if (_parent) ShiftWatchers(_parent, -_watchedBelow);
     if (_parent)
         std::erase(_parent->_children, this);
     else
         oldScene.RemoveRoot(_gameObject);
 
     _parent = newParent;
+    if (_parent) ShiftWatchers(_parent, _watchedBelow);
     if (_parent) {
         _parent->_children.push_back(this);
         Scene& newScene = _parent->gameObject().scene();
@@ -221,6 +224,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         else
             World::Current().OnDeactivated(*_gameObject);
     }
+}
+
+void Transform::ShiftWatchers(Transform* from, std::int64_t n) {
+    if (n == 0) return;
+    for (Transform* t = from; t; t = t->_parent) t->_watchedBelow += n;
 }
 
 void Transform::MoveSubtreeToScene(GameObject& obj, Scene& from, Scene& to) {

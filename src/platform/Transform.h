@@ -95,14 +95,27 @@ public:
     /// Increases whenever any transform anywhere gets a new parent or loses its parent.
     [[nodiscard]] static std::uint64_t reparentCount() { return s_reparents; }
 
+    /// Watching: a system that mirrors a transform's world pose and would rather not poll it
+    /// (physics, for static geometry that has stopped moving) watches it. While any watched
+    /// transform, or an ancestor of one, changes or is re-parented, watchedEdits() increases.
+    /// Each Watch is undone by one Unwatch on the same transform, under whatever parents it has.
+    void Watch() { ShiftWatchers(this, 1); }
+    void Unwatch() { ShiftWatchers(this, -1); }
+    [[nodiscard]] static std::uint64_t watchedEdits() { return s_watchedEdits; }
+
 private:
     friend class GameObject;
     friend class World;
-    void Touch() { ++_version; }
+    void Touch() {
+        ++_version;
+        if (_watchedBelow) ++s_watchedEdits;
+    }
     void NoteParentChanged() {
         Touch();
         ++s_reparents;
     }
+    /// Adds n to the watched counts of `from` and each ancestor.
+    static void ShiftWatchers(Transform* from, std::int64_t n);
     static void MoveSubtreeToScene(GameObject& obj, class Scene& from, class Scene& to);
 
     GameObject* _gameObject;
@@ -112,7 +125,9 @@ private:
     Quaternion _localRotation{1, 0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     std::uint64_t _version = 0;
-    inline static std::uint64_t s_reparents = 0;  // parent changes so far, anywhere
+    std::int64_t _watchedBelow = 0;  // watches on this transform and its descendants
+    inline static std::uint64_t s_reparents = 0;     // parent changes so far, anywhere
+    inline static std::uint64_t s_watchedEdits = 0;  // edits so far to watched transforms or their ancestors
 };
 
 }  // namespace engine

@@ -384,6 +384,7 @@ void World::TearDown(GameObject& root) {
     Transform& tr = r->transform();
     if (tr._parent) {
         std::erase(tr._parent->_children, &tr);
+        Transform::ShiftWatchers(tr._parent, -tr._watchedBelow);
         tr._parent = nullptr;
         tr.NoteParentChanged();
     } else {

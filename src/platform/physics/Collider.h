@@ -91,6 +91,8 @@ private:
     // found to have no body above it; while both stand, it still has none.
     std::uint64_t _hostlessAtReparents = ~std::uint64_t{0};
     std::uint64_t _hostlessAtBodies = ~std::uint64_t{0};
+    bool _settled = false;      // static, still for a while: its transform is watched, not polled
+    int _unchangedChecks = 0;   // steps in a row it was found where it was
     int _layer = 0;
     // world-scale geometry, for queries and mass
     float _scaledRadius = 0;

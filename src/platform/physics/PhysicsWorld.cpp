@@ -145,6 +145,47 @@ void PhysicsWorld::SwapRemove(std::vector<T*>& list, std::size_t slot) {
     list.pop_back();
 }
 
+// ---- static geometry: live ones first, settled ones after
+
+void PhysicsWorld::SwapStatics(std::size_t a, std::size_t b) {
+    std::swap(_statics[a], _statics[b]);
+    _statics[a]->_slot = a;
+    _statics[b]->_slot = b;
+}
+
+void PhysicsWorld::AddStatic(Collider& c) {
+    c._settled = false;
+    c._unchangedChecks = 0;
+    c._slot = _statics.size();
+    _statics.push_back(&c);
+    SwapStatics(c._slot, _liveStatics++);
+}
+
+void PhysicsWorld::RemoveStatic(Collider& c) {
+    if (c._settled) {
+        c.transform().Unwatch();
+        c._settled = false;
+    } else {
+        SwapStatics(c._slot, --_liveStatics);  // to the end of the live ones
+    }
+    SwapRemove(_statics, c._slot);
+}
+
+void PhysicsWorld::Settle(Collider& c) {
+    if (c._settled || !c._registered || c._host) return;
+    SwapStatics(c._slot, --_liveStatics);  // the last live one becomes the first settled one
+    c._settled = true;
+    c.transform().Watch();
+}
+
+void PhysicsWorld::Unsettle(Collider& c) {
+    if (!c._settled) return;
+    c.transform().Unwatch();
+    c._settled = false;
+    c._unchangedChecks = 0;
+    SwapStatics(c._slot, _liveStatics++);  // the first settled one becomes the last live one
+}
+
 btTransform PhysicsWorld::Relative(const Collider& c) { return ToBt(c._relPosition, c._relRotation); }
 
 Vector3 PhysicsWorld::ShapeCenterWorld(const Collider& c) {
@@ -386,8 +427,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     c._layer = c.gameObject().layer();
     c._poseKey = t.chainKey();
     c._registered = true;
-    c._slot = _statics.size();
-    _statics.push_back(&c);
+    AddStatic(c);
     const Vector3 scale = c.shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
     if (!BuildShape(c, scale)) return;  // an empty mesh: registered, nothing to collide with
     c._object = std::make_unique<btCollisionObject>();
@@ -453,7 +493,7 @@ void PhysicsWorld::Detach(Collider& c) {
         _dynamics->removeCollisionObject(c._object.get());
     }
     if (!host) {
-        SwapRemove(_statics, c._slot);
+        RemoveStatic(c);
     } else if (c._object) {
         SwapRemove(host->_followers, c._slot);
     } else {
@@ -668,6 +708,12 @@ void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
 
 // ---- the step
 
+namespace {
+// Steps a static collider must keep still before it counts as settled. Props growing in change
+// every refresh, which is every other step or so; a coin turns every step.
+constexpr int kChecksBeforeSettling = 8;
+}  // namespace
+
 void PhysicsWorld::SyncPoses() {
     std::vector<Collider*> replace;  // colliders to take out and place again (re-parented, rescaled)
     auto noteLayer = [&](Collider& c) {
@@ -722,11 +768,22 @@ void PhysicsWorld::SyncPoses() {
         if (moved || massChanged) PlaceFollowers(rb);
     }
 
-    for (Collider* c : _statics) {
+    // Settled geometry is looked at only when something it hangs from has changed, or some
+    // object changed layer.
+    const bool recheckSettled =
+        Transform::watchedEdits() != _seenWatchedEdits || GameObject::layerChanges() != _seenLayerChanges;
+    _seenWatchedEdits = Transform::watchedEdits();
+    _seenLayerChanges = GameObject::layerChanges();
+    std::vector<Collider*> settling, unsettling;
+    const std::size_t scanned = recheckSettled ? _statics.size() : _liveStatics;
+    for (std::size_t i = 0; i < scanned; ++i) {
+        Collider* c = _statics[i];
         const Transform& t = c->transform();
         const std::uint64_t key = t.chainKey();
         if (key != c->_poseKey) {
             c->_poseKey = key;
+            c->_unchangedChecks = 0;
+            if (c->_settled) unsettling.push_back(c);
             const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
             const bool underBody = c->shape() != ColliderShape::Mesh && GainedHost(*c);
             if (underBody)
@@ -735,9 +792,13 @@ void PhysicsWorld::SyncPoses() {
                 PlaceStatic(*c);
             else if (!ReshapeStatic(*c, scale))
                 replace.push_back(c);
+        } else if (!c->_settled && ++c->_unchangedChecks >= kChecksBeforeSettling) {
+            settling.push_back(c);
         }
         noteLayer(*c);
     }
+    for (Collider* c : unsettling) Unsettle(*c);
+    for (Collider* c : settling) Settle(*c);
 
     for (Collider* c : replace) {
         Detach(*c);

@@ -166,6 +166,13 @@ public:
     /// FindHost for a static collider that moved, which asks the hierarchy only when a parent
     /// or a body has changed since it last found none.
     bool GainedHost(Collider& c);
+    void SwapStatics(std::size_t a, std::size_t b);
+    void AddStatic(Collider& c);
+    void RemoveStatic(Collider& c);
+    /// A static collider that has kept still stops being looked at every step: its transform is
+    /// watched, and settled ones are looked at again only when a watched transform changes.
+    void Settle(Collider& c);
+    void Unsettle(Collider& c);
     /// World pose of a registered collider's shape.
     static btTransform ShapeWorldTransform(const Collider& c);
     /// Takes a collider out of Bullet; its pairs are left to the caller.
@@ -236,7 +243,11 @@ private:
 
     std::vector<Ref<Component>> _pending;  // enabled since the last flush
     std::vector<Rigidbody*> _bodies;
-    std::vector<Collider*> _statics;       // static geometry (followers are listed on their body)
+    // Static geometry (followers are listed on their body). The first _liveStatics are looked at
+    // every step; the rest have kept still for a while and are watched instead (Settle).
+    std::vector<Collider*> _statics;
+    std::size_t _liveStatics = 0;
+    std::uint64_t _seenWatchedEdits = 0, _seenLayerChanges = 0;
     ContactTracker _contacts;
     std::uint64_t _matrixVersion = 0;
     std::uint64_t _bodyChanges = 0;  // bodies switched on or off so far

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "PhysicsTestSupport.h"
+#include "platform/math/Mathf.h"
 
 using namespace physics_test;
 
@@ -192,6 +193,93 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"BodyOriginIsEmpty", {20, 0, 3}, 0.6f, kAll, kUseGlobal, {}},
         OverlapCase{"MeshWithinReach", {30, -4.1f, 30}, 1.0f, kAll, kUseGlobal, {"Floor"}},
         OverlapCase{"MeshOutOfReach", {30, -3.9f, 30}, 1.0f, kAll, kUseGlobal, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Static geometry that has kept still for a while is no longer looked at every step; it must
+// still follow whatever happens to it or to what it hangs from.
+enum class Change {
+    GrandparentMoved,
+    ParentScaled,
+    OwnTurn,
+    Reparented,
+    NewParentMovedOnceSettledAgain,
+    LayerChanged,
+    SwitchedOffMovedOn,
+    BrotherSettles
+};
+struct SettledCase {
+    const char* name;
+    Change change;
+    Vector3 rayFrom;  // straight down from here
+    const char* layer;
+};
+void PrintTo(const SettledCase& c, std::ostream* os) { *os << c.name; }
+class SettledGeometry : public PhysicsFixture, public ::testing::WithParamInterface<SettledCase> {};
+
+TEST_P(SettledGeometry, FollowsEveryChange) {
+    const SettledCase& c = GetParam();
+    Physics::SetGravity(Vector3(0));
+    GameObject* grandparent = Make("Grandparent", {0, 0, 0});
+    GameObject* parent = GameObject::Create("Parent", &grandparent->transform());
+    GameObject* slab = GameObject::Create("Slab", &parent->transform());
+    slab->SetLayer(L("Prop"));
+    slab->AddComponent<BoxCollider>(Vector3(4, 1, 1));  // long along x
+    GameObject* elsewhere = Make("Elsewhere", {0, 0, 30});
+    Steps(30);  // long enough to settle
+    const auto hits = [&](const Vector3& from, const char* layer) {
+        const auto hit = Physics::Raycast(from, {0, -1, 0}, 20, LayerMask::GetMask({layer}));
+        return hit && hit->collider->gameObject().name() == "Slab";
+    };
+    ASSERT_TRUE(hits({0, 10, 0}, "Prop"));
+    ASSERT_FALSE(hits(c.rayFrom, c.layer)) << "the ray must not hit before the change";
+
+    switch (c.change) {
+        case Change::GrandparentMoved: grandparent->transform().SetPosition({0, 0, 10}); break;
+        case Change::ParentScaled: parent->transform().SetLocalScale({3, 1, 1}); break;
+        case Change::OwnTurn: slab->transform().SetLocalRotation(Quat::Euler({0, 90, 0})); break;
+        case Change::Reparented: slab->transform().SetParent(&elsewhere->transform(), false); break;
+        case Change::NewParentMovedOnceSettledAgain:
+            slab->transform().SetParent(&elsewhere->transform(), false);
+            Steps(30);
+            elsewhere->transform().SetPosition({0, 0, 40});
+            break;
+        case Change::LayerChanged: slab->SetLayer(L("Hazard")); break;
+        case Change::SwitchedOffMovedOn:
+            slab->SetActive(false);
+            Steps(1);
+            slab->transform().SetLocalPosition({0, 0, -10});
+            slab->SetActive(true);
+            break;
+        case Change::BrotherSettles: {
+            // Another collider settling, and one being removed, leave this one where it is looked for.
+            GameObject* brother = GameObject::Create("Brother", &parent->transform());
+            brother->transform().SetLocalPosition({0, 0, 5});
+            brother->AddComponent<SphereCollider>(0.5f);
+            Steps(30);
+            engine::Destroy(brother);
+            Steps(30);
+            grandparent->transform().SetPosition({0, 0, 20});
+            break;
+        }
+    }
+    Steps(1);
+    EXPECT_TRUE(hits(c.rayFrom, c.layer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SettledGeometry,
+    ::testing::Values(SettledCase{"GrandparentMoved", Change::GrandparentMoved, {0, 10, 10}, "Prop"},
+                      SettledCase{"ParentScaled", Change::ParentScaled, {5, 10, 0}, "Prop"},
+                      SettledCase{"OwnTurn", Change::OwnTurn, {0, 10, 1.8f}, "Prop"},
+                      SettledCase{"Reparented", Change::Reparented, {0, 10, 30}, "Prop"},
+                      SettledCase{"NewParentMovedOnceSettledAgain", Change::NewParentMovedOnceSettledAgain, {0, 10, 40}, "Prop"},
+                      SettledCase{"LayerChanged", Change::LayerChanged, {0, 10, 0}, "Hazard"},
+                      SettledCase{"SwitchedOffMovedOn", Change::SwitchedOffMovedOn, {0, 10, -10}, "Prop"},
+                      SettledCase{"BrotherSettles", Change::BrotherSettles, {0, 10, 20}, "Prop"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
