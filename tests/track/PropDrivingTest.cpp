@@ -157,13 +157,10 @@ TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
     const auto it = std::find_if(tuning.propSettings.begin(), tuning.propSettings.end(),
                                  [](const Track::PropSettings& p) { return p.Name() == "PileOfCardboardBoxes"; });
     ASSERT_NE(it, tuning.propSettings.end());
-    const auto curve = [](const std::vector<Track::CurveKey>& keys) {
-        std::vector<engine::Keyframe> frames;
-        for (const Track::CurveKey& k : keys) frames.push_back({k.time, k.value, k.inTangent, k.outTangent});
-        return engine::AnimationCurve(std::move(frames));
-    };
-    const engine::AnimationCurve xz = curve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveXZ : tuning.reveal.bigPropCurveXZ);
-    const engine::AnimationCurve y = curve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveY : tuning.reveal.bigPropCurveY);
+    const engine::AnimationCurve xz =
+        Track::ToCurve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveXZ : tuning.reveal.bigPropCurveXZ);
+    const engine::AnimationCurve y =
+        Track::ToCurve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveY : tuning.reveal.bigPropCurveY);
 
     // The road as the track lays it, a sheet of triangles, off to the side of the solid ground.
     const float x0 = 200;
