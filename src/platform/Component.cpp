@@ -33,4 +33,9 @@ void Component::StopRoutine(RoutineHandle handle) { World::Current().routines().
 
 void Component::StopAllRoutines() { World::Current().routines().StopAllOwnedBy(this); }
 
+void Component::MarkContactHookUnused(ContactHook hook) {
+    _unusedContactHooks |= hook;
+    if (_gameObject) _gameObject->_contactHooksStale = true;
+}
+
 }  // namespace engine

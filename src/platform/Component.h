@@ -85,17 +85,20 @@ public:
         kCollisionStay = 16,
         kCollisionExit = 32
     };
+    static constexpr std::uint8_t kAllContactHooks = 63;
     [[nodiscard]] bool HandlesContact(ContactHook hook) const { return !(_unusedContactHooks & hook); }
-    virtual void OnTriggerEnter(Collider& /*other*/) { _unusedContactHooks |= kTriggerEnter; }
-    virtual void OnTriggerStay(Collider& /*other*/) { _unusedContactHooks |= kTriggerStay; }
-    virtual void OnTriggerExit(Collider& /*other*/) { _unusedContactHooks |= kTriggerExit; }
-    virtual void OnCollisionEnter(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionEnter; }
-    virtual void OnCollisionStay(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionStay; }
-    virtual void OnCollisionExit(const Collision& /*collision*/) { _unusedContactHooks |= kCollisionExit; }
+    virtual void OnTriggerEnter(Collider& /*other*/) { MarkContactHookUnused(kTriggerEnter); }
+    virtual void OnTriggerStay(Collider& /*other*/) { MarkContactHookUnused(kTriggerStay); }
+    virtual void OnTriggerExit(Collider& /*other*/) { MarkContactHookUnused(kTriggerExit); }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { MarkContactHookUnused(kCollisionEnter); }
+    virtual void OnCollisionStay(const Collision& /*collision*/) { MarkContactHookUnused(kCollisionStay); }
+    virtual void OnCollisionExit(const Collision& /*collision*/) { MarkContactHookUnused(kCollisionExit); }
 
 private:
     friend class GameObject;
     friend class World;
+
+    void MarkContactHookUnused(ContactHook hook);
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -54,7 +54,16 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
+    _contactHooksStale = true;
     World::Current().OnComponentAttached(c);
+}
+
+void GameObject::RecountContactHooks() const {
+    std::uint8_t hooks = 0;
+    for (const auto& c : _components)
+        hooks |= static_cast<std::uint8_t>(Component::kAllContactHooks & ~c->_unusedContactHooks);
+    _contactHooks = hooks;
+    _contactHooksStale = false;
 }
 
 }  // namespace engine

@@ -97,6 +97,13 @@ public:
         return nullptr;
     }
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    /// Whether any of its components, enabled or not, still takes this contact hook. Every touching
+    /// pair asks for both its sides every step; the answer is kept until a component is added or
+    /// removed or finds out it does not take a hook.
+    [[nodiscard]] bool HandlesContact(Component::ContactHook hook) const {
+        if (_contactHooksStale) RecountContactHooks();
+        return (_contactHooks & hook) != 0;
+    }
 
 private:
     friend class World;
@@ -106,6 +113,7 @@ private:
 
     GameObject(std::string name, Scene& scene, bool born);
     void Attach(std::unique_ptr<Component> component);
+    void RecountContactHooks() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -125,6 +133,8 @@ private:
     Scene* _scene;
     Transform _transform{*this};
     std::vector<std::unique_ptr<Component>> _components;
+    mutable std::uint8_t _contactHooks = 0;
+    mutable bool _contactHooksStale = true;
 };
 
 template <class T>

@@ -346,6 +346,7 @@ void World::TearDownComponent(Component& c) {
     if (it == o._components.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     o._components.erase(it);
+    o._contactHooksStale = true;
     owned->InvalidateRefs();
 }
 

@@ -237,13 +237,7 @@ void ContactTracker::DeliverSide(Pair& p, Phase phase, bool sideA) {
     // building anything to hand over.
     Rigidbody* body = self->attachedRigidbody();
     GameObject* bodyObject = body && &body->gameObject() != &self->gameObject() ? &body->gameObject() : nullptr;
-    const auto handles = [hook](const GameObject* obj) {
-        if (!obj) return false;
-        for (const auto& c : obj->components())
-            if (c->HandlesContact(hook)) return true;
-        return false;
-    };
-    if (!handles(&self->gameObject()) && !handles(bodyObject)) return;
+    if (!self->gameObject().HandlesContact(hook) && !(bodyObject && bodyObject->HandlesContact(hook))) return;
 
     Collision collision;
     if (!p.trigger) {

@@ -352,6 +352,39 @@ TEST_F(Collisions, CompoundPartsAreSeparatePairsAndTheBodyHearsThemAll) {
     EXPECT_EQ(cartLog->Count("CollisionStay") - stays, 2 * 10) << "both wheels, every step";
 }
 
+// Whether an object takes a hook is remembered between steps; a handler that arrives while the
+// contact lasts must be heard from the next step on, wherever it lands.
+enum class HandlerOn { Wheel, Cart, Ground };
+struct LateHandlerCase {
+    const char* name;
+    HandlerOn on;
+};
+void PrintTo(const LateHandlerCase& c, std::ostream* os) { *os << c.name; }
+class LateHandler : public PhysicsFixture, public ::testing::WithParamInterface<LateHandlerCase> {};
+
+TEST_P(LateHandler, AddedDuringAContactHearsEveryStepAfter) {
+    GameObject* ground = StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground->AddComponent<Silent>();
+    GameObject* cart = Make("Cart", {0, 0.5f, 0});
+    cart->AddComponent<Silent>();
+    GameObject* wheel = GameObject::Create("Wheel", &cart->transform());
+    wheel->AddComponent<SphereCollider>(0.5f);
+    wheel->AddComponent<Silent>();
+    cart->AddComponent<Rigidbody>();
+    // Long enough for every object here to have been asked, and answered no, many times.
+    Steps(StepsFor(0.5f));
+    GameObject* target = GetParam().on == HandlerOn::Wheel ? wheel : GetParam().on == HandlerOn::Cart ? cart : ground;
+    auto* stay = target->AddComponent<OnlyStay>();
+    Steps(10);
+    EXPECT_EQ(stay->stays, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateHandler,
+                         ::testing::Values(LateHandlerCase{"OnTheColliderItself", HandlerOn::Wheel},
+                                           LateHandlerCase{"OnTheBodyItRidesOn", HandlerOn::Cart},
+                                           LateHandlerCase{"OnTheStaticSide", HandlerOn::Ground}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Collisions, TwoBodiesBothHearTheHit) {
     Physics::SetGravity(Vector3(0));
     Rigidbody* a = DynamicSphere("A", {0, 0, 0}, 0.5f);
