@@ -441,8 +441,24 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     o.setCollisionFlags(flags);
     o.setWorldTransform(ToBt(ShapeCenterWorld(c), t.rotation()));
     o.setActivationState(ISLAND_SLEEPING);  // no box update per step; PlaceStatic does it on a move
-    _dynamics->addCollisionObject(&o, btBroadphaseProxy::StaticFilter,
-                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    // Static geometry goes into the broadphase only, not into Bullet's list of objects: every
+    // step Bullet walks that list several times (boxes, kinematic state, islands), and the
+    // props and rocks standing between the shredder and the player, hundreds of them, made most
+    // of each walk. Pairs, contacts and queries all start from the broadphase.
+    btVector3 lo, hi;
+    BoxOf(o, lo, hi);
+    o.setBroadphaseHandle(_broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o,
+                                                   btBroadphaseProxy::StaticFilter,
+                                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
+                                                   _dispatcher.get()));
+}
+
+void PhysicsWorld::RemoveStaticObject(btCollisionObject& o) {
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, _dispatcher.get());
+        _broadphase->destroyProxy(proxy, _dispatcher.get());
+        o.setBroadphaseHandle(nullptr);
+    }
 }
 
 void PhysicsWorld::RefreshRelativePose(Collider& c, Rigidbody& rb) {
@@ -489,8 +505,12 @@ void PhysicsWorld::Detach(Collider& c) {
     if (!c._registered) return;
     Rigidbody* host = c._host;
     if (c._object) {
-        if (!host) WakeBodiesAround(*c._object);
-        _dynamics->removeCollisionObject(c._object.get());
+        if (host) {
+            _dynamics->removeCollisionObject(c._object.get());
+        } else {
+            WakeBodiesAround(*c._object);
+            RemoveStaticObject(*c._object);
+        }
     }
     if (!host) {
         RemoveStatic(c);

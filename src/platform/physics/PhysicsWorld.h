@@ -197,6 +197,7 @@ private:
     void UnregisterBody(Rigidbody& rb);
     void RegisterCollider(Collider& c);
     void AttachAsStatic(Collider& c);
+    void RemoveStaticObject(btCollisionObject& o);
     void AttachToBody(Collider& c, Rigidbody& rb);
     /// Which layers a body's members are on, for culling rays early.
     static void RecountMemberLayers(Rigidbody& rb);
