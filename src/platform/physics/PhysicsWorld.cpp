@@ -451,6 +451,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
                                                    btBroadphaseProxy::StaticFilter,
                                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter,
                                                    _dispatcher.get()));
+    NoteLayerEdit(c._layer);
 }
 
 void PhysicsWorld::RemoveStaticObject(btCollisionObject& o) {
@@ -488,6 +489,7 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
         c._slot = rb._followers.size();
         rb._followers.push_back(&c);
         _dynamics->addCollisionObject(&o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+        NoteLayerEdit(c._layer);
         return;
     }
     c._slot = rb._members.size();
@@ -497,14 +499,17 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
 }
 
 void PhysicsWorld::RecountMemberLayers(Rigidbody& rb) {
+    const std::uint32_t was = rb._memberLayers;
     rb._memberLayers = 0;
     for (const Collider* m : rb._members) rb._memberLayers |= LayerMask::Of(m->_layer).value;
+    NoteLayerEdits(was ^ rb._memberLayers);  // rays on the layers it joined or left
 }
 
 void PhysicsWorld::Detach(Collider& c) {
     if (!c._registered) return;
     Rigidbody* host = c._host;
     if (c._object) {
+        NoteLayerEdit(c._layer);
         if (host) {
             _dynamics->removeCollisionObject(c._object.get());
         } else {
@@ -584,7 +589,10 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
     // Its colliders wait for the next flush: they ride another body or become static then.
     for (auto* list : {&rb._members, &rb._followers})
         for (Collider* c : *list) {
-            if (c->_object) _dynamics->removeCollisionObject(c->_object.get());
+            if (c->_object) {
+                NoteLayerEdit(c->_layer);
+                _dynamics->removeCollisionObject(c->_object.get());
+            }
             c->_object.reset();
             c->_bulletShape.reset();
             c->_host = nullptr;
@@ -593,7 +601,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
         }
     rb._members.clear();
     rb._followers.clear();
-    rb._memberLayers = 0;
+    RecountMemberLayers(rb);  // to none
     rb._body.reset();
     rb._compound.reset();
 }
@@ -739,6 +747,7 @@ void PhysicsWorld::SyncPoses() {
     auto noteLayer = [&](Collider& c) {
         const int layer = c.gameObject().layer();
         if (layer == c._layer) return false;
+        NoteLayerEdits(LayerMask::Of(c._layer).value | LayerMask::Of(layer).value);
         c._layer = layer;
         ForgetCachedContacts(c);
         WakeTouching(c);

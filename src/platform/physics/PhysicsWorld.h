@@ -18,6 +18,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -159,6 +161,12 @@ public:
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
                                       bool hitTriggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers);
+    /// A ray whose layers hold at most this many collision objects tests them one by one instead
+    /// of walking the broadphase: a ground check on the road layer (the road and a few ramps)
+    /// spent most of its time in a walk past hundreds of props, coins and triggers.
+    static constexpr std::size_t kRayShortListLimit = 8;
+    /// Every ray walks the broadphase whatever its layers (tests compare the two ways).
+    void SetAlwaysWalkBroadphase(bool always) { _alwaysWalk = always; }
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
     /// The body a collider would ride on now: the nearest enabled Rigidbody on it or above it.
@@ -200,7 +208,7 @@ private:
     void RemoveStaticObject(btCollisionObject& o);
     void AttachToBody(Collider& c, Rigidbody& rb);
     /// Which layers a body's members are on, for culling rays early.
-    static void RecountMemberLayers(Rigidbody& rb);
+    void RecountMemberLayers(Rigidbody& rb);
     /// Builds the collider's Bullet shape for its current scale; false when it has none (an
     /// empty mesh).
     bool BuildShape(Collider& c, const Vector3& absScale);
@@ -234,6 +242,26 @@ private:
     static bool ContainsPoint(const Collider& c, const btVector3& worldPoint);
     static bool SphereTouches(const Collider& c, const btVector3& center, float radius);
 
+    /// The collision objects a ray on `mask` may hit, while they are few (Queries.cpp).
+    struct RayShortList {
+        std::uint32_t mask = 0;
+        bool hitTriggers = false;
+        bool built = false;
+        bool walk = false;           // too many objects (the list is left unfinished): walk instead
+        std::uint64_t builtAt = 0;   // _layerEdits stamp the list is good up to
+        std::vector<btCollisionObject*> objects;
+    };
+    const RayShortList& ShortListFor(LayerMask mask, bool hitTriggers);
+    void BuildShortList(RayShortList& list);
+    /// What a ray on these layers may hit changed: a collider's own Bullet object came or went
+    /// or changed layer, or a body's member layers changed. Short lists over these layers are
+    /// built again before their next use; moves need nothing, the boxes are read at each ray.
+    void NoteLayerEdits(std::uint32_t layers) {
+        ++_edits;
+        for (; layers; layers &= layers - 1) _layerEdits[static_cast<std::size_t>(std::countr_zero(layers))] = _edits;
+    }
+    void NoteLayerEdit(int layer) { NoteLayerEdits(LayerMask::Of(layer).value); }
+
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -252,6 +280,11 @@ private:
     ContactTracker _contacts;
     std::uint64_t _matrixVersion = 0;
     std::uint64_t _bodyChanges = 0;  // bodies switched on or off so far
+    std::uint64_t _edits = 0;
+    std::array<std::uint64_t, kLayerCount> _layerEdits{};  // the last edit to each layer's objects
+    std::vector<RayShortList> _rayLists;  // the masks rays use; past a few, reused in turn
+    std::size_t _nextRayList = 0;
+    bool _alwaysWalk = false;
 };
 
 }  // namespace engine

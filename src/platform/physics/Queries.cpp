@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/GameObject.h"
@@ -138,7 +139,82 @@ bool HitsTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
 }
 
+/// What btCollisionWorld::rayTest does for each object its broadphase walk reaches, done over a
+/// short list instead of the walk: the same box test on the object's leaf in the btDbvtBroadphase
+/// tree, the same filter, the same exact test, so the ray ends at the same hit. Only hits at
+/// exactly the same distance on two objects may come in another order.
+void RayTestObjects(const std::vector<btCollisionObject*>& objects, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& cb) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        signs[i] = inverse[i] < btScalar(0);
+    }
+    const btScalar lambdaMax = dir.dot(to - from);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from);
+    const btTransform toPose(btMatrix3x3::getIdentity(), to);
+    for (btCollisionObject* o : objects) {
+        if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can be nearer
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const btDbvtVolume& leaf = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+        const btVector3 bounds[2] = {leaf.Mins(), leaf.Maxs()};
+        btScalar enter = 1;
+        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax) || !cb.needsCollision(proxy)) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+}
+
 }  // namespace
+
+const PhysicsWorld::RayShortList& PhysicsWorld::ShortListFor(LayerMask mask, bool hitTriggers) {
+    constexpr std::size_t kLists = 8;
+    RayShortList* list = nullptr;
+    for (RayShortList& l : _rayLists)
+        if (l.mask == mask.value && l.hitTriggers == hitTriggers) {
+            list = &l;
+            break;
+        }
+    if (!list) {
+        list = _rayLists.size() < kLists ? &_rayLists.emplace_back() : &_rayLists[_nextRayList++ % kLists];
+        list->mask = mask.value;
+        list->hitTriggers = hitTriggers;
+        list->built = false;
+    }
+    if (list->built && list->builtAt != _edits) {
+        bool stale = false;
+        for (std::uint32_t bits = mask.value; bits && !stale; bits &= bits - 1)
+            stale = _layerEdits[static_cast<std::size_t>(std::countr_zero(bits))] > list->builtAt;
+        list->built = !stale;
+        list->builtAt = _edits;  // no edit since it was built touched its layers: good up to now
+    }
+    if (!list->built) BuildShortList(*list);
+    return *list;
+}
+
+void PhysicsWorld::BuildShortList(RayShortList& list) {
+    list.built = true;
+    list.builtAt = _edits;
+    list.walk = false;
+    list.objects.clear();
+    const LayerMask mask(list.mask);
+    // What NearestRayHit::needsCollision lets through: own objects of colliders (static ones and
+    // triggers riding on bodies) on the layers, and bodies with members on them.
+    const auto take = [&](btCollisionObject* o) {
+        list.walk = list.objects.size() == kRayShortListLimit;
+        if (!list.walk) list.objects.push_back(o);
+        return !list.walk;
+    };
+    for (Collider* c : _statics)
+        if (c->_object && Accepts(*c, mask, list.hitTriggers) && !take(c->_object.get())) return;
+    for (Rigidbody* rb : _bodies) {
+        if ((rb->_memberLayers & list.mask) != 0 && !take(rb->_body.get())) return;
+        for (Collider* f : rb->_followers)
+            if (f->_object && Accepts(*f, mask, list.hitTriggers) && !take(f->_object.get())) return;
+    }
+}
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                 LayerMask mask, bool hitTriggers) {
@@ -152,7 +228,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     cb.hitTriggers = hitTriggers;
     cb.from = ToBt(origin);
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    _dynamics->rayTest(cb.from, ToBt(origin + dir * length), cb);
+    const btVector3 to = ToBt(origin + dir * length);
+    if (const RayShortList* list = _alwaysWalk ? nullptr : &ShortListFor(mask, hitTriggers); list && !list->walk)
+        RayTestObjects(list->objects, cb.from, to, cb);
+    else
+        _dynamics->rayTest(cb.from, to, cb);
     if (!cb.collider) return std::nullopt;
     RaycastHit hit;
     hit.distance = cb.m_closestHitFraction * length;
