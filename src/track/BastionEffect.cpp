@@ -234,6 +234,9 @@ void BastionEffect::Initialize() {
     _animatingBlocks = 0;
     _liveBlocks.resize(_blocks.size());
     for (std::size_t b = 0; b < _blocks.size(); ++b) _liveBlocks[b] = b;
+    _recheckAtPath.assign(_blocks.size(), -kNever);
+    _carPath = 0;
+    _hasCarPos = false;
     _blockWorldCenters.clear();
     _changedBlocks.clear();
     _writtenMeshVersion = 0;
@@ -355,9 +358,18 @@ void BastionEffect::Run() {
     if (!car) return;
     const float t = engine::Time::timeSinceLevelLoad();
     const Vector3 carPos = car->position();
+    // However the car got from its last position to this one, it is at most this far from it.
+    if (_hasCarPos) _carPath += static_cast<double>(engine::Vec3::Magnitude(carPos - _lastCarPos));
+    _lastCarPos = carPos;
+    _hasCarPos = true;
     const engine::Transform& self = transform();
     const std::uint64_t poseKey = self.chainKey();
+    if (_triggerDistanceSquared != _recheckTrigger) {
+        std::fill(_recheckAtPath.begin(), _recheckAtPath.end(), -kNever);
+        _recheckTrigger = _triggerDistanceSquared;
+    }
     if (_blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey) {
+        std::fill(_recheckAtPath.begin(), _recheckAtPath.end(), -kNever);
         _blockWorldCenters.resize(_blocks.size());
         for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
         _centersPoseKey = poseKey;
@@ -396,14 +408,23 @@ void BastionEffect::Run() {
                 }
                 break;
             }
-            case AnimationState::Waiting:
-                if (engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]) < _triggerDistanceSquared) {
+            case AnimationState::Waiting: {
+                // A block the car was d metres short of reaching cannot be reached before the car
+                // has gone d further: most of a piece's waiting blocks are left alone most steps.
+                if (_carPath < _recheckAtPath[b]) break;
+                const float d2 = engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]);
+                if (d2 < _triggerDistanceSquared) {
                     _blocStatuses[b] = AnimationState::Animating;
                     ++_animatingBlocks;
                     _blockAnimationStartTimes[b] = t;
                     _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
+                } else {
+                    // A few centimetres early covers the rounding of both distances.
+                    const double shortBy = std::sqrt(static_cast<double>(d2)) - std::sqrt(static_cast<double>(_triggerDistanceSquared));
+                    _recheckAtPath[b] = _carPath + shortBy - kRecheckSlack;
                 }
                 break;
+            }
             case AnimationState::Finished: break;
         }
         if (_blocStatuses[b] != AnimationState::Finished) _liveBlocks[kept++] = b;

@@ -93,6 +93,16 @@ private:
     // Blocks not yet in place, ascending: a step looks at these only, not at the settled ones
     // that make up most of a piece once the car is on it.
     std::vector<std::size_t> _liveBlocks;
+    // When each waiting block is worth looking at again, as a length of the car's path: a block
+    // further than the trigger distance stays out of reach until the car has come that much
+    // nearer, which it cannot do in less path than that.
+    static constexpr double kNever = 1e300;
+    static constexpr double kRecheckSlack = 0.05;
+    std::vector<double> _recheckAtPath;
+    double _carPath = 0;
+    engine::Vector3 _lastCarPos{0, 0, 0};
+    bool _hasCarPos = false;
+    float _recheckTrigger = -1;
 };
 
 }  // namespace OrvaneRumblow::Track

@@ -320,6 +320,9 @@ struct PlainReveal {
             }
         }
     }
+    void Recentre(const BastionEffect& effect) {
+        for (int b = 0; b < effect.blockCount(); ++b) centres[static_cast<std::size_t>(b)] = effect.blockWorldCenter(b);
+    }
     void Flatten(const Vector3& point, float radiusSquared) {
         for (std::size_t b = 0; b < status.size(); ++b)
             if (status[b] == State::Waiting && !(engine::Vec3::SqrMagnitude(centres[b] - point) > radiusSquared)) status[b] = State::Finished;
@@ -338,9 +341,10 @@ void PrintTo(const RevealCase& c, std::ostream* os) { *os << c.name; }
 class BastionRevealTest : public BastionFixture, public ::testing::WithParamInterface<RevealCase> {};
 
 // A car drives along a row of blocks whose numbering jumps about along the road; it is taken far
-// away for a while, part of the road ahead is flattened, and the piece is laid again midway. After
-// every step each block must be where the plain reveal has it, and the random sequence must have
-// been drawn in the same order.
+// away for a while, part of the road ahead is flattened, and the piece is laid again midway. Then
+// the car waits ahead of the piece while the piece slides up to it, and at last the trigger
+// distance grows. After every step each block must be where the plain reveal has it, and the
+// random sequence must have been drawn in the same order.
 TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
     constexpr std::uint64_t kSeed = 77;
     engine::Random::InitState(kSeed);
@@ -371,7 +375,8 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
             const auto bi = static_cast<std::size_t>(b);
             ASSERT_EQ(effect->blockStatus(b), plain.status[bi]) << "frame " << frame << " block " << b;
         }
-        if (!GetParam().drawn) return;
+        // Where blocks are drawn is checked while the piece lies where it was laid.
+        if (!GetParam().drawn || frame >= 260) return;
         const float t = probe->steps.empty() ? 0.0f : probe->steps.back().t;
         for (int b = 0; b < effect->blockCount(); ++b) {
             const auto bi = static_cast<std::size_t>(b);
@@ -391,10 +396,16 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
     };
 
     const float dt = engine::Time::fixedDeltaTime();
-    for (int frame = 0; frame < 260; ++frame) {
+    for (int frame = 0; frame < 340; ++frame) {
         Vector3 car{0.5f, 0, -30.0f + 0.4f * static_cast<float>(frame)};
         if (frame >= 60 && frame < 110) car = {0, 0, 5000};  // far away: only what slides in goes on
+        if (frame >= 260) car = {0.5f, 0, -20};              // parked ahead of what is still waiting
         race->car->transform().SetPosition(car);
+        if (frame >= 270 && frame < 310) {  // the piece comes to the car, not the car to it
+            effect->transform().SetPosition(effect->transform().position() + Vector3(0, 0, -0.5f));
+            plain.Recentre(*effect);
+        }
+        if (frame == 320) effect->_triggerDistanceSquared = 400;
         if (frame == 130) {
             effect->FlattenNearPoint({1.5f, 0, 30}, 36);
             plain.Flatten({1.5f, 0, 30}, 36);
