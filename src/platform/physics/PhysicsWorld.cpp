@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/physics/MeshShapeData.h"
+#include "platform/physics/PrimitiveShapes.h"
 
 namespace engine {
 
@@ -387,28 +388,31 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
     if (!c._isTrigger) UpdateMass(*host);
 }
 
+void PhysicsWorld::MeasurePrimitive(Collider& c, const Vector3& scale) {
+    c._builtScale = scale;
+    const Vector3 s = Abs(scale);
+    if (c.shape() == ColliderShape::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        c._scaledRadius = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
+    } else if (c.shape() == ColliderShape::Box) {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        c._scaledHalfExtents = glm::max(Abs(box.size()) * 0.5f * s, Vector3(1e-4f));
+    }
+}
+
 bool PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
     c._builtScale = scale;
     c._bulletShape.reset();  // callers detach first: nothing in Bullet uses it any more
     c._meshData.reset();
-    const Vector3 s = Abs(scale);
     switch (c.shape()) {
-        case ColliderShape::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            c._scaledRadius = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
-            c._bulletShape = std::make_unique<btSphereShape>(c._scaledRadius);
+        case ColliderShape::Sphere:
+            MeasurePrimitive(c, scale);
+            c._bulletShape = NewSphereShape(c._scaledRadius);
             break;
-        }
-        case ColliderShape::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            c._scaledHalfExtents = glm::max(Abs(box.size()) * 0.5f * s, Vector3(1e-4f));
-            auto shape = std::make_unique<btBoxShape>(ToBt(c._scaledHalfExtents));
-            // Bullet keeps its margin inside the box; a thin box needs a thinner margin.
-            const float thinnest = std::min({c._scaledHalfExtents.x, c._scaledHalfExtents.y, c._scaledHalfExtents.z});
-            if (thinnest < 2.0f * shape->getMargin()) shape->setMargin(thinnest * 0.5f);
-            c._bulletShape = std::move(shape);
+        case ColliderShape::Box:
+            MeasurePrimitive(c, scale);
+            c._bulletShape = NewBoxShape(ToBt(c._scaledHalfExtents));
             break;
-        }
         case ColliderShape::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(c);
             c._meshData = MeshShapeData::Build(mesh.sharedMesh(), scale, c.gameObject().name());
@@ -643,14 +647,19 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
 
 bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
     if (c.shape() == ColliderShape::Mesh || !c._object) return false;
-    // A primitive that grows or shrinks (a prop popping up) swaps its shape in place: taking it out
-    // of the broadphase and putting it back every step cost more than the rest of the step.
+    // A primitive that grows or shrinks (a prop popping up) keeps its place in the broadphase and
+    // its shape, resized to exactly what a new one of that size would be: taking it out and putting
+    // it back every step cost more than the rest of the step, and a new shape an allocation.
     btVector3 wasLo, wasHi;
     BoxOf(*c._object, wasLo, wasHi);
-    const std::unique_ptr<btCollisionShape> old = std::move(c._bulletShape);
-    BuildShape(c, scale);
-    c._object->setCollisionShape(c._bulletShape.get());
-    ForgetCachedContacts(c);  // pair algorithms may still point at the old shape
+    MeasurePrimitive(c, scale);
+    if (c.shape() == ColliderShape::Sphere)
+        ResizeSphereShape(static_cast<btSphereShape&>(*c._bulletShape), c._scaledRadius);
+    else
+        ResizeBoxShape(static_cast<btBoxShape&>(*c._bulletShape), ToBt(c._scaledHalfExtents));
+    // Contact points found against the old size, and the pair thresholds Bullet took from it,
+    // start over (keeping them changes how the game plays).
+    ForgetCachedContacts(c);
     SettleStatic(c, wasLo, wasHi);
     return true;
 }

@@ -203,11 +203,13 @@ private:
     /// Builds the collider's Bullet shape for its current scale; false when it has none (an
     /// empty mesh).
     bool BuildShape(Collider& c, const Vector3& absScale);
+    /// A sphere's or box's world size for a scale (what its shape is built or resized to).
+    static void MeasurePrimitive(Collider& c, const Vector3& absScale);
     /// Re-reads a member's or follower's pose relative to its body (and rebuilds a rescaled shape).
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
-    /// Rebuilds a static primitive's shape for a new scale without leaving the broadphase; false
+    /// Resizes a static primitive's shape for a new scale without leaving the broadphase; false
     /// for what must be rebuilt from scratch (meshes).
     bool ReshapeStatic(Collider& c, const Vector3& absScale);
     /// Puts a moved or reshaped static object at its transform, gives it a broadphase box that
