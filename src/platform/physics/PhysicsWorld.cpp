@@ -222,8 +222,13 @@ public:
 };
 
 bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    return ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                           static_cast<const btCollisionObject*>(p1->m_clientObject), false);
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!ObjectsMayTouch(o0, o1, false)) return false;
+    // Every pair Bullet's pair cache makes is asked for here first.
+    for (const btCollisionObject* o : {o0, o1})
+        if (o->getUserIndex() == kColliderObject) static_cast<Collider*>(o->getUserPointer())->_objectPaired = true;
+    return true;
 }
 
 // ---- lifetime
@@ -320,6 +325,7 @@ void PhysicsWorld::Rehost(Collider& c) {
 }
 
 void PhysicsWorld::ForgetCachedContacts(const Collider& c) {
+    if (c._object && !c._objectPaired) return;  // in no pair, so nothing cached: spares a walk over every pair
     btCollisionObject* o = c._object ? c._object.get() : (c._host && c._host->_body ? c._host->_body.get() : nullptr);
     if (!o || !o->getBroadphaseHandle()) return;
     _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
@@ -435,6 +441,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     const Vector3 scale = c.shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
     if (!BuildShape(c, scale)) return;  // an empty mesh: registered, nothing to collide with
     c._object = std::make_unique<btCollisionObject>();
+    c._objectPaired = false;
     btCollisionObject& o = *c._object;
     o.setCollisionShape(c._bulletShape.get());
     o.setUserIndex(kColliderObject);
@@ -465,6 +472,7 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
     c._registered = true;
     if (c._isTrigger) {
         c._object = std::make_unique<btCollisionObject>();
+        c._objectPaired = false;
         btCollisionObject& o = *c._object;
         o.setCollisionShape(c._bulletShape.get());
         o.setUserIndex(kColliderObject);

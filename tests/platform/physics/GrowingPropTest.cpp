@@ -115,4 +115,87 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"ShrinkingAway", PropShape::Box, {1.5f, 0.8f, 1.5f}, {Vector3(1), Vector3(0.6f), Vector3(0.2f), Vector3(0)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- what it touches is found afresh
+
+// A prop grows over or under a body it already touches. After each resize (before the step) its
+// pair with the body holds no contacts found against the old size, and the callbacks go on:
+// one enter, a stay every step, no exit.
+enum class Toucher { CrateOnABox, KinematicInATriggerSphere, BallInATriggerBox, CrateOnAReEnabledBox };
+struct TouchCase {
+    const char* name;
+    Toucher what;
+};
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+class PropGrowingOnABody : public PhysicsFixture, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(PropGrowingOnABody, ForgetsItsContactsAndKeepsReporting) {
+    const Toucher what = GetParam().what;
+    const bool trigger = what == Toucher::KinematicInATriggerSphere || what == Toucher::BallInATriggerBox;
+    GameObject* prop = nullptr;
+    Rigidbody* body = nullptr;
+    switch (what) {
+        case Toucher::CrateOnABox:
+        case Toucher::CrateOnAReEnabledBox:
+            prop = StaticBox("Prop", {0, -0.5f, 0}, {4, 1, 4});
+            body = DynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+            break;
+        case Toucher::KinematicInATriggerSphere:
+            prop = Make("Prop", {0, 0, 0});
+            prop->AddComponent<SphereCollider>(1.0f)->SetIsTrigger(true);
+            body = DynamicSphere("Car", {0.5f, 0, 0}, 0.3f);
+            body->SetIsKinematic(true);
+            break;
+        case Toucher::BallInATriggerBox:
+            Physics::SetGravity(Vector3(0));
+            prop = StaticBox("Prop", {0, 0, 0}, {2, 2, 2});
+            prop->GetComponent<BoxCollider>()->SetIsTrigger(true);
+            body = DynamicSphere("Ball", {0.6f, 0, 0}, 0.25f);
+            break;
+    }
+    prop->transform().SetLocalScale(Vector3(0.6f));
+    auto* log = body->gameObject().AddComponent<ContactLog>();
+    Steps(StepsFor(1));
+    if (what == Toucher::CrateOnAReEnabledBox) {  // a pooled prop shown again gets a new Bullet object
+        prop->SetActive(false);
+        Steps(1);
+        prop->SetActive(true);
+        Steps(StepsFor(1));
+    }
+    const std::string stay = trigger ? "TriggerStay" : "CollisionStay";
+    const std::string enter = trigger ? "TriggerEnter" : "CollisionEnter";
+    const std::string exit = trigger ? "TriggerExit" : "CollisionExit";
+    const int entersBefore = log->Count(enter);
+    ASSERT_GE(entersBefore, 1);
+
+    btBroadphasePairArray& pairs = PhysicsWorld::Get().broadphase().getOverlappingPairCache()->getOverlappingPairArray();
+    auto pairAlgorithm = [&]() -> const btCollisionAlgorithm* {
+        const btBroadphaseProxy* a = BulletObjectOf(prop->GetComponent<Collider>())->getBroadphaseHandle();
+        const btBroadphaseProxy* b = BulletObjectOf(body)->getBroadphaseHandle();
+        for (int i = 0; i < pairs.size(); ++i)
+            if ((pairs[i].m_pProxy0 == a && pairs[i].m_pProxy1 == b) || (pairs[i].m_pProxy0 == b && pairs[i].m_pProxy1 == a))
+                return pairs[i].m_algorithm;
+        return nullptr;
+    };
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE("refresh " + std::to_string(i));
+        Steps(1);
+        ASSERT_NE(pairAlgorithm(), nullptr) << "touching after a step";
+        const int stays = log->Count(stay);
+        prop->transform().SetLocalScale(Vector3(0.6f + 0.05f * static_cast<float>(i)));
+        Physics::SyncTransforms();
+        EXPECT_EQ(pairAlgorithm(), nullptr) << "contacts found against the old size are forgotten";
+        Steps(1);
+        EXPECT_EQ(log->Count(stay), stays + 1);
+    }
+    EXPECT_EQ(log->Count(enter), entersBefore) << "the same visit";
+    EXPECT_EQ(log->Count(exit), what == Toucher::CrateOnAReEnabledBox ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Props, PropGrowingOnABody,
+                         ::testing::Values(TouchCase{"CrateOnABox", Toucher::CrateOnABox},
+                                           TouchCase{"KinematicInATriggerSphere", Toucher::KinematicInATriggerSphere},
+                                           TouchCase{"BallInATriggerBox", Toucher::BallInATriggerBox},
+                                           TouchCase{"CrateOnAReEnabledBox", Toucher::CrateOnAReEnabledBox}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
