@@ -712,6 +712,15 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
 
 void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
     const btVector3 margin(0.05f, 0.05f, 0.05f);
+    if (_sleepersFrozen) {
+        if (!_sleepersListed) ListSleepers();
+        if (_sleepers.empty() || !TestAabbAgainstAabb2(_sleepersLo, _sleepersHi, lo - margin, hi + margin)) return;
+        // Listed asleep; one woken since by an earlier call is left as it is, as below.
+        for (const SleepingBody& s : _sleepers)
+            if (s.body->getActivationState() == ISLAND_SLEEPING && TestAabbAgainstAabb2(s.lo, s.hi, lo - margin, hi + margin))
+                s.body->activate(true);
+        return;
+    }
     // The bodies are few next to the static geometry in the broadphase: looking at each sleeping
     // one costs less than a query of Bullet's trees.
     for (Rigidbody* rb : _bodies) {
@@ -721,6 +730,24 @@ void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
             TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo - margin, hi + margin))
             body.activate(true);
     }
+}
+
+void PhysicsWorld::ListSleepers() {
+    _sleepers.clear();
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody& body = *rb->_body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || body.getActivationState() != ISLAND_SLEEPING) continue;
+        if (_sleepers.empty()) {
+            _sleepersLo = proxy->m_aabbMin;
+            _sleepersHi = proxy->m_aabbMax;
+        } else {
+            _sleepersLo.setMin(proxy->m_aabbMin);
+            _sleepersHi.setMax(proxy->m_aabbMax);
+        }
+        _sleepers.push_back({proxy->m_aabbMin, proxy->m_aabbMax, &body});
+    }
+    _sleepersListed = true;
 }
 
 // ---- the step
@@ -793,6 +820,10 @@ void PhysicsWorld::SyncPoses() {
     _seenLayerChanges = GameObject::layerChanges();
     std::vector<Collider*> settling, unsettling;
     const std::size_t scanned = recheckSettled ? _statics.size() : _liveStatics;
+    // Placing static geometry wakes bodies but puts none to sleep, moves none and adds or removes
+    // none: the sleeping ones are listed once for the whole loop.
+    _sleepersFrozen = true;
+    _sleepersListed = false;
     for (std::size_t i = 0; i < scanned; ++i) {
         Collider* c = _statics[i];
         const Transform& t = c->transform();
@@ -814,6 +845,7 @@ void PhysicsWorld::SyncPoses() {
         }
         noteLayer(*c);
     }
+    _sleepersFrozen = false;
     for (Collider* c : unsettling) Unsettle(*c);
     for (Collider* c : settling) Settle(*c);
 

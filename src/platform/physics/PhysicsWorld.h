@@ -219,7 +219,10 @@ private:
     static void BoxOf(const btCollisionObject& o, btVector3& lo, btVector3& hi);
     /// Bodies asleep on static geometry that moves or goes would hang in the air: wake them.
     void WakeBodiesAround(const btCollisionObject& o);
+    /// Wakes the sleeping bodies whose broadphase box reaches within 5 cm of lo..hi.
     void WakeBodiesIn(const btVector3& lo, const btVector3& hi);
+    /// The sleeping bodies with their boxes, for WakeBodiesIn while _sleepersFrozen.
+    void ListSleepers();
     void SyncPoses();
     void ApplyForces(float dt);
     void WriteBack();
@@ -253,6 +256,16 @@ private:
     ContactTracker _contacts;
     std::uint64_t _matrixVersion = 0;
     std::uint64_t _bodyChanges = 0;  // bodies switched on or off so far
+    // While _sleepersFrozen no body may fall asleep, move, come or go: WakeBodiesIn then looks only
+    // at the bodies found asleep at its first call (listed once, with their boxes and a box round all).
+    struct SleepingBody {
+        btVector3 lo, hi;
+        btRigidBody* body;
+    };
+    std::vector<SleepingBody> _sleepers;
+    btVector3 _sleepersLo{0, 0, 0}, _sleepersHi{0, 0, 0};
+    bool _sleepersFrozen = false;
+    bool _sleepersListed = false;
 };
 
 }  // namespace engine

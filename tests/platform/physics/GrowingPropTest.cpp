@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -114,6 +115,68 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"Sheet", PropShape::Box, {3, 0.01f, 3}, {Vector3(0.2f), Vector3(1), Vector3(0.5f), Vector3(2)}},
         GrowthCase{"ShrinkingAway", PropShape::Box, {1.5f, 0.8f, 1.5f}, {Vector3(1), Vector3(0.6f), Vector3(0.2f), Vector3(0)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- waking what it grows next to
+
+// Crates rest apart on a floor; props grow in from nothing beside some of them, while a pulsing
+// prop far off is resized every step. Exactly the crates a grown prop reaches wake.
+enum class Arrival { Together, LateCrateDropped };
+struct WakeCase {
+    const char* name;
+    std::vector<int> propsBeside;  // crate index each prop grows beside; past the last means far away
+    std::vector<int> woken;
+    Arrival crates = Arrival::Together;
+};
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+class PropGrowingBeside : public PhysicsFixture, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(PropGrowingBeside, WakesExactlyTheCratesItReaches) {
+    const WakeCase& c = GetParam();
+    constexpr int kCrates = 4;
+    StaticBox("Floor", {0, -0.5f, 0}, {40, 1, 10});
+    GameObject* pulse = StaticBox("Pulse", {0, 3, -4}, {0.5f, 0.5f, 0.5f});
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < kCrates; ++i) {
+        const bool late = c.crates == Arrival::LateCrateDropped && i == kCrates - 1;
+        crates.push_back(DynamicBox("Crate" + std::to_string(i), {-9.0f + 6.0f * static_cast<float>(i), late ? 3.0f : 0.5f, 0},
+                                    {1, 1, 1}));
+        if (late) crates.back()->SetIsKinematic(true);  // held until the others sleep
+    }
+    std::vector<GameObject*> props;
+    for (std::size_t p = 0; p < c.propsBeside.size(); ++p) {
+        const int at = c.propsBeside[p];
+        const float x = at < kCrates ? -9.0f + 6.0f * static_cast<float>(at) + 0.8f : 15.0f;
+        GameObject* prop = StaticBox("Prop" + std::to_string(p), {x, 0.3f, 0}, {0.5f, 0.6f, 0.5f});
+        prop->transform().SetLocalScale(Vector3(0));
+        props.push_back(prop);
+    }
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            pulse->transform().SetLocalScale(Vector3(1.0f + 0.1f * static_cast<float>(i % 3)));
+            Steps(1);
+        }
+    };
+    run(StepsFor(4));
+    if (c.crates == Arrival::LateCrateDropped) {
+        crates.back()->SetIsKinematic(false);
+        run(StepsFor(4));
+    }
+    for (Rigidbody* crate : crates) ASSERT_TRUE(crate->IsSleeping()) << crate->gameObject().name();
+
+    for (GameObject* prop : props) prop->transform().SetLocalScale(Vector3(1));
+    run(1);
+    for (int i = 0; i < kCrates; ++i) {
+        const bool reached = std::find(c.woken.begin(), c.woken.end(), i) != c.woken.end();
+        EXPECT_EQ(crates[static_cast<std::size_t>(i)]->IsSleeping(), !reached) << "crate " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Props, PropGrowingBeside,
+                         ::testing::Values(WakeCase{"BesideTheFirst", {0}, {0}}, WakeCase{"BesideTheLast", {3}, {3}},
+                                           WakeCase{"BesideTwoInOneStep", {0, 2}, {0, 2}},
+                                           WakeCase{"TwoBesideOne", {1, 1}, {1}}, WakeCase{"FarFromAll", {4}, {}},
+                                           WakeCase{"BesideOneThatSleptLater", {3}, {3}, Arrival::LateCrateDropped}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what it touches is found afresh
 
