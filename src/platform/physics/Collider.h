@@ -82,6 +82,9 @@ private:
     std::unique_ptr<MeshShapeData> _meshData;
     std::unique_ptr<btCollisionShape> _bulletShape;
     std::unique_ptr<btCollisionObject> _object;  // own Bullet object (static geometry, trigger)
+    // The broadphase has made a pair with _object since it was made. Until then no pair holds
+    // cached contacts of it, and forgetting them is skipped (a prop growing in far from every car).
+    bool _objectPaired = false;
     bool _warnedStaticMesh = false;
     Vector3 _builtScale{0, 0, 0};   // |lossy scale| the shape was built for
     Vector3 _relPosition{0, 0, 0};  // pose relative to the host's object (m, unscaled frame)

@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/physics/MeshShapeData.h"
+#include "platform/physics/PrimitiveShapes.h"
 
 namespace engine {
 
@@ -221,8 +222,13 @@ public:
 };
 
 bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    return ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                           static_cast<const btCollisionObject*>(p1->m_clientObject), false);
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!ObjectsMayTouch(o0, o1, false)) return false;
+    // Every pair Bullet's pair cache makes is asked for here first.
+    for (const btCollisionObject* o : {o0, o1})
+        if (o->getUserIndex() == kColliderObject) static_cast<Collider*>(o->getUserPointer())->_objectPaired = true;
+    return true;
 }
 
 // ---- lifetime
@@ -319,6 +325,7 @@ void PhysicsWorld::Rehost(Collider& c) {
 }
 
 void PhysicsWorld::ForgetCachedContacts(const Collider& c) {
+    if (c._object && !c._objectPaired) return;  // in no pair, so nothing cached: spares a walk over every pair
     btCollisionObject* o = c._object ? c._object.get() : (c._host && c._host->_body ? c._host->_body.get() : nullptr);
     if (!o || !o->getBroadphaseHandle()) return;
     _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), _dispatcher.get());
@@ -387,28 +394,31 @@ void PhysicsWorld::RegisterCollider(Collider& c) {
     if (!c._isTrigger) UpdateMass(*host);
 }
 
+void PhysicsWorld::MeasurePrimitive(Collider& c, const Vector3& scale) {
+    c._builtScale = scale;
+    const Vector3 s = Abs(scale);
+    if (c.shape() == ColliderShape::Sphere) {
+        const auto& sphere = static_cast<const SphereCollider&>(c);
+        c._scaledRadius = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
+    } else if (c.shape() == ColliderShape::Box) {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        c._scaledHalfExtents = glm::max(Abs(box.size()) * 0.5f * s, Vector3(1e-4f));
+    }
+}
+
 bool PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
     c._builtScale = scale;
     c._bulletShape.reset();  // callers detach first: nothing in Bullet uses it any more
     c._meshData.reset();
-    const Vector3 s = Abs(scale);
     switch (c.shape()) {
-        case ColliderShape::Sphere: {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            c._scaledRadius = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), 1e-4f);
-            c._bulletShape = std::make_unique<btSphereShape>(c._scaledRadius);
+        case ColliderShape::Sphere:
+            MeasurePrimitive(c, scale);
+            c._bulletShape = NewSphereShape(c._scaledRadius);
             break;
-        }
-        case ColliderShape::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            c._scaledHalfExtents = glm::max(Abs(box.size()) * 0.5f * s, Vector3(1e-4f));
-            auto shape = std::make_unique<btBoxShape>(ToBt(c._scaledHalfExtents));
-            // Bullet keeps its margin inside the box; a thin box needs a thinner margin.
-            const float thinnest = std::min({c._scaledHalfExtents.x, c._scaledHalfExtents.y, c._scaledHalfExtents.z});
-            if (thinnest < 2.0f * shape->getMargin()) shape->setMargin(thinnest * 0.5f);
-            c._bulletShape = std::move(shape);
+        case ColliderShape::Box:
+            MeasurePrimitive(c, scale);
+            c._bulletShape = NewBoxShape(ToBt(c._scaledHalfExtents));
             break;
-        }
         case ColliderShape::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(c);
             c._meshData = MeshShapeData::Build(mesh.sharedMesh(), scale, c.gameObject().name());
@@ -431,6 +441,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     const Vector3 scale = c.shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
     if (!BuildShape(c, scale)) return;  // an empty mesh: registered, nothing to collide with
     c._object = std::make_unique<btCollisionObject>();
+    c._objectPaired = false;
     btCollisionObject& o = *c._object;
     o.setCollisionShape(c._bulletShape.get());
     o.setUserIndex(kColliderObject);
@@ -478,6 +489,7 @@ void PhysicsWorld::AttachToBody(Collider& c, Rigidbody& rb) {
     c._registered = true;
     if (c._isTrigger) {
         c._object = std::make_unique<btCollisionObject>();
+        c._objectPaired = false;
         btCollisionObject& o = *c._object;
         o.setCollisionShape(c._bulletShape.get());
         o.setUserIndex(kColliderObject);
@@ -671,14 +683,19 @@ void PhysicsWorld::PlaceStatic(Collider& c) {
 
 bool PhysicsWorld::ReshapeStatic(Collider& c, const Vector3& scale) {
     if (c.shape() == ColliderShape::Mesh || !c._object) return false;
-    // A primitive that grows or shrinks (a prop popping up) swaps its shape in place: taking it out
-    // of the broadphase and putting it back every step cost more than the rest of the step.
+    // A primitive that grows or shrinks (a prop popping up) keeps its place in the broadphase and
+    // its shape, resized to exactly what a new one of that size would be: taking it out and putting
+    // it back every step cost more than the rest of the step, and a new shape an allocation.
     btVector3 wasLo, wasHi;
     BoxOf(*c._object, wasLo, wasHi);
-    const std::unique_ptr<btCollisionShape> old = std::move(c._bulletShape);
-    BuildShape(c, scale);
-    c._object->setCollisionShape(c._bulletShape.get());
-    ForgetCachedContacts(c);  // pair algorithms may still point at the old shape
+    MeasurePrimitive(c, scale);
+    if (c.shape() == ColliderShape::Sphere)
+        ResizeSphereShape(static_cast<btSphereShape&>(*c._bulletShape), c._scaledRadius);
+    else
+        ResizeBoxShape(static_cast<btBoxShape&>(*c._bulletShape), ToBt(c._scaledHalfExtents));
+    // Contact points found against the old size, and the pair thresholds Bullet took from it,
+    // start over (keeping them changes how the game plays).
+    ForgetCachedContacts(c);
     SettleStatic(c, wasLo, wasHi);
     return true;
 }
@@ -723,6 +740,15 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& o) {
 
 void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
     const btVector3 margin(0.05f, 0.05f, 0.05f);
+    if (_sleepersFrozen) {
+        if (!_sleepersListed) ListSleepers();
+        if (_sleepers.empty() || !TestAabbAgainstAabb2(_sleepersLo, _sleepersHi, lo - margin, hi + margin)) return;
+        // Listed asleep; one woken since by an earlier call is left as it is, as below.
+        for (const SleepingBody& s : _sleepers)
+            if (s.body->getActivationState() == ISLAND_SLEEPING && TestAabbAgainstAabb2(s.lo, s.hi, lo - margin, hi + margin))
+                s.body->activate(true);
+        return;
+    }
     // The bodies are few next to the static geometry in the broadphase: looking at each sleeping
     // one costs less than a query of Bullet's trees.
     for (Rigidbody* rb : _bodies) {
@@ -732,6 +758,24 @@ void PhysicsWorld::WakeBodiesIn(const btVector3& lo, const btVector3& hi) {
             TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo - margin, hi + margin))
             body.activate(true);
     }
+}
+
+void PhysicsWorld::ListSleepers() {
+    _sleepers.clear();
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody& body = *rb->_body;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (!proxy || body.getActivationState() != ISLAND_SLEEPING) continue;
+        if (_sleepers.empty()) {
+            _sleepersLo = proxy->m_aabbMin;
+            _sleepersHi = proxy->m_aabbMax;
+        } else {
+            _sleepersLo.setMin(proxy->m_aabbMin);
+            _sleepersHi.setMax(proxy->m_aabbMax);
+        }
+        _sleepers.push_back({proxy->m_aabbMin, proxy->m_aabbMax, &body});
+    }
+    _sleepersListed = true;
 }
 
 // ---- the step
@@ -805,6 +849,10 @@ void PhysicsWorld::SyncPoses() {
     _seenLayerChanges = GameObject::layerChanges();
     std::vector<Collider*> settling, unsettling;
     const std::size_t scanned = recheckSettled ? _statics.size() : _liveStatics;
+    // Placing static geometry wakes bodies but puts none to sleep, moves none and adds or removes
+    // none: the sleeping ones are listed once for the whole loop.
+    _sleepersFrozen = true;
+    _sleepersListed = false;
     for (std::size_t i = 0; i < scanned; ++i) {
         Collider* c = _statics[i];
         const Transform& t = c->transform();
@@ -826,6 +874,7 @@ void PhysicsWorld::SyncPoses() {
         }
         noteLayer(*c);
     }
+    _sleepersFrozen = false;
     for (Collider* c : unsettling) Unsettle(*c);
     for (Collider* c : settling) Settle(*c);
 

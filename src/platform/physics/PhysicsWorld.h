@@ -212,11 +212,13 @@ private:
     /// Builds the collider's Bullet shape for its current scale; false when it has none (an
     /// empty mesh).
     bool BuildShape(Collider& c, const Vector3& absScale);
+    /// A sphere's or box's world size for a scale (what its shape is built or resized to).
+    static void MeasurePrimitive(Collider& c, const Vector3& absScale);
     /// Re-reads a member's or follower's pose relative to its body (and rebuilds a rescaled shape).
     void RefreshRelativePose(Collider& c, Rigidbody& rb);
     void PlaceFollowers(Rigidbody& rb);
     void PlaceStatic(Collider& c);
-    /// Rebuilds a static primitive's shape for a new scale without leaving the broadphase; false
+    /// Resizes a static primitive's shape for a new scale without leaving the broadphase; false
     /// for what must be rebuilt from scratch (meshes).
     bool ReshapeStatic(Collider& c, const Vector3& absScale);
     /// Puts a moved or reshaped static object at its transform, gives it a broadphase box that
@@ -226,7 +228,10 @@ private:
     static void BoxOf(const btCollisionObject& o, btVector3& lo, btVector3& hi);
     /// Bodies asleep on static geometry that moves or goes would hang in the air: wake them.
     void WakeBodiesAround(const btCollisionObject& o);
+    /// Wakes the sleeping bodies whose broadphase box reaches within 5 cm of lo..hi.
     void WakeBodiesIn(const btVector3& lo, const btVector3& hi);
+    /// The sleeping bodies with their boxes, for WakeBodiesIn while _sleepersFrozen.
+    void ListSleepers();
     void SyncPoses();
     void ApplyForces(float dt);
     void WriteBack();
@@ -285,6 +290,16 @@ private:
     std::vector<RayShortList> _rayLists;  // the masks rays use; past a few, reused in turn
     std::size_t _nextRayList = 0;
     bool _alwaysWalk = false;
+    // While _sleepersFrozen no body may fall asleep, move, come or go: WakeBodiesIn then looks only
+    // at the bodies found asleep at its first call (listed once, with their boxes and a box round all).
+    struct SleepingBody {
+        btVector3 lo, hi;
+        btRigidBody* body;
+    };
+    std::vector<SleepingBody> _sleepers;
+    btVector3 _sleepersLo{0, 0, 0}, _sleepersHi{0, 0, 0};
+    bool _sleepersFrozen = false;
+    bool _sleepersListed = false;
 };
 
 }  // namespace engine
