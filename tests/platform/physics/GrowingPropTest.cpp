@@ -17,11 +17,21 @@ using namespace physics_test;
 
 namespace {
 
+/// Static geometry is in the broadphase only, so the search goes through that.
 btCollisionObject* BulletObjectOf(const void* owner) {
-    btCollisionObjectArray& objects = PhysicsWorld::Get().bullet().getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i)
-        if (objects[i]->getUserPointer() == owner) return objects[i];
-    return nullptr;
+    struct Find final : btBroadphaseAabbCallback {
+        const void* owner;
+        btCollisionObject* found = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserPointer() == owner) found = o;
+            return true;
+        }
+    } find;
+    find.owner = owner;
+    const btScalar far = 1e30f;
+    PhysicsWorld::Get().bullet().getBroadphase()->aabbTest(btVector3(-far, -far, -far), btVector3(far, far, far), find);
+    return find.found;
 }
 
 std::string Show(const btVector3& v) {
