@@ -1,6 +1,7 @@
 #include "platform/physics/EdgeInfo.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -441,6 +442,30 @@ void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& 
     }
     if (triangles >= kEdgeInfoGridMinTriangles && GenerateInternalEdgeInfoByGrid(shape, map)) return;
     btGenerateInternalEdgeInfo(&shape, &map);
+}
+
+bool ContactFarFromEdges(const btManifoldPoint& cp, const btTriangleShape& triangle, const btTriangleInfoMap& map) {
+    // A centimetre beyond the edge distance is far more than float rounding of coordinates a few
+    // kilometres out, and in double here the test itself adds none worth counting.
+    const double reach = static_cast<double>(map.m_edgeDistanceThreshold) + 0.01;
+    const btVector3& p = cp.m_localPointB;
+    for (int e = 0; e < 3; ++e) {
+        const btVector3& a = triangle.m_vertices1[e];
+        const btVector3& b = triangle.m_vertices1[(e + 1) % 3];
+        double ab[3], ap[3];
+        double len2 = 0, along = 0;
+        for (int k = 0; k < 3; ++k) {
+            ab[k] = static_cast<double>(b[k]) - static_cast<double>(a[k]);
+            ap[k] = static_cast<double>(p[k]) - static_cast<double>(a[k]);
+            len2 += ab[k] * ab[k];
+            along += ab[k] * ap[k];
+        }
+        const double t = len2 > 0 ? std::clamp(along / len2, 0.0, 1.0) : 0.0;
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) d2 += (ap[k] - ab[k] * t) * (ap[k] - ab[k] * t);
+        if (!(d2 > reach * reach)) return false;  // near this edge, or a NaN: Bullet decides
+    }
+    return true;
 }
 
 }  // namespace engine

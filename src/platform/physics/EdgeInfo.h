@@ -8,6 +8,8 @@
 // order and the table is the same entry for entry.
 
 class btBvhTriangleMeshShape;
+class btManifoldPoint;
+class btTriangleShape;
 struct btTriangleInfoMap;
 
 namespace engine {
@@ -24,5 +26,13 @@ void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& 
 /// is one the grid cannot stand in for (no quantized tree, a tree walked in another mode, vertex
 /// or index types other than float and 32-bit, or a table already attached).
 bool GenerateInternalEdgeInfoByGrid(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
+
+/// True when the contact point lies clearly farther than the table's edge distance from all three
+/// edges of the triangle it was found on (in the mesh's own space, as Bullet keeps both). Bullet's
+/// btAdjustInternalEdgeContacts changes only points within that distance of an edge, after a hash
+/// lookup and six nearest-point searches; most points of a tyre or box resting on the road are
+/// well inside a triangle. The margin over the distance covers float rounding at the road's
+/// coordinates, so a point Bullet would move is never passed over.
+bool ContactFarFromEdges(const btManifoldPoint& cp, const btTriangleShape& triangle, const btTriangleInfoMap& map);
 
 }  // namespace engine

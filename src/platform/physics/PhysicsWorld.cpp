@@ -3,12 +3,14 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/physics/EdgeInfo.h"
 #include "platform/physics/MeshShapeData.h"
 #include "platform/physics/PrimitiveShapes.h"
 
@@ -34,8 +36,13 @@ btTransform FrameTransform(const Rigidbody::MassFrame& f) { return ToBt(f.center
 bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*part0*/, int /*index0*/,
                     const btCollisionObjectWrapper* w1, int part1, int index1) {
     // Convex-versus-mesh manifolds always have the mesh second, which is what Bullet's utility expects.
-    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    if (w1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return true;
+    const btCollisionShape* mesh = w1->getCollisionObject()->getCollisionShape();
+    const btTriangleInfoMap* edges = mesh->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                                         ? static_cast<const btBvhTriangleMeshShape*>(mesh)->getTriangleInfoMap()
+                                         : nullptr;
+    if (edges && ContactFarFromEdges(cp, static_cast<const btTriangleShape&>(*w1->getCollisionShape()), *edges)) return true;
+    btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
     return true;
 }
 

@@ -2,7 +2,9 @@
 // entries in the same order, same flags, the same angles to the bit. Each mesh here is built
 // twice over the same arrays, once filled by Bullet's own routine and once by ours.
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
@@ -335,4 +337,81 @@ TEST(MeshEdgeTableAttached, UnquantizedTreeFallsBackToBullet) {
     ExpectSameTable(expected, actual);
 }
 
+// ---- contacts passed over before Bullet's edge adjustment
+
+struct ContactFilterCase {
+    const char* name;
+    std::function<CollisionMesh()> make;
+    Vector3 offset;  ///< where the mesh lies: far out, float rounding is coarser
+};
+void PrintTo(const ContactFilterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class ContactFilter : public ::testing::TestWithParam<ContactFilterCase> {};
+
+// Points all over every triangle, on it and a little above and below, with normals leaning every
+// way: wherever the filter says a point is far from the edges, Bullet's adjustment must leave it
+// exactly as it was. The case only counts if Bullet does move some points and the filter does
+// pass over some.
+TEST_P(ContactFilter, PassesOverOnlyPointsBulletLeavesAlone) {
+    const ContactFilterCase& c = GetParam();
+    CollisionMesh mesh = c.make();
+    for (Vector3& v : mesh.vertices) v += c.offset;
+    Arrays a(mesh, 1, {1, 1, 1});
+    btBvhTriangleMeshShape shape(&a.arrays, true, true);
+    btTriangleInfoMap map;
+    btGenerateInternalEdgeInfo(&shape, &map);
+    btCollisionObject road;
+    road.setCollisionShape(&shape);
+    btSphereShape ball(0.4f);
+    btCollisionObject other;
+    other.setCollisionShape(&ball);
+    const btCollisionObjectWrapper otherWrap(nullptr, &ball, &other, other.getWorldTransform(), -1, -1);
+
+    const btVector3 normals[] = {{0, 1, 0}, {0.3f, 0.95f, 0}, {-0.3f, 0.95f, 0.1f}, {0, 0.9f, -0.44f}, {0.7f, 0.7f, 0.1f}};
+    int moved = 0, passed = 0;
+    for (int t = 0; t < mesh.triangleCount(); ++t) {
+        btVector3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& p = mesh.vertices[mesh.triangles[static_cast<std::size_t>(3 * t + k)]];
+            v[k] = btVector3(p.x, p.y, p.z);
+        }
+        btTriangleShape triangle(v[0], v[1], v[2]);
+        const btCollisionObjectWrapper triWrap(nullptr, &triangle, &road, road.getWorldTransform(), 0, t);
+        btVector3 up;
+        triangle.calcNormal(up);
+        constexpr int kSteps = 12;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; i + j <= kSteps; ++j)
+                for (const float lift : {-0.02f, 0.0f, 0.03f})
+                    for (const btVector3& n : normals) {
+                        const float wa = static_cast<float>(i) / kSteps, wb = static_cast<float>(j) / kSteps;
+                        const btVector3 onB = v[0] * (1 - wa - wb) + v[1] * wa + v[2] * wb + up * lift;
+                        const btVector3 normal = n.normalized();
+                        btManifoldPoint cp(onB + normal * 0.01f, onB, normal, -0.01f);
+                        cp.m_localPointA = cp.m_positionWorldOnA;
+                        cp.m_localPointB = onB;
+                        btManifoldPoint adjusted = cp;
+                        btAdjustInternalEdgeContacts(adjusted, &triWrap, &otherWrap, 0, t);
+                        const bool changed = !(adjusted.m_normalWorldOnB == cp.m_normalWorldOnB) ||
+                                             !(adjusted.m_positionWorldOnB == cp.m_positionWorldOnB) ||
+                                             !(adjusted.m_localPointB == cp.m_localPointB);
+                        const bool far = engine::ContactFarFromEdges(cp, triangle, map);
+                        moved += changed;
+                        passed += far;
+                        ASSERT_FALSE(far && changed) << "triangle " << t << " at (" << wa << ", " << wb << ") lift " << lift;
+                    }
+    }
+    EXPECT_GT(moved, 0) << "Bullet moved no point: the mesh has no edge worth the test";
+    EXPECT_GT(passed, 0) << "the filter passed over nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, ContactFilter,
+                         ::testing::Values(ContactFilterCase{"ConvexRidge", [] { return Fold(-1.0f); }, {0, 0, 0}},
+                                           ContactFilterCase{"ConcaveValley", [] { return Fold(1.0f); }, {0, 0, 0}},
+                                           ContactFilterCase{"RoadWithWalls", RoadWithWalls, {0, 0, 0}},
+                                           ContactFilterCase{"RoadFarOut", RoadWithWalls, {2500, 40, -3000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
