@@ -3,9 +3,10 @@
 //
 // btGenerateInternalEdgeInfo asks the shape's tree for the neighbours of every triangle in turn;
 // on a road of some ten thousand triangles that walk was a noticeable share of a whole run. Here
-// the neighbours come from a grid over the tree's own leaf boxes, tested and ordered exactly as
-// the tree walk would report them, so Bullet's pairing code sees the same triangles in the same
-// order and the table is the same entry for entry.
+// the neighbours come from a hash of every triangle's corners instead: only a triangle sharing
+// two corners with the asking one can give an entry, and those are handed over exactly when the
+// tree walk would report them (their quantized leaf boxes overlap the query's) and in the walk's
+// order, so Bullet's pairing code makes the same entries in the same order, to the bit.
 
 class btBvhTriangleMeshShape;
 struct btTriangleInfoMap;
