@@ -14,16 +14,17 @@ struct btTriangleInfoMap;
 namespace engine {
 
 /// Below this many triangles Bullet's own routine is used: a walk of a small tree is cheap and
-/// setting up the grid would cost more than it saves.
+/// setting up the corner index would cost about what it saves.
 inline constexpr int kEdgeInfoGridMinTriangles = 256;
 
 /// Fills `map` and attaches it to `shape`, with the entries btGenerateInternalEdgeInfo would
 /// give. Like Bullet's routine, does nothing when the shape already has a table.
 void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
 
-/// The grid path alone, whatever the mesh's size. False, with nothing touched, when the shape
-/// is one the grid cannot stand in for (no quantized tree, a tree walked in another mode, vertex
-/// or index types other than float and 32-bit, or a table already attached).
+/// The corner-index path alone, whatever the mesh's size. False, with nothing touched, when the
+/// shape is one it cannot stand in for (no quantized tree, a tree walked in another mode, vertex
+/// or index types other than float and 32-bit, a tree with a leaf for a triangle the mesh does not
+/// have or two leaves for one, or a table already attached).
 bool GenerateInternalEdgeInfoByGrid(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
 
 }  // namespace engine
