@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -114,6 +115,33 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads vertices as packed float triples");
 
+namespace {
+/// Hands `arrays` the bounds Bullet's mesh shape would find for itself, so that it need not: it
+/// finds them with six support-vertex searches over every triangle, more than the rest of its
+/// setup bar the tree. Each search keeps the first corner (triangles, then corners, in order)
+/// with the largest coordinate it has met, so each bound is that corner's coordinate exactly;
+/// the upper one has the shape's zero margin added, which turns a -0 into +0, and the lower one
+/// has it taken away, which leaves it as it is. Nothing is handed over for a coordinate the
+/// searches might skip or leave out (not finite, or beyond their huge search box): the shape
+/// then finds its bounds as before.
+void SetShapeBounds(btTriangleIndexVertexArray& arrays, const std::vector<Vector3>& vertices,
+                    const std::vector<std::uint32_t>& triangles) {
+    if (triangles.empty()) return;
+    Vector3 lo = vertices[triangles.front()], hi = lo;
+    for (const std::uint32_t i : triangles) {
+        const Vector3& v = vertices[i];
+        for (int a = 0; a < 3; ++a) {
+            if (!(std::abs(v[a]) < BT_LARGE_FLOAT)) return;
+            if (v[a] > hi[a]) hi[a] = v[a];
+            if (v[a] < lo[a]) lo[a] = v[a];
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        if (hi[a] == 0.0f) hi[a] = 0.0f;
+    arrays.setPremadeAabb(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
+}
+}  // namespace
+
 bool IsValidCollisionMesh(const CollisionMesh& mesh) {
     if (mesh.triangles.size() % 3 != 0) return false;
     const std::size_t n = mesh.vertices.size();
@@ -146,6 +174,7 @@ std::unique_ptr<MeshShapeData> MeshShapeData::Build(const std::shared_ptr<const 
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
     data->arrays.addIndexedMesh(part, PHY_INTEGER);
+    SetShapeBounds(data->arrays, *vertices, mesh->triangles);
     data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, true);
     GenerateInternalEdgeInfo(*data->_shape, data->edges);
     return data;

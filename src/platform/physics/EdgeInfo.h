@@ -3,9 +3,10 @@
 //
 // btGenerateInternalEdgeInfo asks the shape's tree for the neighbours of every triangle in turn;
 // on a road of some ten thousand triangles that walk was a noticeable share of a whole run. Here
-// the neighbours come from a grid over the tree's own leaf boxes, tested and ordered exactly as
-// the tree walk would report them, so Bullet's pairing code sees the same triangles in the same
-// order and the table is the same entry for entry.
+// the neighbours come from a hash of every triangle's corners instead: only a triangle sharing
+// two corners with the asking one can give an entry, and those are handed over exactly when the
+// tree walk would report them (their quantized leaf boxes overlap the query's) and in the walk's
+// order, so Bullet's pairing code makes the same entries in the same order, to the bit.
 
 class btBvhTriangleMeshShape;
 class btManifoldPoint;
@@ -15,16 +16,17 @@ struct btTriangleInfoMap;
 namespace engine {
 
 /// Below this many triangles Bullet's own routine is used: a walk of a small tree is cheap and
-/// setting up the grid would cost more than it saves.
+/// setting up the corner index would cost about what it saves.
 inline constexpr int kEdgeInfoGridMinTriangles = 256;
 
 /// Fills `map` and attaches it to `shape`, with the entries btGenerateInternalEdgeInfo would
 /// give. Like Bullet's routine, does nothing when the shape already has a table.
 void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
 
-/// The grid path alone, whatever the mesh's size. False, with nothing touched, when the shape
-/// is one the grid cannot stand in for (no quantized tree, a tree walked in another mode, vertex
-/// or index types other than float and 32-bit, or a table already attached).
+/// The corner-index path alone, whatever the mesh's size. False, with nothing touched, when the
+/// shape is one it cannot stand in for (no quantized tree, a tree walked in another mode, vertex
+/// or index types other than float and 32-bit, a tree with a leaf for a triangle the mesh does not
+/// have or two leaves for one, or a table already attached).
 bool GenerateInternalEdgeInfoByGrid(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
 
 /// True when the contact point lies clearly farther than the table's edge distance from all three

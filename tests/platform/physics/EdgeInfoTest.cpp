@@ -126,6 +126,39 @@ CollisionMesh Perturbed(float reach, unsigned seed) {
     return m;
 }
 
+/// A wide, wavy sheet of unshared corners nudged by up to ±`reach` per axis: thousands of pairs
+/// of nearly equal corners at every offset from wherever a lookup grid's cell borders fall, so
+/// some pairs straddle a border whatever the grid.
+CollisionMesh NudgedWideSheet(float reach, unsigned seed) {
+    CollisionMesh sheet;
+    AddSheet(sheet, 64, 64, [](float u, float v) {
+        return Vector3(0.73f * u + 0.004f * u * u, 0.8f * std::sin(0.3f * u) * std::cos(0.23f * v),
+                       0.61f * v + 0.003f * u * v);
+    });
+    CollisionMesh m = Unshared(sheet);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> d(-reach, reach);
+    for (Vector3& p : m.vertices) p += Vector3(d(rng), d(rng), d(rng));
+    return m;
+}
+
+/// Narrow strips side by side, each a little under Bullet's equal-vertex distance from the next.
+/// The mesh is small, so the tree's quantum is two thirds of that gap: across most gaps the
+/// quantized boxes still overlap and the walk pairs the strips, across some it never meets them
+/// together, and the table must show exactly the first kind.
+CollisionMesh StripsOverQuantumGaps() {
+    CollisionMesh m;
+    const float gap = 9.9e-5f, cell = 0.01f;
+    for (int k = 0; k < 16; ++k) {
+        const float x0 = static_cast<float>(k) * (2 * cell + gap);
+        // Heights by column across all strips, so facing edges of a gap are level.
+        AddSheet(m, 2, 10, [&](float u, float v) {
+            return Vector3(x0 + cell * u, 0.002f * std::sin(0.9f * (static_cast<float>(2 * k) + u)), 3 * cell * v);
+        });
+    }
+    return m;
+}
+
 /// A grid with zero-area triangles mixed in: a repeated index, three equal positions, a sliver
 /// along an existing edge.
 CollisionMesh WithDegenerates() {
@@ -303,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"ValleyOfUnsharedCorners", [] { return Unshared(Fold(1.0f)); }, 1, {1, 1, 1}, false, true},
         MeshCase{"NudgedWithinThreshold", [] { return Perturbed(2.5e-5f, 1); }, 1, {1, 1, 1}, true, false},
         MeshCase{"NudgedAcrossThreshold", [] { return Perturbed(6e-5f, 2); }, 1, {1, 1, 1}, true, false},
+        MeshCase{"NudgedWideSheet", [] { return NudgedWideSheet(4e-5f, 3); }, 1, {1, 1, 1}, true, true},
+        MeshCase{"StripsOverQuantumGaps", StripsOverQuantumGaps, 1, {1, 1, 1}, true, true},
         MeshCase{"Degenerates", WithDegenerates},
         MeshCase{"RandomSoup", [] { return Soup(7); }, 1, {1, 1, 1}, true, true},
         MeshCase{"FinsOnSharedEdges", Fins, 1, {1, 1, 1}, true, true},
@@ -320,6 +355,32 @@ TEST(MeshEdgeTableAttached, AShapeWithATableIsLeftAlone) {
     engine::GenerateInternalEdgeInfo(shape, second);
     EXPECT_EQ(shape.getTriangleInfoMap(), &first);
     EXPECT_EQ(second.size(), 0);
+}
+
+// A tree made for part of what the mesh now holds, as a stored tree can be: here the mesh has
+// its triangles twice, as two parts, and the tree has leaves for the first only. Triangles of the
+// second part ask about a tree that has no leaf for them, and every answer must still be the
+// walk's, in the walk's order: each one meets its own twin (three shared corners, which Bullet
+// skips) and its neighbours among the first part's leaves, several on a fin's edge.
+TEST(MeshEdgeTableAttached, TreeForPartOfTheMeshGivesBulletsTable) {
+    const CollisionMesh once = Fins();
+    CollisionMesh twice = once;
+    twice.triangles.insert(twice.triangles.end(), once.triangles.begin(), once.triangles.end());
+    Arrays treeArrays(once, 1, {1, 1, 1});
+    Arrays a(twice, 2, {1, 1, 1});
+    btBvhTriangleMeshShape treeSource(&treeArrays.arrays, true, true);
+
+    btBvhTriangleMeshShape reference(&a.arrays, true, false);
+    reference.setOptimizedBvh(treeSource.getOptimizedBvh());
+    btTriangleInfoMap expected;
+    btGenerateInternalEdgeInfo(&reference, &expected);
+    ASSERT_GT(expected.size(), once.triangleCount());  // the second part has entries too
+
+    btBvhTriangleMeshShape shape(&a.arrays, true, false);
+    shape.setOptimizedBvh(treeSource.getOptimizedBvh());
+    btTriangleInfoMap actual;
+    ASSERT_TRUE(engine::GenerateInternalEdgeInfoByGrid(shape, actual));
+    ExpectSameTable(expected, actual);
 }
 
 // A tree without quantized boxes is walked differently; the grid declines rather than guess.
