@@ -232,9 +232,9 @@ void BastionEffect::Initialize() {
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
     _animatingBlocks = 0;
-    _liveBlocks.resize(_blocks.size());
-    for (std::size_t b = 0; b < _blocks.size(); ++b) _liveBlocks[b] = b;
-    _recheckAtPath.assign(_blocks.size(), -kNever);
+    _animatingList.clear();
+    _waitingCount = _blocks.size();
+    QueueAllWaiting();
     _carPath = 0;
     _hasCarPos = false;
     _blockWorldCenters.clear();
@@ -327,25 +327,29 @@ Vector3 BastionEffect::blockWorldCenter(int block) const {
 }
 
 void BastionEffect::FlattenNearPoint(const Vector3& referencePoint, float flattenRadiusSquared) {
-    std::size_t kept = 0;
-    for (const std::size_t b : _liveBlocks) {
-        const bool settle = _blocStatuses[b] == AnimationState::Waiting &&
-                            !(engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared);
-        if (!settle) {
-            _liveBlocks[kept++] = b;
+    // Their places in the waiting queue go stale and are dropped when they come up.
+    for (std::size_t b = 0; b < _blocks.size(); ++b) {
+        if (_blocStatuses[b] != AnimationState::Waiting ||
+            engine::Vec3::SqrMagnitude(blockWorldCenter(static_cast<int>(b)) - referencePoint) > flattenRadiusSquared)
             continue;
-        }
         SetBlockVertices(b, false, Vector3(0));
         _blocStatuses[b] = AnimationState::Finished;
+        --_waitingCount;
     }
-    _liveBlocks.resize(kept);
+}
+
+void BastionEffect::QueueAllWaiting() {
+    _waitingQueue.clear();
+    for (std::size_t b = 0; b < _blocks.size(); ++b)
+        if (_blocStatuses[b] == AnimationState::Waiting) _waitingQueue.push_back({-kNever, b});
+    std::make_heap(_waitingQueue.begin(), _waitingQueue.end(), std::greater<>());
 }
 
 void BastionEffect::Run() {
     if (!_initialized) return;
     // A piece whose every block is in place has nothing left to reveal: most of the road behind
     // the car. Only a write still owed (drawing resumed) is left to do.
-    if (_liveBlocks.empty()) {
+    if (_animatingList.empty() && _waitingCount == 0) {
         WriteMesh();
         return;
     }
@@ -365,11 +369,11 @@ void BastionEffect::Run() {
     const engine::Transform& self = transform();
     const std::uint64_t poseKey = self.chainKey();
     if (_triggerDistanceSquared != _recheckTrigger) {
-        std::fill(_recheckAtPath.begin(), _recheckAtPath.end(), -kNever);
+        QueueAllWaiting();
         _recheckTrigger = _triggerDistanceSquared;
     }
     if (_blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey) {
-        std::fill(_recheckAtPath.begin(), _recheckAtPath.end(), -kNever);
+        QueueAllWaiting();
         _blockWorldCenters.resize(_blocks.size());
         for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
         _centersPoseKey = poseKey;
@@ -386,50 +390,63 @@ void BastionEffect::Run() {
     // A metre to spare keeps rounding from ever skipping a block that is in reach.
     const float reach = std::sqrt(_triggerDistanceSquared) + _reachRadius + 1.0f;
     const bool inReach = engine::Vec3::SqrMagnitude(carPos - _reachCenter) < reach * reach;
-    // Only blocks still to come in are looked at, in block order as ever (each one set off draws
-    // its speed from the shared random sequence); the ones that settle leave the list.
-    std::size_t kept = 0, next = 0;
-    for (; (inReach || _animatingBlocks > 0) && next < _liveBlocks.size(); ++next) {
-        const std::size_t b = _liveBlocks[next];
-        switch (_blocStatuses[b]) {
-            case AnimationState::Animating: {
-                const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
-                if (engine::Drawing::enabled()) {
-                    const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
-                    SetBlockVertices(b, true, -removed);
-                } else {  // where it is gets worked out when drawing resumes
-                    _blockFromStart[b] = true;
-                    _verticesStale = true;
-                    _dirty = true;
-                }
-                if (u >= 1.0f) {
-                    _blocStatuses[b] = AnimationState::Finished;
-                    --_animatingBlocks;
-                }
-                break;
-            }
-            case AnimationState::Waiting: {
-                // A block the car was d metres short of reaching cannot be reached before the car
-                // has gone d further: most of a piece's waiting blocks are left alone most steps.
-                if (_carPath < _recheckAtPath[b]) break;
-                const float d2 = engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]);
-                if (d2 < _triggerDistanceSquared) {
-                    _blocStatuses[b] = AnimationState::Animating;
-                    ++_animatingBlocks;
-                    _blockAnimationStartTimes[b] = t;
-                    _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
-                } else {
-                    // A few centimetres early covers the rounding of both distances.
-                    const double shortBy = std::sqrt(static_cast<double>(d2)) - std::sqrt(static_cast<double>(_triggerDistanceSquared));
-                    _recheckAtPath[b] = _carPath + shortBy - kRecheckSlack;
-                }
-                break;
-            }
-            case AnimationState::Finished: break;
+    // Blocks sliding in move on; the settled ones leave the list.
+    std::size_t kept = 0;
+    for (const std::size_t b : _animatingList) {
+        const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
+        if (engine::Drawing::enabled()) {
+            const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
+            SetBlockVertices(b, true, -removed);
+        } else {  // where it is gets worked out when drawing resumes
+            _blockFromStart[b] = true;
+            _verticesStale = true;
+            _dirty = true;
         }
-        if (_blocStatuses[b] != AnimationState::Finished) _liveBlocks[kept++] = b;
+        if (u >= 1.0f) {
+            _blocStatuses[b] = AnimationState::Finished;
+            --_animatingBlocks;
+        } else {
+            _animatingList[kept++] = b;
+        }
     }
-    _liveBlocks.erase(_liveBlocks.begin() + static_cast<std::ptrdiff_t>(kept), _liveBlocks.begin() + static_cast<std::ptrdiff_t>(next));
+    _animatingList.resize(kept);
+    // Waiting blocks come up in the order the car can first reach them: a block the car was d
+    // metres short of cannot be reached before the car has gone d further along its path. Out of
+    // reach of the whole piece, none can be set off at all.
+    if (inReach) {
+        _dueBlocks.clear();
+        _requeued.clear();
+        while (!_waitingQueue.empty() && _waitingQueue.front().first <= _carPath) {
+            std::pop_heap(_waitingQueue.begin(), _waitingQueue.end(), std::greater<>());
+            const std::size_t b = _waitingQueue.back().second;
+            _waitingQueue.pop_back();
+            if (_blocStatuses[b] != AnimationState::Waiting) continue;  // flattened meanwhile
+            const float d2 = engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]);
+            if (d2 < _triggerDistanceSquared) {
+                _dueBlocks.push_back(b);
+                continue;
+            }
+            // A few centimetres early covers the rounding of both distances. One that near is
+            // due again at once: it goes back after this step's look, not into it again.
+            const double shortBy = std::sqrt(static_cast<double>(d2)) - std::sqrt(static_cast<double>(_triggerDistanceSquared));
+            _requeued.push_back({_carPath + shortBy - kRecheckSlack, b});
+        }
+        for (const auto& entry : _requeued) {
+            _waitingQueue.push_back(entry);
+            std::push_heap(_waitingQueue.begin(), _waitingQueue.end(), std::greater<>());
+        }
+        // Set off in block order: each draws its speed from the shared random sequence.
+        std::sort(_dueBlocks.begin(), _dueBlocks.end());
+        for (const std::size_t b : _dueBlocks) {
+            _blocStatuses[b] = AnimationState::Animating;
+            ++_animatingBlocks;
+            --_waitingCount;
+            _blockAnimationStartTimes[b] = t;
+            _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
+        }
+        const auto middle = _animatingList.insert(_animatingList.end(), _dueBlocks.begin(), _dueBlocks.end());
+        std::inplace_merge(_animatingList.begin(), middle, _animatingList.end());
+    }
     // Steps in which no block moved cost no upload.
     WriteMesh();
 }

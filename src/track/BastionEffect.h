@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -90,15 +91,22 @@ private:
     engine::Vector3 _reachCenter{0, 0, 0};
     float _reachRadius = 0;
     int _animatingBlocks = 0;
-    // Blocks not yet in place, ascending: a step looks at these only, not at the settled ones
-    // that make up most of a piece once the car is on it.
-    std::vector<std::size_t> _liveBlocks;
-    // When each waiting block is worth looking at again, as a length of the car's path: a block
-    // further than the trigger distance stays out of reach until the car has come that much
-    // nearer, which it cannot do in less path than that.
+    // Blocks sliding in, ascending: a step moves these only, not the settled ones that make up
+    // most of a piece once the car is on it.
+    std::vector<std::size_t> _animatingList;
+    // Waiting blocks by when each is worth looking at again, as a length of the car's path (a
+    // min-heap): a block further than the trigger distance stays out of reach until the car has
+    // come that much nearer, which it cannot do in less path than that. Flattened blocks stay in
+    // it until they come up.
     static constexpr double kNever = 1e300;
     static constexpr double kRecheckSlack = 0.05;
-    std::vector<double> _recheckAtPath;
+    std::vector<std::pair<double, std::size_t>> _waitingQueue;
+    std::vector<std::size_t> _dueBlocks;
+    std::vector<std::pair<double, std::size_t>> _requeued;
+    std::size_t _waitingCount = 0;
+    /// Every waiting block to be looked at on the next step (a new piece, or it or the trigger
+    /// distance changed).
+    void QueueAllWaiting();
     double _carPath = 0;
     engine::Vector3 _lastCarPos{0, 0, 0};
     bool _hasCarPos = false;

@@ -396,7 +396,7 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
     };
 
     const float dt = engine::Time::fixedDeltaTime();
-    for (int frame = 0; frame < 340; ++frame) {
+    for (int frame = 0; frame < 345; ++frame) {
         Vector3 car{0.5f, 0, -30.0f + 0.4f * static_cast<float>(frame)};
         if (frame >= 60 && frame < 110) car = {0, 0, 5000};  // far away: only what slides in goes on
         if (frame >= 260) car = {0.5f, 0, -20};              // parked ahead of what is still waiting
@@ -406,6 +406,14 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
             plain.Recentre(*effect);
         }
         if (frame == 320) effect->_triggerDistanceSquared = 400;
+        if (frame >= 330) {  // parked a hair beyond a waiting block's reach: looked at, not set off
+            for (int b = 0; b < effect->blockCount(); ++b)
+                if (effect->blockStatus(b) == State::Waiting) {
+                    car = effect->blockWorldCenter(b) + Vector3(std::sqrt(effect->_triggerDistanceSquared) + 0.02f, 0, 0);
+                    break;
+                }
+            race->car->transform().SetPosition(car);
+        }
         if (frame == 130) {
             effect->FlattenNearPoint({1.5f, 0, 30}, 36);
             plain.Flatten({1.5f, 0, 30}, 36);
