@@ -193,6 +193,7 @@ struct Voice {
     std::shared_ptr<AudioClip> clip;
     bool playing = false;
     bool paused = false;
+    bool sounding = false;  // in EngineState::sounding
     double position = 0;  // seconds, silent playback only
 };
 
@@ -202,12 +203,29 @@ struct EngineState {
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::unordered_map<const AudioSource*, Voice> voices;
+    // The voices that may be playing, for the per-frame update: every source that ever played
+    // keeps its voice, and most are silent at any time. A voice's place in the map stays put.
+    std::vector<std::pair<const AudioSource*, Voice*>> sounding;
     std::unordered_map<std::uint64_t, ALuint> buffers;  // by clip id
 };
 
 EngineState& E() {
     static EngineState e;
     return e;
+}
+
+void MarkSounding(const AudioSource* src, Voice& v) {
+    if (v.sounding) return;
+    v.sounding = true;
+    E().sounding.emplace_back(src, &v);
+}
+
+void ForgetSounding(const AudioSource* src) {
+    auto& list = E().sounding;
+    const auto it = std::find_if(list.begin(), list.end(), [src](const auto& entry) { return entry.first == src; });
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
 }
 
 bool Real() { return E().context != nullptr; }
@@ -288,6 +306,7 @@ void AudioEngine::Close() {
         v.playing = false;
     }
     e.voices.clear();
+    e.sounding.clear();
     if (e.context) {
         for (auto& [id, b] : e.buffers) alDeleteBuffers(1, &b);
         alcMakeContextCurrent(nullptr);
@@ -304,8 +323,17 @@ void AudioEngine::Close() {
 AudioOutput AudioEngine::output() { return E().output; }
 
 void AudioEngine::Update(float dt) {
-    for (auto& [src, v] : E().voices) {
-        if (!v.playing || v.paused) continue;
+    auto& list = E().sounding;
+    for (std::size_t i = 0; i < list.size();) {
+        const AudioSource* src = list[i].first;
+        Voice& v = *list[i].second;
+        if (!v.playing || v.paused) {  // stopped or paused since: off the list until it plays again
+            v.sounding = false;
+            list[i] = list.back();
+            list.pop_back();
+            continue;
+        }
+        ++i;
         if (v.source) {
             Apply(*src, v);
             ALint state = AL_STOPPED;
@@ -352,6 +380,7 @@ void AudioSource::Play() {
         return;
     }
     v.playing = true;
+    MarkSounding(this, v);
     if (!Real()) return;
     if (!v.source) alGenSources(1, &v.source);
     alSourceStop(v.source);
@@ -379,6 +408,7 @@ void AudioSource::UnPause() {
     auto it = E().voices.find(this);
     if (it == E().voices.end() || !it->second.paused) return;
     it->second.paused = false;
+    MarkSounding(this, it->second);
     if (it->second.source) alSourcePlay(it->second.source);
 }
 
@@ -412,6 +442,7 @@ void AudioSource::OnDestroy() {
     auto it = E().voices.find(this);
     if (it == E().voices.end()) return;
     ReleaseVoice(it->second);
+    if (it->second.sounding) ForgetSounding(this);
     E().voices.erase(it);
 }
 

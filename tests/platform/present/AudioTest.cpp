@@ -103,6 +103,63 @@ TEST_F(SilentAudioTest, NoClipOrDestroyedSourceIsHarmless) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// The per-frame update only looks at sources that may be playing; a source must come back under
+// it whenever it plays again, however it stopped, and run out at the end of its clip.
+enum class Break { PauseAFewFrames, StopAndReplay, ReplayWhilePlaying, ReplayAfterItEnded };
+struct ResumeCase {
+    const char* name;
+    Break how;
+};
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+class SilentResume : public present_testing::PresentFixture, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(SilentResume, PlaysOnAndEndsWithItsClip) {
+    auto* src = GameObject::Create("Gun")->AddComponent<AudioSource>();
+    auto* other = GameObject::Create("Other")->AddComponent<AudioSource>();
+    src->clip = other->clip = Clips::Explosion();
+    const float length = src->clip->length();
+    src->Play();
+    other->Play();
+    Seconds(length * 0.25f);
+    float left = length * 0.75f;
+    switch (GetParam().how) {
+        case Break::PauseAFewFrames:
+            src->Pause();
+            Frames(5);  // long enough for the update to drop it
+            EXPECT_TRUE(!src->isPlaying());
+            src->UnPause();
+            break;
+        case Break::StopAndReplay:
+            src->Stop();
+            Frames(5);
+            src->Play();
+            left = length;
+            break;
+        case Break::ReplayWhilePlaying:
+            src->Play();
+            left = length;
+            break;
+        case Break::ReplayAfterItEnded:
+            Seconds(left + 0.05f);
+            ASSERT_FALSE(src->isPlaying());
+            src->Play();
+            left = length;
+            break;
+    }
+    Destroy(&other->gameObject());  // a source going away beside it changes nothing
+    Seconds(left - 0.1f);
+    EXPECT_TRUE(src->isPlaying()) << "ended early";
+    Seconds(0.2f);
+    EXPECT_FALSE(src->isPlaying()) << "never ran out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, SilentResume,
+                         ::testing::Values(ResumeCase{"PausedAndUnpaused", Break::PauseAFewFrames},
+                                           ResumeCase{"StoppedAndPlayedAgain", Break::StopAndReplay},
+                                           ResumeCase{"PlayedAgainWhilePlaying", Break::ReplayWhilePlaying},
+                                           ResumeCase{"PlayedAgainAfterItEnded", Break::ReplayAfterItEnded}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The loopback device mixes into memory, so a test can hear what a source plays.
 class LoopbackAudioTest : public present_testing::PresentFixture {
 protected:
