@@ -109,6 +109,9 @@ void RefreshContactMaterials(btDispatcher& d) {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!o0->hasContactResponse() || !o1->hasContactResponse()) continue;
+        // Two sleepers (a box asleep on the road) are in no island the solver works on; their
+        // points get their materials on the step they wake.
+        if (!o0->isActive() && !o1->isActive()) continue;
         const Collider* lastA = nullptr;
         const Collider* lastB = nullptr;
         float friction = 0, bounce = 0;

@@ -75,6 +75,25 @@ TEST_F(SlopeFriction, ChangingFrictionAtRunTimeTakesHoldOnAnExistingContact) {
     EXPECT_GT(SlideDistance(20, 0.8f, 0.05f), 1.0f);
 }
 
+TEST_F(SlopeFriction, ACrateAsleepOnASlopeSlidesOnceItsSurfaceTurnsSlippery) {
+    const Quaternion tilt = Quat::Euler({0, 0, 20});
+    GameObject* slope = StaticBox("Slope", {0, 0, 0}, {40, 1, 10});
+    slope->transform().SetRotation(tilt);
+    auto* surface = slope->GetComponent<BoxCollider>();
+    surface->SetSharedMaterial(Material(0.8f));
+    Rigidbody* crate = DynamicBox("Crate", tilt * Vec3::up * 1.0f, {1, 1, 1});
+    crate->transform().SetRotation(tilt);
+    crate->GetComponent<BoxCollider>()->SetSharedMaterial(Material(0.8f));
+    Steps(StepsFor(2.0f));
+    ASSERT_TRUE(crate->IsSleeping()) << "the case is a sleeping contact";
+    const Vector3 rest = crate->transform().position();
+    // Both surfaces: the pair takes the lower friction.
+    surface->SetSharedMaterial(Material(0.05f));
+    crate->GetComponent<BoxCollider>()->SetSharedMaterial(Material(0.05f));
+    Steps(StepsFor(2.0f));
+    EXPECT_GT(glm::length(crate->transform().position() - rest), 1.0f);
+}
+
 TEST_F(SlopeFriction, OwnMaterialChangesNoOtherCollider) {
     auto shared = Material(0.7f);
     auto* a = StaticBox("A", {0, 0, 0}, {1, 1, 1})->GetComponent<BoxCollider>();
