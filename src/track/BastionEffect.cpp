@@ -231,7 +231,6 @@ void BastionEffect::Initialize() {
     _blocStatuses.assign(_blocks.size(), AnimationState::Waiting);
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
     _blockAnimationSpeeds.assign(_blocks.size(), 0.0f);
-    _animatingBlocks = 0;
     _animatingList.clear();
     _waitingCount = _blocks.size();
     QueueAllWaiting();
@@ -368,12 +367,10 @@ void BastionEffect::Run() {
     _hasCarPos = true;
     const engine::Transform& self = transform();
     const std::uint64_t poseKey = self.chainKey();
-    if (_triggerDistanceSquared != _recheckTrigger) {
-        QueueAllWaiting();
-        _recheckTrigger = _triggerDistanceSquared;
-    }
-    if (_blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey) {
-        QueueAllWaiting();
+    const bool moved = _blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey;
+    if (moved || _triggerDistanceSquared != _recheckTrigger) QueueAllWaiting();
+    _recheckTrigger = _triggerDistanceSquared;
+    if (moved) {
         _blockWorldCenters.resize(_blocks.size());
         for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
         _centersPoseKey = poseKey;
@@ -404,7 +401,6 @@ void BastionEffect::Run() {
         }
         if (u >= 1.0f) {
             _blocStatuses[b] = AnimationState::Finished;
-            --_animatingBlocks;
         } else {
             _animatingList[kept++] = b;
         }
@@ -439,7 +435,6 @@ void BastionEffect::Run() {
         std::sort(_dueBlocks.begin(), _dueBlocks.end());
         for (const std::size_t b : _dueBlocks) {
             _blocStatuses[b] = AnimationState::Animating;
-            ++_animatingBlocks;
             --_waitingCount;
             _blockAnimationStartTimes[b] = t;
             _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);

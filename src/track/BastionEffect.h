@@ -90,7 +90,6 @@ private:
     // off no block of the piece, so a step with nothing animating can skip the piece.
     engine::Vector3 _reachCenter{0, 0, 0};
     float _reachRadius = 0;
-    int _animatingBlocks = 0;
     // Blocks sliding in, ascending: a step moves these only, not the settled ones that make up
     // most of a piece once the car is on it.
     std::vector<std::size_t> _animatingList;
