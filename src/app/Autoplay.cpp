@@ -21,8 +21,8 @@
 #include "run/PlayButton.h"
 #include "run/RaceCoordinator.h"
 #include "run/ResultScreen.h"
-#include "run/SessionData.h"
 #include "run/TutorialScreen.h"
+#include "session/SessionData.h"
 #include "vehicles/CarHealth.h"
 
 namespace OrvaneRumblow::App {

@@ -20,7 +20,7 @@
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
-#include "progression/Ability.h"
+#include "records/Ability.h"
 
 namespace engine {
 struct AlertRequest;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/math/Mathf.h"
-#include "progression/TuningPartIds.h"
-#include "run/SessionData.h"
+#include "records/TuningPartIds.h"
+#include "session/SessionData.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarPhysics.h"

@@ -13,8 +13,8 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
-#include "vehicles/CarStats.h"
-#include "vehicles/ICarStatsReceiver.h"
+#include "records/CarStats.h"
+#include "records/ICarStatsReceiver.h"
 
 namespace OrvaneRumblow {
 

@@ -13,7 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
-#include "vehicles/IDamageable.h"
+#include "records/IDamageable.h"
 
 namespace OrvaneRumblow {
 

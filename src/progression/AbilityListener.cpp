@@ -6,7 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "progression/SlotRoller.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

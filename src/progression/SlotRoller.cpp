@@ -8,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/math/Random.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

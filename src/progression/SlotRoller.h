@@ -13,7 +13,7 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 #include "platform/ui/Widgets.h"
-#include "progression/Ability.h"
+#include "records/Ability.h"
 
 namespace Orvane {
 class IRemoteSettingsReader;

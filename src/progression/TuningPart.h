@@ -3,8 +3,8 @@
 // player's weapon builds on this.
 
 #include "platform/World.h"
-#include "progression/TuningPartIds.h"
-#include "vehicles/CarStats.h"
+#include "records/CarStats.h"
+#include "records/TuningPartIds.h"
 
 namespace OrvaneRumblow {
 

@@ -11,9 +11,9 @@
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
 #include "progression/TuningPart.h"
-#include "progression/TuningPartIds.h"
-#include "run/CarID.h"
-#include "vehicles/ITuningPartController.h"
+#include "records/CarID.h"
+#include "records/ITuningPartController.h"
+#include "records/TuningPartIds.h"
 
 namespace OrvaneRumblow {
 

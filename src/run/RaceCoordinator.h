@@ -18,13 +18,13 @@
 #include "platform/Task.h"
 #include "platform/Template.h"
 #include "platform/World.h"
-#include "run/CarID.h"
-#include "run/EnemySpawnConfig.h"
-#include "track/RaceProgress.h"
-#include "track/Waypoint.h"
-#include "vehicles/IVehicleRace.h"
+#include "records/CarID.h"
+#include "records/IRaceVehicleList.h"
+#include "records/IVehicleRace.h"
+#include "records/RaceProgress.h"
+#include "records/Waypoint.h"
+#include "session/EnemySpawnConfig.h"
 #include "vehicles/InputController.h"
-#include "weapons/Turret.h"
 
 namespace OrvaneRumblow {
 

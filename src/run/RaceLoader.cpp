@@ -4,9 +4,9 @@
 
 #include "framework/analytics/AnalyticsManager.h"
 #include "platform/GameObject.h"
-#include "run/EnemySpawnConfigController.h"
 #include "run/SceneLoader.h"
-#include "run/SessionData.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

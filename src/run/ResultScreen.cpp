@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/math/Mathf.h"
 #include "run/SceneLoader.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

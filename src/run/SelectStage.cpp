@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/Log.h"
-#include "run/EnemySpawnConfigController.h"
+#include "session/EnemySpawnConfigController.h"
 
 namespace OrvaneRumblow {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/World.h"
-#include "track/Waypoint.h"
+#include "records/Waypoint.h"
 
 namespace OrvaneRumblow {
 

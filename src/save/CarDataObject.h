@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/OrderedMap.h"
-#include "progression/TuningPartIds.h"
+#include "records/TuningPartIds.h"
 
 namespace OrvaneRumblow {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework/Currency.h"
 #include "platform/Event.h"
+#include "records/Currency.h"
 #include "save/DateTime.h"
 
 namespace OrvaneRumblow {

@@ -2,7 +2,7 @@
 // Record 3: the upgrade level of each tuning part; a part without an entry is at level 0.
 
 #include "platform/OrderedMap.h"
-#include "progression/TuningPartIds.h"
+#include "records/TuningPartIds.h"
 
 namespace OrvaneRumblow {
 

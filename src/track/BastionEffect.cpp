@@ -354,7 +354,7 @@ void BastionEffect::Run() {
     }
     IRaceProgress* race = _race.Get();
     if (!race) {
-        _race = RaceProgressRef::Find();
+        _race = engine::InterfaceRef<IRaceProgress>::Find();
         race = _race.Get();
     }
     const engine::Transform* car = race ? race->FirstHumanVehicle() : nullptr;

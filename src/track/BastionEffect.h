@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InterfaceRef.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Types.h"
 #include "platform/render/Rendering.h"
-#include "track/RaceProgress.h"
+#include "records/RaceProgress.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -60,7 +61,7 @@ private:
     std::vector<float> _blockAnimationStartTimes, _blockAnimationSpeeds;
     bool _initialized = false;
     bool _dirty = false;
-    RaceProgressRef _race;
+    engine::InterfaceRef<IRaceProgress> _race;
     // Block centres in the world, worked out again only when the piece's transform has changed:
     // a laid road piece stays put, and walking the transform chain for every block every step
     // cost more than the rest of the race.

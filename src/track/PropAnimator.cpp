@@ -250,7 +250,7 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
 engine::Routine PropAnimator::RunPropAnimations(std::optional<engine::AnimationCurve> curveXZ,
                                                 std::optional<engine::AnimationCurve> curveY,
                                                 RotationType rotationType, float refreshRateSeconds,
-                                                RaceProgressRef raceCoordinator, bool recycleObjects) {
+                                                engine::InterfaceRef<IRaceProgress> raceCoordinator, bool recycleObjects) {
     for (;;) {
         if (const IRaceProgress* race = raceCoordinator.Get())
             Refresh(curveXZ ? &*curveXZ : nullptr, curveY ? &*curveY : nullptr, rotationType, *race, recycleObjects);

@@ -11,12 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/InterfaceRef.h"
 #include "platform/Routine.h"
 #include "platform/Template.h"
 #include "platform/math/AnimationCurve.h"
+#include "records/RaceProgress.h"
 #include "track/Prop.h"
 #include "track/PropObjectPool.h"
-#include "track/RaceProgress.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -33,7 +34,7 @@ public:
     /// active. A kind without curves (either one missing) shows its props at full scale at once.
     engine::Routine RunPropAnimations(std::optional<engine::AnimationCurve> curveXZ,
                                       std::optional<engine::AnimationCurve> curveY, RotationType rotationType,
-                                      float refreshRateSeconds, RaceProgressRef raceCoordinator, bool recycleObjects);
+                                      float refreshRateSeconds, engine::InterfaceRef<IRaceProgress> raceCoordinator, bool recycleObjects);
 
     /// One refresh of the routine above, at game time t.
     void Refresh(const engine::AnimationCurve* curveXZ, const engine::AnimationCurve* curveY, RotationType rotationType,

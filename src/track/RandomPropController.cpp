@@ -9,7 +9,7 @@
 #include "platform/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "run/EnemySpawner.h"
+#include "session/EnemySpawner.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -121,7 +121,7 @@ void RandomPropController::Initialize(Spline& spline) {
     _edgeRockAbsDistance = _edgeRockPercentualDistance * _trackHalfWidth;
     _fenceAbsDistance = _fencePercentualDistance * _trackHalfWidth;
     _arrowSignAbsDistance = _arrowSignPercentualDistance * _trackHalfWidth;
-    _raceCoordinator = RaceProgressRef::Find();
+    _raceCoordinator = engine::InterfaceRef<IRaceProgress>::Find();
 
     for (PropSettings& s : _propSettings) {
         if (s.disabled) s.estimatedPoolSize = 0;

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InterfaceRef.h"
 #include "platform/Template.h"
 #include "platform/math/AnimationCurve.h"
-#include "run/EnemySpawnConfig.h"
+#include "records/RaceProgress.h"
+#include "records/Waypoint.h"
+#include "session/EnemySpawnConfig.h"
 #include "track/PropAnimator.h"
 #include "track/PropSettings.h"
-#include "track/RaceProgress.h"
 #include "track/Spline.h"
-#include "track/Waypoint.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -99,7 +100,7 @@ private:
     std::unique_ptr<PropAnimator> _arrowSignLeftAnimator, _arrowSignRightAnimator, _portalAnimator;
     Spline* _spline = nullptr;
     std::optional<Waypoint> _finishLineWaypoint;
-    RaceProgressRef _raceCoordinator;
+    engine::InterfaceRef<IRaceProgress> _raceCoordinator;
     std::vector<QueueSpawn> _spawnQueue;
     engine::Vector3 _currentMidPos{0, 0, 0}, _currentTangent{0, 0, 1}, _currentLateralAxis{1, 0, 0}, _currentUpAxis{0, 1, 0};
     int _currentWaypointIdex = 0;

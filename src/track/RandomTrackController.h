@@ -11,10 +11,10 @@
 #include "platform/StaticState.h"
 #include "platform/Task.h"
 #include "platform/Template.h"
+#include "records/Waypoint.h"
 #include "track/RandomPropController.h"
 #include "track/RoadMeshTiling.h"
 #include "track/Spline.h"
-#include "track/Waypoint.h"
 
 namespace OrvaneRumblow::Track {
 

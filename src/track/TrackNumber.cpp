@@ -1,6 +1,6 @@
 #include "track/TrackNumber.h"
 
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow::Track {
 

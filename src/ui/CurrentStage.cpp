@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

@@ -5,7 +5,7 @@
 
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
-#include "run/RaceData.h"
+#include "session/RaceData.h"
 
 namespace OrvaneRumblow {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Time.h"
-#include "run/GlobalObjectPool.h"
+#include "session/GlobalObjectPool.h"
 #include "ui/HealthBar.h"
 
 namespace OrvaneRumblow {

@@ -6,10 +6,10 @@
 #include "framework/RemoteManager.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
-#include "run/SessionData.h"
 #include "save/ProgressionDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
+#include "session/SessionData.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
 #include "vehicles/VehicleController.h"
 

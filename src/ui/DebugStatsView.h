@@ -12,9 +12,9 @@
 #include "platform/OrderedMap.h"
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
-#include "progression/Ability.h"
-#include "progression/PassiveSkill.h"
-#include "vehicles/CarStats.h"
+#include "records/Ability.h"
+#include "records/CarStats.h"
+#include "records/PassiveSkill.h"
 
 namespace OrvaneRumblow {
 

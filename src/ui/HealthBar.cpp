@@ -5,7 +5,7 @@
 
 #include "platform/Time.h"
 #include "platform/render/Rendering.h"
-#include "run/GlobalObjectPool.h"
+#include "session/GlobalObjectPool.h"
 #include "ui/DamageText.h"
 
 namespace OrvaneRumblow {

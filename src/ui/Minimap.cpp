@@ -5,8 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/GameObject.h"
-#include "run/RaceCoordinator.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "ui/ImageMovementAnimation.h"
 #include "ui/LocalPosition.h"
 #include "vehicles/VehicleController.h"
@@ -22,12 +21,10 @@ int Minimap::SpriteIndexForTeam(int team, std::size_t count) {
     return index;
 }
 
-std::vector<VehicleController*> Minimap::Vehicles() const {
-    std::vector<VehicleController*> out;
-    out.reserve(RaceCoordinator::orderedVehicleList.size());
-    for (const auto& ref : RaceCoordinator::orderedVehicleList)
-        if (VehicleController* v = ref.Get()) out.push_back(v);
-    return out;
+std::vector<VehicleController*> Minimap::Vehicles() {
+    if (!_race) _race = engine::InterfaceRef<IRaceVehicleList>::Find();
+    if (IRaceVehicleList* race = _race.Get()) return race->GetOrderedVehicles();
+    return {};
 }
 
 void Minimap::Start() {

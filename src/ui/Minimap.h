@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/InterfaceRef.h"
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
+#include "records/IRaceVehicleList.h"
 
 namespace OrvaneRumblow {
 
@@ -53,8 +55,10 @@ private:
     engine::Routine IconsRoutine();
     engine::Routine PositionsRoutine();
     engine::Routine StartStripAnimation();
-    /// The live vehicles of the race, leader first.
-    [[nodiscard]] std::vector<VehicleController*> Vehicles() const;
+    /// The live vehicles of the race, leader first; none without a race.
+    [[nodiscard]] std::vector<VehicleController*> Vehicles();
+
+    engine::InterfaceRef<IRaceVehicleList> _race;  ///< found when first needed, so the race may come later
 };
 
 }  // namespace OrvaneRumblow

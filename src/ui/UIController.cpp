@@ -2,7 +2,7 @@
 
 #include "common/OVDebug.h"
 #include "platform/GameObject.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 

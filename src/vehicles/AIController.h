@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "track/Waypoint.h"
+#include "records/Waypoint.h"
 #include "vehicles/InputController.h"
 
 namespace engine {

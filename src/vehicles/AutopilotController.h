@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "track/Waypoint.h"
+#include "records/Waypoint.h"
 #include "vehicles/HumanController.h"
 
 namespace OrvaneRumblow {

@@ -3,8 +3,8 @@
 // unchanged base record, so only the overwritten fields (ice, poison, extra ability) depend on
 // the order in which bonuses are applied: the last one wins.
 
-#include "progression/Ability.h"
-#include "vehicles/CarStats.h"
+#include "records/Ability.h"
+#include "records/CarStats.h"
 
 namespace OrvaneRumblow {
 

@@ -7,7 +7,7 @@
 
 #include "platform/Event.h"
 #include "platform/World.h"
-#include "vehicles/Buff.h"
+#include "records/Buff.h"
 
 namespace OrvaneRumblow {
 

@@ -7,12 +7,12 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
-#include "run/GlobalObjectPool.h"
-#include "run/SessionData.h"
+#include "records/ICarStatsReceiver.h"
+#include "session/GlobalObjectPool.h"
+#include "session/SessionData.h"
 #include "vehicles/AIController.h"
 #include "vehicles/AutopilotController.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
-#include "vehicles/ICarStatsReceiver.h"
 
 namespace OrvaneRumblow {
 

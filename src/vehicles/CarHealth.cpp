@@ -6,15 +6,14 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collision.h"
-#include "run/GlobalObjectPool.h"
-#include "run/SessionData.h"
-#include "ui/HealthBar.h"
+#include "session/GlobalObjectPool.h"
+#include "session/SessionData.h"
 #include "vehicles/VehicleController.h"
 
 namespace OrvaneRumblow {
 
 void CarHealth::Awake() {
-    _raceCoordinator = VehicleRaceRef::Find();
+    _raceCoordinator = engine::InterfaceRef<IVehicleRace>::Find();
     if (auto* r = _renderer.Get()) (void)r->material();  // its own instance, so the flash stays on this car
 }
 
@@ -46,26 +45,11 @@ void CarHealth::SetCarStats(const CarStats& s) {
     } else {
         _currentHealth = s.maxHP;
     }
-    if (_useHealthBar) AttachHealthBar();
-}
-
-void CarHealth::AttachHealthBar() {
-    if (!GlobalObjectPool::HasInstance() || !GlobalObjectPool::Instance().HasPool(PoolID::HealthBar)) return;
-    engine::GameObject* obj = GlobalObjectPool::Instance().AcquireObject(PoolID::HealthBar);
-    auto* bar = obj ? obj->GetComponent<HealthBar>() : nullptr;
-    if (!bar) return;
-    engine::Transform* canvas = nullptr;
-    if (auto* race = _raceCoordinator.Get()) canvas = race->HealthBarCanvas();
-    bar->SetTarget(&transform(), canvas);
-    if (canvas) obj->transform().SetParent(canvas);
-    _healthBar = bar;
-    bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
-    bar->SetRemainingHealth(_currentHealth);
+    healthBarWanted.Invoke();
 }
 
 void CarHealth::QueueText(float amount, bool dodged, bool critical, bool heal, bool engineShot, bool poison) {
-    if (auto* bar = _healthBar.Get())
-        bar->StartRoutine(bar->SetDamageTakenTextToQueue(amount, dodged, critical, heal, engineShot, poison));
+    healthTextQueued.Invoke(HealthText{amount, dodged, critical, heal, engineShot, poison});
 }
 
 float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable,
@@ -105,12 +89,9 @@ float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool i
     _currentHealth -= loss;
     if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
 
-    if (auto* bar = _healthBar.Get()) {
-        bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
-        bar->SetRemainingHealth(_currentHealth);
-        QueueText(loss, false, criticalHit, false, false, !criticalHit && poisonDamage);
-        bar->StartRoutine(bar->FlashRed());
-    }
+    healthShown.Invoke();
+    QueueText(loss, false, criticalHit, false, false, !criticalHit && poisonDamage);
+    damageFlashed.Invoke();
     if (gameObject().activeInHierarchy()) StartRoutine(BodyFlash());
 
     if (_currentHealth > 0) return loss;
@@ -162,12 +143,10 @@ void CarHealth::Heal(float amountToHeal) {
     const bool wasBelowMax = _currentHealth < _maxHealth;
     _currentHealth = std::clamp(_currentHealth + amountToHeal, 0.0f, _maxHealth);
     if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
-    if (wasBelowMax)
-        if (auto* bar = _healthBar.Get()) {
-            bar->ChangeFill(_maxHealth > 0 ? _currentHealth / _maxHealth : 0);
-            bar->SetRemainingHealth(_currentHealth);
-            QueueText(amountToHeal, false, false, true, false, false);
-        }
+    if (wasBelowMax) {
+        healthShown.Invoke();
+        QueueText(amountToHeal, false, false, true, false, false);
+    }
 }
 
 void CarHealth::Kill(bool fellOffTrack) {
@@ -197,10 +176,7 @@ void CarHealth::Kill(bool fellOffTrack) {
         gameObject().SetActive(false);
 }
 
-void CarHealth::RemoveHealthBar() {
-    if (auto* bar = _healthBar.Get()) bar->ReturnToPool();
-    _healthBar.Reset();
-}
+void CarHealth::RemoveHealthBar() { healthBarRemoved.Invoke(); }
 
 // ---- dents
 

@@ -1,22 +1,32 @@
 #pragma once
 // A vehicle's health, armour pool, lives, dodge and damage reduction; poison ticks, the hit
-// flash, the floating health bar, and destruction.
+// flash, and destruction. What the floating health bar shows is raised as events, for the HUD's
+// bar to follow.
 
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/InterfaceRef.h"
 #include "platform/Template.h"
 #include "platform/World.h"
 #include "platform/render/Rendering.h"
-#include "run/PoolID.h"
+#include "records/CarStats.h"
+#include "records/IDamageable.h"
+#include "records/IVehicleRace.h"
+#include "records/PoolID.h"
 #include "vehicles/BuffController.h"
-#include "vehicles/CarStats.h"
-#include "vehicles/IDamageable.h"
-#include "vehicles/IVehicleRace.h"
 
 namespace OrvaneRumblow {
 
-class HealthBar;
+/// A floating number over a vehicle: how much health changed and why.
+struct HealthText {
+    float amount = 0;
+    bool dodged = false;
+    bool criticalHit = false;
+    bool heal = false;
+    bool engineShot = false;
+    bool poison = false;
+};
 
 class CarHealth : public engine::Behaviour, public IDamageable {
 public:
@@ -28,13 +38,24 @@ public:
     /// its state can still be read (a kill counter credits kills with hasTakenDamageFromPlayer).
     static inline engine::StaticEvent<CarHealth&> vehicleKilled;
 
+    // What a health bar over this vehicle shows, raised at the moments the bar must change.
+    /// The stats were set: a bar shows the vehicle from now on.
+    engine::Event<> healthBarWanted;
+    /// Current or maximum health changed in a way the bar shows.
+    engine::Event<> healthShown;
+    /// A floating number rises from the bar.
+    engine::Event<const HealthText&> healthTextQueued;
+    /// A hit that cost health: the bar flashes.
+    engine::Event<> damageFlashed;
+    /// The vehicle is done with its bar (destroyed, or fallen and about to be reset).
+    engine::Event<> healthBarRemoved;
+
     // --- template values
     engine::Ref<BuffController> _buffController;
     PoolID _deathEffectPool = PoolID::CarExplosionRegular;
     engine::Template _deathEffectAfterFalling;  ///< may be invalid
     engine::Template _destroyedModel;           ///< may be invalid
     engine::Ref<engine::MeshRenderer> _renderer;
-    bool _useHealthBar = false;
     float _agilityExtraDodge = 0;  ///< extra dodge chance at low health
     float lowHealthTreshold = 0;   ///< health at or below which the extra applies
     float _poisonTick = 1;         ///< s of real time between poison ticks
@@ -60,7 +81,6 @@ public:
     [[nodiscard]] int lives() const { return _lives; }
     [[nodiscard]] int poisonTicksLeft() const { return _poisonTicksLeft; }
     [[nodiscard]] float tickDamage() const { return _tickDamage; }
-    [[nodiscard]] HealthBar* healthBar() const { return _healthBar.Get(); }
 
 protected:
     void Awake() override;
@@ -68,14 +88,12 @@ protected:
 
 private:
     void AddPoison(const Buff& poison);
-    void AttachHealthBar();
     void QueueText(float amount, bool dodged, bool critical, bool heal, bool engineShot, bool poison);
     engine::Routine PoisonRoutine();
     engine::Routine BodyFlash();
     void SetFlash(bool on);
 
-    VehicleRaceRef _raceCoordinator;
-    engine::Ref<HealthBar> _healthBar;
+    engine::InterfaceRef<IVehicleRace> _raceCoordinator;
     float _maxHealth = 0;
     float _armor = 0;
     int _lives = 0;

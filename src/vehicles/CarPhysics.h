@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/Physics.h"
 #include "platform/World.h"
-#include "progression/TuningPartData.h"
+#include "platform/physics/Physics.h"
+#include "records/CarStats.h"
+#include "records/ITuningPartController.h"
+#include "records/InputData.h"
+#include "records/TuningPartData.h"
 #include "vehicles/BuffController.h"
-#include "vehicles/CarStats.h"
-#include "vehicles/ITuningPartController.h"
-#include "vehicles/InputData.h"
 
 namespace OrvaneRumblow {
 

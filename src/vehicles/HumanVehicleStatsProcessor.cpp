@@ -2,10 +2,10 @@
 
 #include "framework/ReadJsonToObject.h"
 #include "framework/RemoteManager.h"
-#include "run/SessionData.h"
 #include "save/ProgressionDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
+#include "session/SessionData.h"
 #include "vehicles/BonusApplication.h"
 
 namespace OrvaneRumblow {

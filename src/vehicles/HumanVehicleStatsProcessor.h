@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/World.h"
-#include "progression/Ability.h"
-#include "progression/PassiveSkill.h"
-#include "progression/TuningPartData.h"
 #include "platform/OrderedMap.h"
-#include "vehicles/ITuningPartController.h"
+#include "platform/World.h"
+#include "records/Ability.h"
+#include "records/ITuningPartController.h"
+#include "records/PassiveSkill.h"
+#include "records/TuningPartData.h"
 #include "vehicles/IVehicleStatsProcessor.h"
 
 namespace OrvaneRumblow {

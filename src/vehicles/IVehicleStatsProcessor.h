@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "vehicles/CarStats.h"
+#include "records/CarStats.h"
 
 namespace OrvaneRumblow {
 

@@ -4,13 +4,13 @@
 #include "framework/RemoteManager.h"
 #include "platform/Log.h"
 #include "progression/TuningPartController.h"
+#include "records/IWeaponPart.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/IVehicleStatsProcessor.h"
-#include "vehicles/IWeaponPart.h"
 
 namespace OrvaneRumblow {
 
-void VehicleController::Awake() { _raceCoordinator = VehicleRaceRef::Find(); }
+void VehicleController::Awake() { _raceCoordinator = engine::InterfaceRef<IVehicleRace>::Find(); }
 
 bool VehicleController::IsHuman() const {
     const InputController* input = _inputController.Get();

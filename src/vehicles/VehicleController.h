@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/InterfaceRef.h"
 #include "platform/Task.h"
 #include "platform/World.h"
-#include "run/CarID.h"
-#include "track/Waypoint.h"
-#include "vehicles/CarStats.h"
-#include "vehicles/IVehicleRace.h"
+#include "records/CarID.h"
+#include "records/CarStats.h"
+#include "records/IVehicleRace.h"
+#include "records/InputData.h"
+#include "records/Waypoint.h"
 #include "vehicles/InputController.h"
-#include "vehicles/InputData.h"
 
 namespace OrvaneRumblow {
 
@@ -96,7 +97,7 @@ protected:
     /// The track's list; the track owns it and outlives the stage's vehicles.
     const std::vector<Track::Waypoint>* _waypoints = nullptr;
     InputData _input;
-    VehicleRaceRef _raceCoordinator;
+    engine::InterfaceRef<IVehicleRace> _raceCoordinator;
     float _waypointScore = 0;
     int _currentWaypoint = 0;
     CarStats _combinedStats;

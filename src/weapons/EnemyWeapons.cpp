@@ -4,11 +4,12 @@
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "run/GlobalObjectPool.h"
+#include "records/IDamageable.h"
+#include "session/GlobalObjectPool.h"
 #include "track/RailHelper.h"
 #include "track/RandomTrackController.h"
-#include "vehicles/IDamageable.h"
 #include "vehicles/VehicleController.h"
+#include "weapons/EnemyWeaponInfo.h"
 
 namespace OrvaneRumblow {
 

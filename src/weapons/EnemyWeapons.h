@@ -10,10 +10,10 @@
 
 #include "platform/Routine.h"
 #include "platform/Template.h"
-#include "run/ObjectPool.h"
-#include "run/PoolID.h"
+#include "records/PoolID.h"
+#include "records/WeaponData.h"
+#include "session/ObjectPool.h"
 #include "weapons/GunBase.h"
-#include "weapons/WeaponData.h"
 
 namespace OrvaneRumblow {
 

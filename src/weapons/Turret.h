@@ -9,19 +9,12 @@
 
 #include "platform/Routine.h"
 #include "platform/Template.h"
-#include "run/ObjectPool.h"
+#include "records/IRaceVehicleList.h"
+#include "session/ObjectPool.h"
 #include "weapons/GunBase.h"
 #include "weapons/Weapon.h"
 
 namespace OrvaneRumblow {
-
-/// The race's vehicles in race order. The race coordinator provides it; without one the turret
-/// looks at every vehicle in the scene.
-class IRaceVehicleList {
-public:
-    virtual ~IRaceVehicleList() = default;
-    [[nodiscard]] virtual std::vector<VehicleController*> GetOrderedVehicles() const = 0;
-};
 
 class Turret : public Weapon {
 public:

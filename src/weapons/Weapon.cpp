@@ -7,6 +7,7 @@
 #include "platform/physics/Physics.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/VehicleController.h"
+#include "weapons/EnemyWeaponInfo.h"
 
 namespace OrvaneRumblow {
 

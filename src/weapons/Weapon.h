@@ -9,10 +9,10 @@
 
 #include "platform/render/Effects.h"
 #include "progression/TuningPart.h"
-#include "vehicles/Buff.h"
-#include "vehicles/IDamageable.h"
-#include "vehicles/IWeaponPart.h"
-#include "weapons/WeaponData.h"
+#include "records/Buff.h"
+#include "records/IDamageable.h"
+#include "records/IWeaponPart.h"
+#include "records/WeaponData.h"
 
 namespace OrvaneRumblow {
 

@@ -17,7 +17,7 @@
 #include "platform/SceneManager.h"
 #include "platform/math/Random.h"
 #include "progression/SlotRoller.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 using namespace OrvaneRumblow;

@@ -17,14 +17,14 @@
 #include "platform/anim/Animator.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
-#include "run/EnemySpawnConfigController.h"
 #include "run/ResultScreen.h"
 #include "run/SceneLoader.h"
-#include "run/SessionData.h"
 #include "run/Splash.h"
 #include "save/GameStatisticsDataObject.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveTestSupport.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/SessionData.h"
 
 namespace {
 

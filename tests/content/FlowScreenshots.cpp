@@ -15,16 +15,16 @@
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "platform/ui/AlertDialog.h"
 #include "platform/present/Presentation.h"
+#include "platform/ui/AlertDialog.h"
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
-#include "run/SessionData.h"
 #include "run/TutorialScreen.h"
 #include "save/CurrencyDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
 #include "save/TempDir.h"
+#include "session/SessionData.h"
 
 namespace {
 

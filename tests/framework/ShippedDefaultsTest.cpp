@@ -11,9 +11,9 @@
 #include "platform/Json.h"
 #include "platform/remote/RemoteConfigDocument.h"
 #include "platform/storage/FileStore.h"
-#include "progression/TuningPartData.h"
-#include "vehicles/CarStats.h"
-#include "weapons/WeaponData.h"
+#include "records/CarStats.h"
+#include "records/TuningPartData.h"
+#include "records/WeaponData.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "HazardSupport.h"
 #include "hazards/Collectibles.h"
 #include "platform/Time.h"
-#include "run/SessionData.h"
+#include "records/ITuningPartController.h"
+#include "session/SessionData.h"
 #include "vehicles/CarController.h"
 #include "vehicles/HumanController.h"
-#include "vehicles/ITuningPartController.h"
 
 using namespace OrvaneRumblow;
 using hazard_testing::MakeCar;

@@ -13,7 +13,7 @@
 #include "platform/ui/Widgets.h"
 #include "progression/AbilityListener.h"
 #include "progression/SlotRoller.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

@@ -5,9 +5,9 @@
 #include "FlowTestSupport.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "platform/Time.h"
-#include "run/EnemySpawnConfigController.h"
 #include "run/RaceLoader.h"
-#include "run/SessionData.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/SessionData.h"
 
 namespace {
 

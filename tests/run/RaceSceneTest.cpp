@@ -5,23 +5,23 @@
 #include <cstdio>
 
 #include "RaceTestSupport.h"
+#include "common/Simple3dCamera.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
+#include "framework/popups/PopupOpener.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/math/Random.h"
-#include "run/GlobalObjectPool.h"
-#include "run/RaceCoordinator.h"
-#include "run/WorldShredder.h"
-#include "vehicles/VehicleController.h"
-#include "vehicles/AutopilotController.h"
-#include "vehicles/HumanController.h"
-#include "common/Simple3dCamera.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
-#include "framework/popups/PopupOpener.h"
 #include "run/FinishLineListener.h"
+#include "run/RaceCoordinator.h"
+#include "run/WorldShredder.h"
+#include "session/GlobalObjectPool.h"
+#include "vehicles/AutopilotController.h"
+#include "vehicles/HumanController.h"
+#include "vehicles/VehicleController.h"
 
 namespace {
 

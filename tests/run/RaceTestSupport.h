@@ -7,12 +7,12 @@
 #include "framework/RemoteManager.h"
 #include "platform/Application.h"
 #include "platform/Json.h"
-#include "run/SessionData.h"
 #include "save/GameStatisticsDataObject.h"
 #include "save/ProgressionDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
 #include "save/TempDir.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 namespace race_testing {

@@ -7,7 +7,7 @@
 #include "framework/popups/PopupManager.h"
 #include "platform/ui/Widgets.h"
 #include "run/ResultScreen.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 
 namespace {
 

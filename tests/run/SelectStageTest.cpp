@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/GameObject.h"
-#include "run/EnemySpawnConfigController.h"
 #include "run/SelectStage.h"
+#include "session/EnemySpawnConfigController.h"
 #include "support/WorldFixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "platform/Application.h"
-#include "run/EnemySpawnConfigController.h"
-#include "run/SessionData.h"
 #include "save/TempDir.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/Json.h"
-#include "progression/Ability.h"
+#include "records/Ability.h"
 #include "save/CarDataObject.h"
 #include "save/CurrencyDataObject.h"
 #include "save/GameStatisticsDataObject.h"

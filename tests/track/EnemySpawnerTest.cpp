@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run/EnemySpawnConfigController.h"
-#include "run/EnemySpawner.h"
-#include "run/SessionData.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/EnemySpawner.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "TrackTestSupport.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "run/EnemySpawnConfigController.h"
-#include "run/EnemySpawner.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/EnemySpawner.h"
 #include "support/WorldFixture.h"
 #include "track/RandomPropController.h"
-#include "TrackTestSupport.h"
 
 namespace {
 

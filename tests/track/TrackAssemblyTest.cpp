@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "TrackTestSupport.h"
 #include "platform/StateHash.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "support/WorldFixture.h"
-#include "run/SessionData.h"
-#include "track/BastionEffect.h"
-#include "track/TrackNumber.h"
-#include "track/RandomTrackController.h"
-#include "track/RoadMeshTiling.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
+#include "session/SessionData.h"
+#include "support/WorldFixture.h"
+#include "track/BastionEffect.h"
+#include "track/RandomTrackController.h"
+#include "track/RoadMeshTiling.h"
 #include "track/TrackMesh.h"
-#include "TrackTestSupport.h"
+#include "track/TrackNumber.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <set>
 
-#include "content/track/TrackProps.h"
+#include "TrackTestSupport.h"
 #include "content/track/TrackPreview.h"
+#include "content/track/TrackProps.h"
 #include "content/track/TrackTemplate.h"
-#include "platform/SceneManager.h"
 #include "platform/Application.h"
+#include "platform/SceneManager.h"
 #include "platform/math/Random.h"
-#include "run/EnemySpawnConfigController.h"
+#include "session/EnemySpawnConfigController.h"
 #include "support/WorldFixture.h"
 #include "track/RandomPropController.h"
 #include "track/RandomTrackController.h"
 #include "track/TrackTuning.h"
-#include "TrackTestSupport.h"
 
 namespace {
 

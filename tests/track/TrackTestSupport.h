@@ -8,7 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Template.h"
 #include "platform/World.h"
-#include "track/RaceProgress.h"
+#include "records/RaceProgress.h"
 #include "track/RandomPropController.h"
 #include "track/RandomTrackController.h"
 #include "track/RoadMeshTiling.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/race/ChaseCamera.h"
 #include "common/Simple3dCamera.h"
+#include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include "content/ui/RaceHud.h"
 #include "content/vehicles/DrivingRun.h"
@@ -19,16 +19,29 @@
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
 #include "progression/SlotRoller.h"
-#include "run/RaceCoordinator.h"
-#include "run/SessionData.h"
+#include "records/IRaceVehicleList.h"
+#include "session/SessionData.h"
 
 namespace {
 
 using namespace OrvaneRumblow;
 
 // Stands in for the coordinator's ordering of the field, which the strip reads.
+class FieldOrder : public engine::Behaviour, public IRaceVehicleList {
+public:
+    std::vector<engine::Ref<VehicleController>> list;
+    [[nodiscard]] std::vector<VehicleController*> GetOrderedVehicles() const override {
+        std::vector<VehicleController*> out;
+        for (const auto& ref : list)
+            if (VehicleController* v = ref.Get()) out.push_back(v);
+        return out;
+    }
+};
+
 void OrderVehicles(const Content::DrivingRun& run) {
-    auto& list = RaceCoordinator::orderedVehicleList;
+    static engine::Ref<FieldOrder> order;
+    if (!order) order = engine::GameObject::Create("FieldOrder")->AddComponent<FieldOrder>();
+    auto& list = order->list;
     list.clear();
     for (const auto& c : run.cars())
         if (c.car && !c.destroyed) list.emplace_back(c.car.Get());

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "support/WorldFixture.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Widgets.h"
-#include "run/GameModeSessionData.h"
-#include "run/RaceCoordinator.h"
-#include "run/SessionData.h"
+#include "records/IRaceVehicleList.h"
+#include "session/GameModeSessionData.h"
+#include "session/SessionData.h"
+#include "support/WorldFixture.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
 #include "ui/ImageMovementAnimation.h"
@@ -38,12 +38,25 @@ int CountLines(const engine::LogCapture& log, const std::string& text) {
 
 // ---- race-position strip
 
+/// Stands in for the race coordinator: the field in the order the test gives.
+class RaceOrder : public engine::Behaviour, public IRaceVehicleList {
+public:
+    std::vector<Ref<VehicleController>> list;
+    [[nodiscard]] std::vector<VehicleController*> GetOrderedVehicles() const override {
+        std::vector<VehicleController*> out;
+        for (const auto& ref : list)
+            if (VehicleController* v = ref.Get()) out.push_back(v);
+        return out;
+    }
+};
+
 class MinimapTest : public testing_support::WorldFixture {
 protected:
     static constexpr float c_maxPosY = 276;
 
     void SetUp() override {
         WorldFixture::SetUp();
+        order = GameObject::Create("Race")->AddComponent<RaceOrder>();
         GameObject* strip = GameObject::Create("Strip");
         markings = strip->AddComponent<ImageMovementAnimation>();
         markings->_speed = 2;
@@ -70,7 +83,7 @@ protected:
         auto* v = GameObject::Create("Vehicle")->AddComponent<VehicleController>();
         v->Team = team;
         v->transform().SetPosition({0, 0, -behind});
-        RaceCoordinator::orderedVehicleList.emplace_back(v);
+        order->list.emplace_back(v);
         return v;
     }
 
@@ -79,6 +92,7 @@ protected:
                                               [](const auto& i) { return i->gameObject().activeSelf(); }));
     }
 
+    RaceOrder* order = nullptr;
     Minimap* minimap = nullptr;
     ImageMovementAnimation* markings = nullptr;
     Image* dash = nullptr;
@@ -92,10 +106,10 @@ TEST_F(MinimapTest, OneSmallIconPerVehicleBehindTheLeader) {
 
     // A vehicle leaves the race: its icon goes at once.
     // A vehicle destroyed before the race takes it off the list: its icon goes all the same.
-    engine::Destroy(&RaceCoordinator::orderedVehicleList.back()->gameObject());
+    engine::Destroy(&order->list.back()->gameObject());
     Frames(2);
     EXPECT_EQ(ActiveIcons(), 2);
-    RaceCoordinator::orderedVehicleList.clear();
+    order->list.clear();
     Frames(1);
     EXPECT_EQ(ActiveIcons(), 0);
 }
@@ -110,7 +124,7 @@ TEST_F(MinimapTest, IconsSitThirtyUnitsLowerPerMetreBehind) {
     EXPECT_FLOAT_EQ(minimap->_playerIcons[0]->position.x, 0);
 
     // Positions follow the cars every frame.
-    RaceCoordinator::orderedVehicleList[1]->transform().SetPosition({0, 0, -4});
+    order->list[1]->transform().SetPosition({0, 0, -4});
     Frames(1);
     EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[0]), c_maxPosY - 120);
 }
@@ -123,6 +137,19 @@ TEST_F(MinimapTest, AFloorKeepsVehiclesFarBehindOnTheStrip) {
     Frames(1);
     EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[0]), 10);
     EXPECT_FLOAT_EQ(LocalY(*minimap->_playerIcons[1]), c_maxPosY - 240) << "within reach it is 30 per metre";
+}
+
+TEST_F(MinimapTest, WithoutARaceNoIconShowsUntilOneComes) {
+    AddVehicle(c_enemyCarTeam, 0);
+    AddVehicle(c_playerTeam, 4);
+    const std::vector<Ref<VehicleController>> field = order->list;
+    engine::Destroy(&order->gameObject());
+    Frames(2);
+    EXPECT_EQ(ActiveIcons(), 0) << "the strip must not keep reading a race that is gone";
+
+    GameObject::Create("NextRace")->AddComponent<RaceOrder>()->list = field;
+    Frames(1);
+    EXPECT_EQ(ActiveIcons(), 1);
 }
 
 TEST_F(MinimapTest, MoreVehiclesThanIconsShowEveryIconAndNoMore) {

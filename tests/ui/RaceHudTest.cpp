@@ -8,14 +8,14 @@
 #include <utility>
 #include <string>
 
-#include "support/WorldFixture.h"
 #include "content/ui/RaceHud.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Widgets.h"
 #include "progression/AbilityListener.h"
 #include "progression/SlotRoller.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
+#include "support/WorldFixture.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
 #include "ui/Minimap.h"

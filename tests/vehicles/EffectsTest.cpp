@@ -9,7 +9,6 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
 #include "support/WorldFixture.h"
-#include "ui/HealthBar.h"
 #include "vehicles/CarController.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/VehicleEffects.h"
@@ -220,55 +219,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Ram,
                                            RamCase{"FasterCarAheadIsNotPushed", 12, true, 0},
                                            RamCase{"UnlistedLayerIsNotPushed", 0, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---- health bar texts
-
-struct TextCase {
-    const char* name;
-    float amount;
-    bool dodged, critical, heal, engineShot, poison;
-    bool shown;
-    const char* text;
-};
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
-class BarText : public testing_support::WorldFixture, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(BarText, FlagsPickTextAndColour) {
-    const TextCase& c = GetParam();
-    auto* bar = engine::GameObject::Create("Bar")->AddComponent<HealthBar>();
-    std::string text;
-    engine::Color color;
-    ASSERT_EQ(bar->TextFor(c.amount, c.dodged, c.critical, c.heal, c.engineShot, c.poison, text, color), c.shown);
-    if (c.shown) {
-        EXPECT_EQ(text, c.text);
-    }
-    if (c.dodged) {
-        EXPECT_EQ(color, bar->_dodgedTextColor);
-    } else if (c.engineShot) {
-        EXPECT_EQ(color, bar->_engineShotTextColor);
-    } else if (c.heal && c.shown && !c.critical && !c.poison) {
-        EXPECT_EQ(color, bar->_healTextColor);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BarText,
-    ::testing::Values(TextCase{"DodgeWinsOverEverything", 5, true, true, false, true, false, true, "Dodged"},
-                      TextCase{"Headshot", 5, false, true, false, true, false, true, "Headshot"},
-                      TextCase{"CriticalShowsWholeNegative", 7.6f, false, true, false, false, false, true, "-7"},
-                      TextCase{"HealShowsPlus", 12, false, false, true, false, false, true, "+12"},
-                      TextCase{"ZeroHealShowsNothing", 0, false, false, true, false, false, false, ""},
-                      TextCase{"ZeroDamageShowsNothing", 0, false, false, false, false, false, false, ""},
-                      TextCase{"PlainDamage", 3, false, false, false, false, false, true, "-3"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(BarText, ALivingVehicleNeverShowsZero) {
-    auto* bar = engine::GameObject::Create("Bar")->AddComponent<HealthBar>();
-    bar->SetRemainingHealth(0.3f);
-    EXPECT_EQ(bar->remainingHealthString(), "1");
-    bar->SetRemainingHealth(42.9f);
-    EXPECT_EQ(bar->remainingHealthString(), "42");
-}
 
 // ---- player input
 

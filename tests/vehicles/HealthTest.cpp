@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Random.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 #include "vehicles/CarHealth.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/GlobalObjectPool.h"
-#include "run/ReturnToPoolAfter.h"
+#include "session/GlobalObjectPool.h"
+#include "session/ReturnToPoolAfter.h"
 #include "support/WorldFixture.h"
 
 using namespace OrvaneRumblow;

@@ -11,8 +11,8 @@
 #include "content/weapons/WeaponTemplates.h"
 #include "framework/RemoteManager.h"
 #include "platform/Time.h"
-#include "run/GlobalObjectPool.h"
 #include "save/SaveGameInfo.h"
+#include "session/GlobalObjectPool.h"
 #include "vehicles/CarHealth.h"
 
 namespace combat_testing {

@@ -14,7 +14,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
-#include "run/ObjectPool.h"
+#include "session/ObjectPool.h"
 #include "support/WorldFixture.h"
 
 using namespace OrvaneRumblow;

@@ -9,8 +9,8 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/ui/Widgets.h"
-#include "progression/Ability.h"
 #include "progression/SlotRoller.h"
+#include "records/Ability.h"
 
 namespace OrvaneRumblow::Content {
 

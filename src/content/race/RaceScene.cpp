@@ -17,8 +17,8 @@
 #include "platform/Settings.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
-#include "run/GlobalObjectPool.h"
 #include "run/RaceCoordinator.h"
+#include "session/GlobalObjectPool.h"
 #include "vehicles/HumanController.h"
 
 namespace OrvaneRumblow::Content {

@@ -7,7 +7,7 @@
 
 #include "platform/Template.h"
 #include "platform/World.h"
-#include "run/PoolInfo.h"
+#include "session/PoolInfo.h"
 
 namespace OrvaneRumblow::Content {
 

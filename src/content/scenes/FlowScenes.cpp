@@ -24,10 +24,10 @@
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
 #include "run/SelectStage.h"
-#include "run/SessionData.h"
 #include "run/Splash.h"
 #include "run/TutorialScreen.h"
 #include "save/SaveGameInfo.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow::Content {
 

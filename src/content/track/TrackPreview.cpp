@@ -10,7 +10,10 @@
 
 #include "common/Simple3dCamera.h"
 #include "content/track/TrackTemplate.h"
+#include "platform/Application.h"
 #include "platform/GameObject.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -18,12 +21,9 @@
 #include "platform/math/Random.h"
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
-#include "platform/Application.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "run/EnemySpawnConfigController.h"
-#include "run/EnemySpawner.h"
-#include "track/RaceProgress.h"
+#include "records/RaceProgress.h"
+#include "session/EnemySpawnConfigController.h"
+#include "session/EnemySpawner.h"
 #include "track/RandomTrackController.h"
 
 namespace OrvaneRumblow::Content {

@@ -8,7 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "progression/AbilityListener.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
 #include "ui/ImageMovementAnimation.h"

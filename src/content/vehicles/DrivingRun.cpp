@@ -14,7 +14,7 @@
 #include "platform/remote/RemoteConfigService.h"
 #include "platform/render/Rendering.h"
 #include "platform/storage/FileStore.h"
-#include "run/EnemySpawnConfigController.h"
+#include "session/EnemySpawnConfigController.h"
 #include "vehicles/AIController.h"
 #include "vehicles/AIVehicleStatsProcessor.h"
 #include "vehicles/AutopilotController.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/World.h"
-#include "track/RaceProgress.h"
+#include "records/CarStats.h"
+#include "records/IVehicleRace.h"
+#include "records/RaceProgress.h"
 #include "track/RandomTrackController.h"
 #include "vehicles/CarController.h"
-#include "vehicles/CarStats.h"
 #include "vehicles/CopterController.h"
-#include "vehicles/IVehicleRace.h"
 
 namespace OrvaneRumblow::Content {
 

@@ -13,9 +13,10 @@
 #include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
-#include "run/ReturnToPoolAfter.h"
+#include "session/ReturnToPoolAfter.h"
 #include "ui/DamageText.h"
 #include "ui/HealthBar.h"
+#include "ui/VehicleHealthBar.h"
 #include "vehicles/AIController.h"
 #include "vehicles/AIVehicleStatsProcessor.h"
 #include "vehicles/CarController.h"
@@ -151,7 +152,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     auto* health = root.AddComponent<CarHealth>();
     health->_buffController = buffs;
     health->_deathEffectPool = kind.deathEffect;
-    health->_useHealthBar = !kind.human;
+    if (!kind.human) root.AddComponent<VehicleHealthBar>();
     if (bodyModel) health->_renderer = bodyModel->GetComponent<engine::MeshRenderer>();
 
     if (kind.human) {
@@ -352,7 +353,7 @@ const engine::Template& EnemyCopterTemplate() {
         auto* health = root.AddComponent<CarHealth>();
         health->_buffController = buffs;
         health->_deathEffectPool = PoolID::CopterExplosion;
-        health->_useHealthBar = true;
+        root.AddComponent<VehicleHealthBar>();
         if (engine::Transform* b = model->transform().Find("Body")) health->_renderer = b->gameObject().GetComponent<engine::MeshRenderer>();
         root.AddComponent<AIVehicleStatsProcessor>();
         GameObject* followPoint = GameObject::Create("CameraFollowPoint", &root.transform());

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/Template.h"
-#include "run/PoolID.h"
+#include "records/PoolID.h"
 
 namespace OrvaneRumblow::Content {
 

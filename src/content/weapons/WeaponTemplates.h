@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Template.h"
-#include "progression/TuningPartIds.h"
-#include "run/PoolID.h"
-#include "run/PoolInfo.h"
+#include "records/PoolID.h"
+#include "records/TuningPartIds.h"
+#include "session/PoolInfo.h"
 
 namespace OrvaneRumblow {
 class TuningPartController;

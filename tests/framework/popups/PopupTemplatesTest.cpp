@@ -15,7 +15,7 @@
 #include "platform/math/Random.h"
 #include "platform/ui/Widgets.h"
 #include "progression/SlotRoller.h"
-#include "run/SessionData.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

@@ -1,0 +1,155 @@
+// The floating health bar: what its texts say, and how the bar on a vehicle follows that
+// vehicle's health through the health's events (taken from its pool, shown, given back).
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "content/vehicles/VehicleTemplates.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Widgets.h"
+#include "records/CarStats.h"
+#include "session/GlobalObjectPool.h"
+#include "support/WorldFixture.h"
+#include "ui/HealthBar.h"
+#include "ui/VehicleHealthBar.h"
+#include "vehicles/CarHealth.h"
+
+using namespace OrvaneRumblow;
+
+namespace {
+
+// ---- what a text says
+
+struct TextCase {
+    const char* name;
+    float amount;
+    bool dodged, critical, heal, engineShot, poison;
+    bool shown;
+    const char* text;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+class BarText : public testing_support::WorldFixture, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(BarText, FlagsPickTextAndColour) {
+    const TextCase& c = GetParam();
+    auto* bar = engine::GameObject::Create("Bar")->AddComponent<HealthBar>();
+    std::string text;
+    engine::Color color;
+    ASSERT_EQ(bar->TextFor(c.amount, c.dodged, c.critical, c.heal, c.engineShot, c.poison, text, color), c.shown);
+    if (c.shown) {
+        EXPECT_EQ(text, c.text);
+    }
+    if (c.dodged) {
+        EXPECT_EQ(color, bar->_dodgedTextColor);
+    } else if (c.engineShot) {
+        EXPECT_EQ(color, bar->_engineShotTextColor);
+    } else if (c.heal && c.shown && !c.critical && !c.poison) {
+        EXPECT_EQ(color, bar->_healTextColor);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BarText,
+    ::testing::Values(TextCase{"DodgeWinsOverEverything", 5, true, true, false, true, false, true, "Dodged"},
+                      TextCase{"Headshot", 5, false, true, false, true, false, true, "Headshot"},
+                      TextCase{"CriticalShowsWholeNegative", 7.6f, false, true, false, false, false, true, "-7"},
+                      TextCase{"HealShowsPlus", 12, false, false, true, false, false, true, "+12"},
+                      TextCase{"ZeroHealShowsNothing", 0, false, false, true, false, false, false, ""},
+                      TextCase{"ZeroDamageShowsNothing", 0, false, false, false, false, false, false, ""},
+                      TextCase{"PlainDamage", 3, false, false, false, false, false, true, "-3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BarText, ALivingVehicleNeverShowsZero) {
+    auto* bar = engine::GameObject::Create("Bar")->AddComponent<HealthBar>();
+    bar->SetRemainingHealth(0.3f);
+    EXPECT_EQ(bar->remainingHealthString(), "1");
+    bar->SetRemainingHealth(42.9f);
+    EXPECT_EQ(bar->remainingHealthString(), "42");
+}
+
+// ---- the bar on a vehicle
+
+class VehicleBar : public testing_support::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        world->BeginBuild();
+        pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
+        pools->_poolInfos = {{PoolID::HealthBar, Content::HealthBarTemplate(), 2, {}},
+                             {PoolID::DamageText, Content::DamageTextTemplate(), 4, {}}};
+        world->EndBuild();
+    }
+
+    /// A vehicle with a health and, when `withBar`, the bar component beside it.
+    CarHealth* MakeVehicle(bool withBar) {
+        auto* obj = engine::GameObject::Create("Vehicle");
+        auto* health = obj->AddComponent<CarHealth>();
+        if (withBar) obj->AddComponent<VehicleHealthBar>();
+        return health;
+    }
+
+    static CarStats Stats(float maxHP) {
+        CarStats s;
+        s.maxHP = maxHP;
+        return s;
+    }
+
+    static void Hit(CarHealth& health, float damage) { health.DealDamage(damage, nullptr, false, true, false, false, false); }
+
+    /// Bars out of the pool: a pooled copy is active exactly while it is in use.
+    [[nodiscard]] static int BarsInUse() { return static_cast<int>(engine::FindObjectsOfType<HealthBar>().size()); }
+
+    GlobalObjectPool* pools = nullptr;
+};
+
+TEST_F(VehicleBar, ShowsEveryChangeOfTheHealthItSitsBeside) {
+    CarHealth* health = MakeVehicle(true);
+    health->SetCarStats(Stats(200));
+    HealthBar* bar = health->GetComponent<VehicleHealthBar>()->healthBar();
+    ASSERT_NE(bar, nullptr) << "a bar is taken once the stats are known";
+    EXPECT_FLOAT_EQ(bar->_image->fillAmount, 1);
+    EXPECT_EQ(bar->remainingHealthString(), "200");
+
+    Hit(*health, 50);
+    EXPECT_FLOAT_EQ(bar->_image->fillAmount, 0.75f);
+    EXPECT_EQ(bar->remainingHealthString(), "150");
+
+    health->Heal(20);
+    EXPECT_FLOAT_EQ(bar->_image->fillAmount, 0.85f);
+    EXPECT_EQ(bar->remainingHealthString(), "170");
+}
+
+TEST_F(VehicleBar, TheBarGoesBackToItsPoolOnceTheVehicleIsDestroyed) {
+    CarHealth* health = MakeVehicle(true);
+    health->SetCarStats(Stats(100));
+    ASSERT_EQ(BarsInUse(), 1);
+    health->Kill(false);
+    EXPECT_EQ(health->GetComponent<VehicleHealthBar>()->healthBar(), nullptr);
+    Seconds(3);
+    EXPECT_EQ(BarsInUse(), 0) << "returned after its last floating text";
+}
+
+TEST_F(VehicleBar, AVehicleTakenAgainFromItsPoolGetsABarAgain) {
+    CarHealth* health = MakeVehicle(true);
+    health->SetCarStats(Stats(100));
+    health->Kill(false);
+    Seconds(3);
+    health->gameObject().SetActive(true);
+    health->SetCarStats(Stats(80));
+    HealthBar* bar = health->GetComponent<VehicleHealthBar>()->healthBar();
+    ASSERT_NE(bar, nullptr);
+    Hit(*health, 20);
+    EXPECT_FLOAT_EQ(bar->_image->fillAmount, 0.75f);
+    EXPECT_EQ(BarsInUse(), 1);
+}
+
+TEST_F(VehicleBar, AVehicleWithoutTheBarComponentTakesNone) {
+    CarHealth* health = MakeVehicle(false);
+    health->SetCarStats(Stats(100));
+    Hit(*health, 10);
+    EXPECT_EQ(BarsInUse(), 0);
+}
+
+}  // namespace
