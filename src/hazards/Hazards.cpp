@@ -38,7 +38,7 @@ void Hazard::Collide(CarHealth& health) {
     if (_collisionDestroysAIDriver && !health.IsHumanPlayer())
         health.Kill(false);
     else
-        health.DealDamage(health.GetMaxHealth() * _collisionDamage, nullptr, false, true, false, false, false);
+        health.DealDamage({.damage = health.GetMaxHealth() * _collisionDamage, .undodgeable = true});
     if (!_destroyOnCollision) return;
     gameObject().SetActive(false);
     if (_explode && _explosionEffect.valid())
@@ -111,7 +111,7 @@ void PoisonRiver::OnTriggerEnter(engine::Collider& other) {
     const std::vector<Buff> poison{
         {BuffId::Poison, _poisonDuration,
          std::max(health->GetMaxHealth() * _poisonDamagePercent / 100.0f, c_minimumPoison)}};
-    health->DealDamage(0, &poison, false, true, false, false, false);
+    health->DealDamage({.damage = 0, .buffs = &poison, .undodgeable = true});
 }
 
 // ---------------------------------------------------------------- CardboardBoxPile

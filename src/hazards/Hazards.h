@@ -101,7 +101,7 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> _explosions;
 
     void Explode();
-    float DealDamage(float, const std::vector<Buff>*, bool, bool, bool, bool, bool) override {
+    float DealDamage(const DamageInfo& /*hit*/) override {
         Explode();
         return 0;
     }

@@ -52,33 +52,32 @@ void CarHealth::QueueText(float amount, bool dodged, bool critical, bool heal, b
     healthTextQueued.Invoke(HealthText{amount, dodged, critical, heal, engineShot, poison});
 }
 
-float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable,
-                            bool criticalHit, bool poisonDamage, bool isPlayerDamage) {
+float CarHealth::DealDamage(const DamageInfo& hit) {
     if (_dead) return 0;
 
     float chance = _dodgeChance;
     if (_currentHealth <= lowHealthTreshold && _agilityExtraDodge > 0) chance += _agilityExtraDodge;
-    if (!undodgeable && engine::Random::Range(0.0f, 1.0f) < chance) {
+    if (!hit.undodgeable && engine::Random::Range(0.0f, 1.0f) < chance) {
         QueueText(0, true, false, false, false, false);
         return 0;
     }
 
     // Before the instant kill too, so that kill is credited to the player.
-    if (isPlayerDamage) _hasTakenDamageFromPlayer = true;
-    if (instaKill) {
+    if (hit.isPlayerDamage) _hasTakenDamageFromPlayer = true;
+    if (hit.instaKill) {
         QueueText(0, false, false, false, true, false);
         const float lost = _currentHealth + _armor;
         Kill(false);
         return lost;
     }
 
-    if (buffs)
-        for (const Buff& b : *buffs) {
+    if (hit.buffs)
+        for (const Buff& b : *hit.buffs) {
             if (auto* bc = _buffController.Get()) bc->AddBuff(b);
             if (b.id == BuffId::Poison) AddPoison(b);
         }
 
-    const float d = damage - _damageReduction * damage;
+    const float d = hit.damage - _damageReduction * hit.damage;
     float loss = 0;
     if (_armor > d) {
         _armor -= d;
@@ -90,7 +89,7 @@ float CarHealth::DealDamage(float damage, const std::vector<Buff>* buffs, bool i
     if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
 
     healthShown.Invoke();
-    QueueText(loss, false, criticalHit, false, false, !criticalHit && poisonDamage);
+    QueueText(loss, false, hit.criticalHit, false, false, !hit.criticalHit && hit.poisonDamage);
     damageFlashed.Invoke();
     if (gameObject().activeInHierarchy()) StartRoutine(BodyFlash());
 
@@ -114,7 +113,7 @@ void CarHealth::AddPoison(const Buff& poison) {
 engine::Routine CarHealth::PoisonRoutine() {
     for (;;) {
         if (_poisonTicksLeft > 0) {
-            DealDamage(_tickDamage, nullptr, false, true, false, true, false);
+            DealDamage({.damage = _tickDamage, .undodgeable = true, .poisonDamage = true});
             --_poisonTicksLeft;
             co_await engine::WaitRealSeconds(_poisonTick);
         } else {

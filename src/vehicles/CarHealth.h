@@ -61,8 +61,7 @@ public:
     float _poisonTick = 1;         ///< s of real time between poison ticks
 
     void SetCarStats(const CarStats& combinedStats);
-    float DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable, bool criticalHit,
-                     bool poisonDamage, bool isPlayerDamage) override;
+    float DealDamage(const DamageInfo& hit) override;
     [[nodiscard]] float GetCurrentHitPoints() const override { return _currentHealth + _armor; }
     [[nodiscard]] float GetMaxHealth() const override { return _maxHealth; }
     [[nodiscard]] bool IsLifeStealTarget() const override { return true; }

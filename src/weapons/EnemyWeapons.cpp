@@ -220,7 +220,7 @@ void CannonBall::OnTriggerEnter(engine::Collider& other) {
     if (!target) return;
     if (auto* vehicle = other.gameObject().GetComponentInParent<VehicleController>())
         if (vehicle->Team == _team) return;
-    target->DealDamage(Damage(), nullptr, false, false, false, false, false);
+    target->DealDamage({.damage = Damage()});
     Explode();
 }
 
@@ -289,7 +289,7 @@ void HelicopterMine::OnTriggerEnter(engine::Collider& other) {
     if (auto* target = other.gameObject().GetComponentInParent<IDamageable>()) {
         auto* vehicle = other.gameObject().GetComponentInParent<VehicleController>();
         if (vehicle && !vehicle->IsHuman()) return;
-        target->DealDamage(engine::Random::Range(_minDamage, _maxDamage), nullptr, false, true, false, false, false);
+        target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage), .undodgeable = true});
     }
     Explode();
 }

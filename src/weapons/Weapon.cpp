@@ -57,7 +57,11 @@ void Weapon::DealDamage(IDamageable& damageable, const engine::Vector3& /*damage
     }
     const float hitPoints = damageable.GetCurrentHitPoints();
     const std::vector<Buff> effects = HitEffects();
-    const float loss = damageable.DealDamage(damage, &effects, instantKill, false, critical, false, true);
+    const float loss = damageable.DealDamage({.damage = damage,
+                                              .buffs = &effects,
+                                              .instaKill = instantKill,
+                                              .criticalHit = critical,
+                                              .isPlayerDamage = true});
     if (hitPoints - loss <= 0 && _carStats.lifeSteal > 0 && damageable.IsLifeStealTarget() && _carHealth)
         _carHealth->Heal(_carStats.lifeSteal * _carHealth->GetMaxHealth());
 }
@@ -74,7 +78,7 @@ void MeleeWeapon::OnTriggerEnter(engine::Collider& other) {
     auto* target = other.gameObject().GetComponent<IDamageable>();
     if (!target) target = other.gameObject().GetComponentInParent<IDamageable>();
     if (!target) return;
-    target->DealDamage(engine::Random::Range(_minDamage, _maxDamage), nullptr, false, true, false, false, false);
+    target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage), .undodgeable = true});
 }
 
 }  // namespace OrvaneRumblow

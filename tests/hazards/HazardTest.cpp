@@ -1,7 +1,8 @@
 // Every hazard's effect on a car that touches it: the damaging obstacle (kill, fractional
 // damage, self-destruction with one explosion), the bear trap (stop, power off, one car only,
-// re-armed when disabled), the poison river's floor, the destroyable prop, the turbo slab, the
-// box pile's tidy-up, mass removal and ignored collisions; and the knock effects.
+// re-armed when disabled), the poison river's floor, the obstacle and river hitting a car that
+// always dodges, the destroyable prop, the turbo slab, the box pile's tidy-up, mass removal and
+// ignored collisions; and the knock effects.
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,47 @@ INSTANTIATE_TEST_SUITE_P(Table, PoisonRiverContacts,
                                            PoisonCase{"ABigCarGetsTenPercent", 1000, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// Track props hit undodgeably: a car that dodges every shot still takes what they deal.
+struct UndodgeableCase {
+    const char* name;
+    bool poisonRiver;      ///< else a damaging obstacle
+    float expectedHealth;  ///< of 100, a second and a half after the contact
+    bool expectPoison;
+};
+void PrintTo(const UndodgeableCase& c, std::ostream* os) { *os << c.name; }
+class UndodgeableProps : public HazardFixture, public ::testing::WithParamInterface<UndodgeableCase> {};
+
+TEST_P(UndodgeableProps, HitACarThatAlwaysDodges) {
+    const UndodgeableCase& c = GetParam();
+    if (c.poisonRiver)
+        Prop<PoisonRiver>();
+    else
+        Prop<Hazard>();
+    Frames(1);
+    TestCar car = MakeCar(*world, {0, 0, 0}, true);
+    CarStats dodger;
+    dodger.maxHP = 100;
+    dodger.dodgeChance = 1;
+    car.health->SetCarStats(dodger);
+    Seconds(1.5f);
+    EXPECT_TRUE(car.health->IsAlive());
+    EXPECT_FLOAT_EQ(car.health->currentHealth(), c.expectedHealth);
+    EXPECT_EQ(car.buffs->ActiveBuff(BuffId::Poison) != nullptr, c.expectPoison);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndodgeableProps,
+                         ::testing::Values(UndodgeableCase{"AnObstacleTakesHalfItsHealth", false, 50, false},
+                                           // 25 over 5 s: the first tick at once, the second after a second
+                                           UndodgeableCase{"ThePoisonRiverPoisonsItAndTheTicksLand", true, 90,
+                                                           true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HazardFixture, ADestroyablePropExplodesFromABulletOrACarAndResetsWhenEnabled) {
     auto* prop = Prop<DestroyableProp>();
     auto* renderer = prop->gameObject().AddComponent<engine::MeshRenderer>();
     auto* collider = prop->GetComponent<engine::Collider>();
     IDamageable& asTarget = *prop;
-    EXPECT_FLOAT_EQ(asTarget.DealDamage(40, nullptr, false, false, false, false, true), 0);
+    EXPECT_FLOAT_EQ(asTarget.DealDamage({.damage = 40, .isPlayerDamage = true}), 0);
     EXPECT_FALSE(prop->IsAlive());
     EXPECT_FALSE(collider->enabled());
     prop->gameObject().SetActive(false);

@@ -96,7 +96,9 @@ protected:
         return s;
     }
 
-    static void Hit(CarHealth& health, float damage) { health.DealDamage(damage, nullptr, false, true, false, false, false); }
+    static void Hit(CarHealth& health, float damage) {
+        health.DealDamage({.damage = damage, .undodgeable = true});
+    }
 
     /// Bars out of the pool: a pooled copy is active exactly while it is in use.
     [[nodiscard]] static int BarsInUse() { return static_cast<int>(engine::FindObjectsOfType<HealthBar>().size()); }

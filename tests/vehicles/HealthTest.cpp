@@ -1,5 +1,5 @@
-// Damage in its order (dodge, instant kill, buffs, reduction, armour, health, lives), poison
-// ticks, healing and the head-shot flag.
+// Damage in its order (dodge, instant kill, buffs, reduction, armour, health, lives), the number
+// each hit shows and whom it credits, poison ticks, healing and the head-shot flag.
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,7 @@ protected:
         s.dodgeChance = dodge;
         health->SetCarStats(s);
     }
-    float Hit(float damage, bool undodgeable = false, bool instaKill = false, const std::vector<Buff>* b = nullptr,
-              bool fromPlayer = false) {
-        return health->DealDamage(damage, b, instaKill, undodgeable, false, false, fromPlayer);
-    }
+    float Hit(const DamageInfo& hit) { return health->DealDamage(hit); }
     engine::GameObject* car = nullptr;
     BuffController* buffs = nullptr;
     CarHealth* health = nullptr;
@@ -56,7 +53,8 @@ class DamageOrder : public HealthFixture, public ::testing::WithParamInterface<D
 TEST_P(DamageOrder, GivesTheLossAndLeavesTheRest) {
     const DamageCase& c = GetParam();
     Give(c.hp, c.armor, c.reduction, c.lives, c.dodge);
-    EXPECT_FLOAT_EQ(Hit(c.damage, c.undodgeable, c.instaKill), c.expectedLoss);
+    EXPECT_FLOAT_EQ(Hit({.damage = c.damage, .instaKill = c.instaKill, .undodgeable = c.undodgeable}),
+                    c.expectedLoss);
     EXPECT_FLOAT_EQ(health->currentHealth(), c.expectedHealth);
     EXPECT_FLOAT_EQ(health->armor(), c.expectedArmor);
     EXPECT_EQ(health->IsAlive(), c.alive);
@@ -75,36 +73,113 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"ASpareLifeKeepsItAliveBelowZero", 10, 0, 0, 2, 0, 15, false, false, 15, -5, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// What one hit shows over the car and whom it credits: each flag of the hit has a visible effect.
+struct HitTextCase {
+    const char* name;
+    float dodge;
+    DamageInfo hit;
+    HealthText expectedText;
+    bool expectedFromPlayer;
+};
+void PrintTo(const HitTextCase& c, std::ostream* os) { *os << c.name; }
+class HitText : public HealthFixture, public ::testing::WithParamInterface<HitTextCase> {};
+
+TEST_P(HitText, ShowsTheHitAsItWasDealt) {
+    const HitTextCase& c = GetParam();
+    Give(100, 0, 0, 1, c.dodge);
+    std::vector<HealthText> shown;
+    health->healthTextQueued.Add([&](const HealthText& t) { shown.push_back(t); });
+    Hit(c.hit);
+    ASSERT_EQ(shown.size(), 1u);
+    const HealthText& t = shown[0];
+    EXPECT_FLOAT_EQ(t.amount, c.expectedText.amount);
+    EXPECT_EQ(t.dodged, c.expectedText.dodged);
+    EXPECT_EQ(t.criticalHit, c.expectedText.criticalHit);
+    EXPECT_EQ(t.heal, c.expectedText.heal);
+    EXPECT_EQ(t.engineShot, c.expectedText.engineShot);
+    EXPECT_EQ(t.poison, c.expectedText.poison);
+    EXPECT_EQ(health->hasTakenDamageFromPlayer(), c.expectedFromPlayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HitText,
+    ::testing::Values(
+        HitTextCase{"APlainHitShowsItsLoss", 0,
+                    {.damage = 10},
+                    {.amount = 10}, false},
+        HitTextCase{"ACriticalShowsAsCritical", 0,
+                    {.damage = 10, .criticalHit = true},
+                    {.amount = 10, .criticalHit = true}, false},
+        HitTextCase{"PoisonDamageShowsAsPoison", 0,
+                    {.damage = 10, .poisonDamage = true},
+                    {.amount = 10, .poison = true}, false},
+        HitTextCase{"ACriticalPoisonShowsOnlyAsCritical", 0,
+                    {.damage = 10, .criticalHit = true, .poisonDamage = true},
+                    {.amount = 10, .criticalHit = true}, false},
+        HitTextCase{"AnInstantKillShowsAsAnEngineShot", 0,
+                    {.damage = 1, .instaKill = true},
+                    {.amount = 0, .engineShot = true}, false},
+        HitTextCase{"ADodgedHitShowsDodgedAndCreditsNoOne", 1,
+                    {.damage = 10, .isPlayerDamage = true},
+                    {.amount = 0, .dodged = true}, false},
+        HitTextCase{"AnUndodgeablePoisonTickLandsOnACarThatAlwaysDodges", 1,
+                    {.damage = 10, .undodgeable = true, .poisonDamage = true},
+                    {.amount = 10, .poison = true}, false},
+        HitTextCase{"ThePlayersHitIsCredited", 0,
+                    {.damage = 10, .isPlayerDamage = true},
+                    {.amount = 10}, true},
+        HitTextCase{"ThePlayersInstantKillIsCredited", 0,
+                    {.damage = 1, .instaKill = true, .isPlayerDamage = true},
+                    {.amount = 0, .engineShot = true}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HealthFixture, PoisonTicksLandOnACarThatAlwaysDodgesAndShowAsPoison) {
+    Give(100, 0, 0, 1, 1.0f);
+    const std::vector<Buff> p = {{BuffId::Poison, 2, 10}};
+    Hit({.buffs = &p, .undodgeable = true});
+    std::vector<HealthText> shown;
+    health->healthTextQueued.Add([&](const HealthText& t) { shown.push_back(t); });
+    Seconds(3);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const HealthText& t : shown) {
+        EXPECT_FLOAT_EQ(t.amount, 5);
+        EXPECT_FALSE(t.dodged);
+        EXPECT_TRUE(t.poison);
+        EXPECT_FALSE(t.criticalHit);
+    }
+    EXPECT_FLOAT_EQ(health->currentHealth(), 90);
+}
+
 TEST_F(HealthFixture, ADodgedHitAppliesNoneOfItsBuffs) {
     Give(100, 0, 0, 1, 1.0f);
     const std::vector<Buff> b = {{BuffId::PowerOff, 1, 0}, {BuffId::Poison, 5, 10}};
-    EXPECT_FLOAT_EQ(Hit(10, false, false, &b), 0);
+    EXPECT_FLOAT_EQ(Hit({.damage = 10, .buffs = &b}), 0);
     EXPECT_TRUE(buffs->GetActiveBuffs().empty());
     EXPECT_EQ(health->poisonTicksLeft(), 0);
 }
 
 TEST_F(HealthFixture, TheNextLifeIsUsedByTheNextHitBelowZero) {
     Give(10, 0, 0, 2);
-    Hit(15);
+    Hit({.damage = 15});
     ASSERT_TRUE(health->IsAlive());
     EXPECT_EQ(health->lives(), 1);
-    Hit(1);
+    Hit({.damage = 1});
     EXPECT_FALSE(health->IsAlive());
     EXPECT_FALSE(car->activeSelf()) << "a destroyed vehicle goes back to its pool";
-    EXPECT_FLOAT_EQ(Hit(5), 0) << "and takes nothing more";
+    EXPECT_FLOAT_EQ(Hit({.damage = 5}), 0) << "and takes nothing more";
 }
 
 TEST_F(HealthFixture, PoisonTicksAndASecondPoisonResetsTheTickDamage) {
     Give(100);
     const std::vector<Buff> first = {{BuffId::Poison, 5, 10}};
-    Hit(0, true, false, &first);
+    Hit({.buffs = &first, .undodgeable = true});
     EXPECT_EQ(health->poisonTicksLeft(), 5);
     EXPECT_FLOAT_EQ(health->tickDamage(), 2);
     Frames(1);  // the first tick lands at once
     EXPECT_EQ(health->poisonTicksLeft(), 4);
     EXPECT_FLOAT_EQ(health->currentHealth(), 98);
     const std::vector<Buff> second = {{BuffId::Poison, 2, 10}};
-    Hit(0, true, false, &second);
+    Hit({.buffs = &second, .undodgeable = true});
     EXPECT_FLOAT_EQ(health->tickDamage(), 5);
     EXPECT_EQ(health->poisonTicksLeft(), 4);
     Seconds(5);
@@ -115,7 +190,7 @@ TEST_F(HealthFixture, PoisonTicksAndASecondPoisonResetsTheTickDamage) {
 TEST_F(HealthFixture, APoisonShorterThanATickStillGivesOneTick) {
     Give(100);
     const std::vector<Buff> p = {{BuffId::Poison, 0.3f, 7}};
-    Hit(0, true, false, &p);
+    Hit({.buffs = &p, .undodgeable = true});
     EXPECT_EQ(health->poisonTicksLeft(), 1);
     Seconds(2);
     EXPECT_FLOAT_EQ(health->currentHealth(), 93);
@@ -123,7 +198,7 @@ TEST_F(HealthFixture, APoisonShorterThanATickStillGivesOneTick) {
 
 TEST_F(HealthFixture, HealingClampsAtMaximumAndIsIgnoredWhenDestroyed) {
     Give(100);
-    Hit(30, true);
+    Hit({.damage = 30, .undodgeable = true});
     health->Heal(50);
     EXPECT_FLOAT_EQ(health->currentHealth(), 100);
     health->Heal(10);
@@ -136,9 +211,9 @@ TEST_F(HealthFixture, HealingClampsAtMaximumAndIsIgnoredWhenDestroyed) {
 TEST_F(HealthFixture, HeadShotsOnlyUntilThePlayerFirstHitsEvenThroughArmour) {
     Give(100, 50);
     EXPECT_TRUE(health->CanBeHeadShot());
-    Hit(5, true, false, nullptr, false);
+    Hit({.damage = 5, .undodgeable = true, .isPlayerDamage = false});
     EXPECT_TRUE(health->CanBeHeadShot()) << "enemy fire does not count";
-    Hit(5, true, false, nullptr, true);
+    Hit({.damage = 5, .undodgeable = true, .isPlayerDamage = true});
     EXPECT_FLOAT_EQ(health->currentHealth(), 100);
     EXPECT_FALSE(health->CanBeHeadShot());
 }
@@ -151,11 +226,11 @@ TEST_F(HealthFixture, ThePlayersHealthCarriesOverAfterTheFirstStage) {
     EXPECT_FLOAT_EQ(health->currentHealth(), 42);
     EXPECT_FLOAT_EQ(SessionData::Instance().playerMaxHealth, 100);
     EXPECT_FLOAT_EQ(SessionData::Instance().playerBaseMaxHealth, 100);
-    Hit(2, true);
+    Hit({.damage = 2, .undodgeable = true});
     EXPECT_FLOAT_EQ(SessionData::Instance().playerHealth, 40);
     int died = 0;
     CarHealth::humanPlayerDied.Add([&] { ++died; });
-    Hit(100, true);
+    Hit({.damage = 100, .undodgeable = true});
     EXPECT_EQ(died, 1);
 }
 
@@ -179,8 +254,11 @@ TEST_P(KillCredit, OneDeathIsReportedOnceWithWhoHitIt) {
     Give(100);
     std::vector<bool> reported;
     CarHealth::vehicleKilled.Add([&](CarHealth& h) { reported.push_back(h.hasTakenDamageFromPlayer()); });
-    if (c.playerHit) Hit(10, true, false, nullptr, true);
-    Hit(c.instaKill ? 1 : 500, true, c.instaKill, nullptr, c.lethalFromPlayer);
+    if (c.playerHit) Hit({.damage = 10, .undodgeable = true, .isPlayerDamage = true});
+    Hit({.damage = c.instaKill ? 1.0f : 500.0f,
+         .instaKill = c.instaKill,
+         .undodgeable = true,
+         .isPlayerDamage = c.lethalFromPlayer});
     ASSERT_FALSE(health->IsAlive());
     health->Kill(false);  // a second blow to the wreck, say the shredder, is no second death
     ASSERT_EQ(reported.size(), 1u);

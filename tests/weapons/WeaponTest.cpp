@@ -30,18 +30,17 @@ public:
     bool lastInstaKill = false, lastCritical = false, lastUndodgeable = false, lastFromPlayer = false;
     std::vector<Buff> lastBuffs;
 
-    float DealDamage(float damage, const std::vector<Buff>* buffs, bool instaKill, bool undodgeable, bool criticalHit,
-                     bool /*poisonDamage*/, bool isPlayerDamage) override {
+    float DealDamage(const DamageInfo& hit) override {
         ++hits;
-        lastDamage = damage;
-        lastInstaKill = instaKill;
-        lastCritical = criticalHit;
-        lastUndodgeable = undodgeable;
-        lastFromPlayer = isPlayerDamage;
-        lastBuffs = buffs ? *buffs : std::vector<Buff>{};
-        const float loss = instaKill ? hp : std::min(hp, damage);
+        lastDamage = hit.damage;
+        lastInstaKill = hit.instaKill;
+        lastCritical = hit.criticalHit;
+        lastUndodgeable = hit.undodgeable;
+        lastFromPlayer = hit.isPlayerDamage;
+        lastBuffs = hit.buffs ? *hit.buffs : std::vector<Buff>{};
+        const float loss = hit.instaKill ? hp : std::min(hp, hit.damage);
         hp -= loss;
-        if (isPlayerDamage) headShot = false;
+        if (hit.isPlayerDamage) headShot = false;
         return loss;
     }
     [[nodiscard]] float GetCurrentHitPoints() const override { return hp; }
@@ -160,7 +159,7 @@ TEST_P(WeaponHits, DealTheRightHit) {
     weapon->SetCarStats(s);
     target->hp = c.targetHp;
     target->headShot = !c.targetHitBefore;
-    health->DealDamage(100, nullptr, false, true, false, false, false);  // own car at 100 of 200
+    health->DealDamage({.damage = 100, .undodgeable = true});  // own car at 100 of 200
 
     weapon->DealDamage(*target, {0, 0, 0});
     ASSERT_EQ(target->hits, 1);
