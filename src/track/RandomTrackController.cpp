@@ -30,7 +30,8 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
 
     for (const engine::Template* backdrop : {&self->_subLevel1Template, &self->_subLevel2Template}) {
         if (!backdrop->valid()) continue;
-        const float height = backdrop == &self->_subLevel1Template ? self->_subLevel1Height : self->_subLevel2Height;
+        const TrackGeneratorTuning& g = self->settings;
+        const float height = backdrop == &self->_subLevel1Template ? g._subLevel1Height : g._subLevel2Height;
         if (engine::GameObject* layer = engine::Instantiate(*backdrop, &self->transform())) {
             layer->transform().SetPosition({0, height, 0});
             layer->transform().Rotate(Vec3::up, engine::Random::Range(0.0f, 360.0f), engine::Space::Self);
@@ -76,7 +77,7 @@ void RandomTrackController::SpawnRandomTrack() {
     SplineNode first(_trackStartPoint, _trackStartPoint + 5.0f * d0);
     first.SetTangentDirection(d0);
     SplineNode n = Straight(first, 20, 0);
-    for (int i = 0; i < _trackLengthInSegments - 2; ++i) n = RandomTrackPiece(n);
+    for (int i = 0; i < settings._trackLengthInSegments - 2; ++i) n = RandomTrackPiece(n);
     n = Straight(n, 20, 0);
     spline->AddNode(n);
     spline->RefreshCurves();
@@ -88,7 +89,7 @@ Vector3 RandomTrackController::GetSafeDistanceToNode(const SplineNode& prev, flo
 }
 
 SplineNode RandomTrackController::Straight(SplineNode prev, float length, float height) {
-    const float t = std::sqrt(2.0f * length) * _trackScaleFactor;
+    const float t = std::sqrt(2.0f * length) * settings._trackScaleFactor;
     _spline->AddNode(prev);
     const Vector3 v = prev.tangentDirection();
     const Vector3 s = GetSafeDistanceToNode(prev, t);
@@ -106,7 +107,7 @@ SplineNode RandomTrackController::Straight(SplineNode prev, float length, float 
 }
 
 SplineNode RandomTrackController::Curve(SplineNode prev, float length, float rotationAngleRight, float rotationAngleUp) {
-    const float t = std::sqrt(2.0f * length) * _trackScaleFactor;
+    const float t = std::sqrt(2.0f * length) * settings._trackScaleFactor;
     const Vector3 s = GetSafeDistanceToNode(prev, t);
     const Vector3 v = prev.tangentDirection();
     const engine::Quaternion qUp = engine::Quat::AngleAxis(rotationAngleUp, Vec3::Normalized(Vec3::Cross(v, Vec3::up)));
@@ -128,25 +129,28 @@ SplineNode RandomTrackController::Curve(SplineNode prev, float length, float rot
 }
 
 SplineNode RandomTrackController::RandomTrackPiece(const SplineNode& prev) {
-    const float h = (!_enableUphills && !_enableDownhills) ? 0.0f : _hillChance;
+    const TrackGeneratorTuning& g = settings;
+    const float h = (!g._enableUphills && !g._enableDownhills) ? 0.0f : g._hillChance;
     const float r = engine::Random::Range(0.0f, 100.0f);
     if (r < h) return RandomHill(prev);
-    if (r < h + _curveChance) return RandomCurve(prev);
+    if (r < h + g._curveChance) return RandomCurve(prev);
     return RandomStraight(prev);
 }
 
 SplineNode RandomTrackController::RandomStraight(const SplineNode& prev) {
-    const float length = engine::Random::Range(_straightMinLength, _straightMaxLength);
-    return Straight(prev, length * _trackScaleFactor, 0);
+    const TrackGeneratorTuning& g = settings;
+    const float length = engine::Random::Range(g._straightMinLength, g._straightMaxLength);
+    return Straight(prev, length * g._trackScaleFactor, 0);
 }
 
 SplineNode RandomTrackController::RandomHill(const SplineNode& prev) {
-    const float l = engine::Random::Range(_hillMinLength, _hillMaxLength);
-    const float hAbs = engine::Random::Range(_hillMinHeight, _hillMaxHeight) * _trackScaleFactor;
+    const TrackGeneratorTuning& g = settings;
+    const float l = engine::Random::Range(g._hillMinLength, g._hillMaxLength);
+    const float hAbs = engine::Random::Range(g._hillMinHeight, g._hillMaxHeight) * g._trackScaleFactor;
     float height;
-    if (!_enableUphills) {
+    if (!g._enableUphills) {
         height = -hAbs;
-    } else if (!_enableDownhills) {
+    } else if (!g._enableDownhills) {
         height = hAbs;
     } else {
         height = engine::Random::Range(0, 2) == 1 ? -hAbs : hAbs;
@@ -154,24 +158,27 @@ SplineNode RandomTrackController::RandomHill(const SplineNode& prev) {
         // below the road: a hill that would leave the band goes the other way when that is
         // nearer to it.
         const float y = prev.position.y - _trackStartPoint.y;
-        auto outside = [this](float at) { return std::max({_minTrackHeight - at, at - _maxTrackHeight, 0.0f}); };
+        auto outside = [&g](float at) {
+            return std::max({g._minTrackHeight - at, at - g._maxTrackHeight, 0.0f});
+        };
         if (outside(y + height) > outside(y - height)) height = -height;
     }
     // No slope steeper than 1 in 3.
-    const float length = std::max(l * _trackScaleFactor, 3.0f * std::fabs(height));
+    const float length = std::max(l * g._trackScaleFactor, 3.0f * std::fabs(height));
     return Straight(prev, length, height);
 }
 
 SplineNode RandomTrackController::RandomCurve(const SplineNode& prev) {
-    const float l = engine::Random::Range(_curveMinLength, _curveMaxLength);
+    const TrackGeneratorTuning& g = settings;
+    const float l = engine::Random::Range(g._curveMinLength, g._curveMaxLength);
     // Short previous steps allow only gentle curves.
     const float a = prev.segmentLength * 2.5f;
-    float theta = engine::Random::Range(std::min(a, _curveMinAngle), std::min(a, _curveMaxAngle));
+    float theta = engine::Random::Range(std::min(a, g._curveMinAngle), std::min(a, g._curveMaxAngle));
     if (engine::Random::Range(0, 2) == 1) theta = -theta;
     // Never head more than 90 degrees away from the start direction.
     if (std::fabs(_cumulativeAngle + theta) > 90.0f) theta = -theta;
     _cumulativeAngle += theta;
-    return Curve(prev, l * _trackScaleFactor, theta, 0);
+    return Curve(prev, l * g._trackScaleFactor, theta, 0);
 }
 
 void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) {

@@ -3,7 +3,6 @@
 // straights, a straight run-out — waits for the road pieces, readies their reveal, merges the
 // collision pieces into one collider, and hands the spline to the prop pass.
 
-#include <limits>
 #include <vector>
 
 #include "platform/Component.h"
@@ -15,6 +14,7 @@
 #include "track/RandomPropController.h"
 #include "track/RoadMeshTiling.h"
 #include "track/Spline.h"
+#include "track/TrackGeneratorTuning.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -27,22 +27,8 @@ public:
     engine::Ref<RoadMeshTiling> _roadMeshTiling;
     engine::Ref<engine::GameObject> _extrusionParent;
     engine::Template _subLevel1Template, _subLevel2Template;
-    float _subLevel1Height = -6, _subLevel2Height = -14;
-    bool _enableUphills = true;
-    bool _enableDownhills = true;
-    float _hillChance = 22;
-    float _curveChance = 78;
-    float _straightMinLength = 20, _straightMaxLength = 40;
-    float _hillMinLength = 20, _hillMaxLength = 40;
-    float _hillMinHeight = 5, _hillMaxHeight = 15;
-    /// m above or below the start the road may reach; a hill that would leave this band goes the
-    /// other way. Unbounded unless the template sets it.
-    float _minTrackHeight = -std::numeric_limits<float>::infinity();
-    float _maxTrackHeight = std::numeric_limits<float>::infinity();
-    float _curveMinLength = 10, _curveMaxLength = 40;
-    float _curveMinAngle = 20, _curveMaxAngle = 90;
-    int _trackLengthInSegments = 12;
-    float _trackScaleFactor = 1;
+    /// The tunables; the track template fills them from the shipped tuning.
+    TrackGeneratorTuning settings;
     engine::Vector3 _trackStartPoint{0, 0, 0};
 
     /// The whole assembly, spread over at least four frames.

@@ -6,7 +6,8 @@
 #include "platform/Application.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "track/RandomTrackController.h"
+#include "track/RandomPropController.h"
+#include "track/RoadMeshTiling.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -43,30 +44,6 @@ const TrackTuning& TrackTuning::Shipped() {
         return t;
     }();
     return tuning;
-}
-
-void TrackTuning::ApplyTo(RandomTrackController& track) const {
-    const TrackGeneratorTuning& g = generator;
-    track._subLevel1Height = g.subLevel1Height;
-    track._subLevel2Height = g.subLevel2Height;
-    track._enableUphills = g.enableUphills;
-    track._enableDownhills = g.enableDownhills;
-    track._hillChance = g.hillChance;
-    track._curveChance = g.curveChance;
-    track._straightMinLength = g.straightMinLength;
-    track._straightMaxLength = g.straightMaxLength;
-    track._hillMinLength = g.hillMinLength;
-    track._hillMaxLength = g.hillMaxLength;
-    track._hillMinHeight = g.hillMinHeight;
-    track._hillMaxHeight = g.hillMaxHeight;
-    track._minTrackHeight = g.minTrackHeight;
-    track._maxTrackHeight = g.maxTrackHeight;
-    track._curveMinLength = g.curveMinLength;
-    track._curveMaxLength = g.curveMaxLength;
-    track._curveMinAngle = g.curveMinAngle;
-    track._curveMaxAngle = g.curveMaxAngle;
-    track._trackLengthInSegments = g.trackLengthInSegments;
-    track._trackScaleFactor = g.trackScaleFactor;
 }
 
 void TrackTuning::ApplyTo(RandomPropController& c) const {

@@ -7,10 +7,10 @@
 
 #include "platform/math/AnimationCurve.h"
 #include "track/PropSettings.h"
+#include "track/TrackGeneratorTuning.h"
 
 namespace OrvaneRumblow::Track {
 
-class RandomTrackController;
 class RandomPropController;
 class RoadMeshTiling;
 
@@ -22,43 +22,6 @@ struct CurveKey {
         v("value", value);
         v("inTangent", inTangent);
         v("outTangent", outTangent);
-    }
-};
-
-struct TrackGeneratorTuning {
-    float subLevel1Height = -26, subLevel2Height = -70;
-    bool enableUphills = true, enableDownhills = true;
-    float hillChance = 22, curveChance = 78;
-    float straightMinLength = 20, straightMaxLength = 40;
-    float hillMinLength = 20, hillMaxLength = 40;
-    float hillMinHeight = 5, hillMaxHeight = 15;
-    float minTrackHeight = -1e9f, maxTrackHeight = 1e9f;  ///< m from the start; the band hills keep to
-    float curveMinLength = 10, curveMaxLength = 40;
-    float curveMinAngle = 20, curveMaxAngle = 90;
-    int trackLengthInSegments = 12;
-    float trackScaleFactor = 1;
-    template <class V>
-    void Reflect(V& v) {
-        v("subLevel1Height", subLevel1Height);
-        v("subLevel2Height", subLevel2Height);
-        v("enableUphills", enableUphills);
-        v("enableDownhills", enableDownhills);
-        v("hillChance", hillChance);
-        v("curveChance", curveChance);
-        v("straightMinLength", straightMinLength);
-        v("straightMaxLength", straightMaxLength);
-        v("hillMinLength", hillMinLength);
-        v("hillMaxLength", hillMaxLength);
-        v("hillMinHeight", hillMinHeight);
-        v("hillMaxHeight", hillMaxHeight);
-        v("minTrackHeight", minTrackHeight);
-        v("maxTrackHeight", maxTrackHeight);
-        v("curveMinLength", curveMinLength);
-        v("curveMaxLength", curveMaxLength);
-        v("curveMinAngle", curveMinAngle);
-        v("curveMaxAngle", curveMaxAngle);
-        v("trackLengthInSegments", trackLengthInSegments);
-        v("trackScaleFactor", trackScaleFactor);
     }
 };
 
@@ -117,7 +80,7 @@ struct RevealTuning {
 };
 
 struct TrackTuning {
-    TrackGeneratorTuning generator;
+    TrackGeneratorTuning generator;  ///< the track template hands it to its RandomTrackController whole
     PropPassTuning props;
     RevealTuning reveal;
     std::vector<PropSettings> propSettings;
@@ -134,7 +97,6 @@ struct TrackTuning {
     /// The shipped tuning (assets/track/track.json), or the built-in defaults when it is missing.
     static const TrackTuning& Shipped();
 
-    void ApplyTo(RandomTrackController& track) const;
     void ApplyTo(RandomPropController& props) const;
     void ApplyTo(RoadMeshTiling& road) const;
 };

@@ -89,7 +89,7 @@ TEST_F(TrackAssemblyTest, AssemblyCompletesWithAFinishAPublishedSplineAndOneTrac
     // Backdrops under the track at their heights.
     engine::Transform* backdrop = p.root->transform().Find("Backdrop1(Clone)");
     ASSERT_NE(backdrop, nullptr);
-    EXPECT_FLOAT_EQ(backdrop->position().y, p.track->_subLevel1Height);
+    EXPECT_FLOAT_EQ(backdrop->position().y, p.track->settings._subLevel1Height);
 }
 
 TEST_F(TrackAssemblyTest, BlocksNearTheStartAreInPlaceFromTheFirstFrame) {

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(TrackLayoutTest, TwoSegmentsAreOnlyTheRunUpAndTheRunOut) {
-    track()._trackLengthInSegments = 2;
+    track().settings._trackLengthInSegments = 2;
     track().SpawnRandomTrack();
     ASSERT_EQ(nodes().size(), 5u);
     for (const SplineNode& n : nodes()) {
@@ -60,12 +60,12 @@ class HillTest : public TrackLayoutTest, public ::testing::WithParamInterface<Hi
 
 TEST_P(HillTest, HillIsNeverSteeperThanOneInThree) {
     const HillCase& c = GetParam();
-    track()._hillMinLength = c.minLength;
-    track()._hillMaxLength = c.maxLength;
-    track()._hillMinHeight = c.minHeight;
-    track()._hillMaxHeight = c.maxHeight;
-    track()._enableUphills = c.up;
-    track()._enableDownhills = c.down;
+    track().settings._hillMinLength = c.minLength;
+    track().settings._hillMaxLength = c.maxLength;
+    track().settings._hillMinHeight = c.minHeight;
+    track().settings._hillMaxHeight = c.maxHeight;
+    track().settings._enableUphills = c.up;
+    track().settings._enableDownhills = c.down;
     SplineNode start({0, 0, 0}, {0, 0, -5});
     start.segmentLength = 20;
     const SplineNode end = track().RandomHill(start);
@@ -86,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Hills, HillTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackLayoutTest, BothHillDirectionsOffMeansNoHills) {
-    track()._enableUphills = false;
-    track()._enableDownhills = false;
-    track()._hillChance = 100;
-    track()._curveChance = 0;
-    track()._straightMinLength = track()._straightMaxLength = 25;
+    track().settings._enableUphills = false;
+    track().settings._enableDownhills = false;
+    track().settings._hillChance = 100;
+    track().settings._curveChance = 0;
+    track().settings._straightMinLength = track().settings._straightMaxLength = 25;
     for (int seed = 0; seed < 5; ++seed) {
         engine::Random::InitState(static_cast<std::uint64_t>(seed));
         track().SpawnRandomTrack();
@@ -121,11 +121,11 @@ TEST_F(TrackLayoutTest, TurnThatWouldPassNinetyDegreesIsMirrored) {
         parts.spline->Clear();
         SplineNode prev({0, 0, 0}, {0, 0, -5});
         prev.segmentLength = 100;
-        t._curveMinAngle = t._curveMaxAngle = 80;
+        t.settings._curveMinAngle = t.settings._curveMaxAngle = 80;
         prev = t.RandomCurve(prev);
         const float first = t.cumulativeAngle();
         ASSERT_NEAR(std::fabs(first), 80.0f, 1e-4f);
-        t._curveMinAngle = t._curveMaxAngle = 20;
+        t.settings._curveMinAngle = t.settings._curveMaxAngle = 20;
         prev.segmentLength = 100;
         t.RandomCurve(prev);
         // Same side would make 100: the turn goes the other way instead, whatever the coin said.
@@ -160,8 +160,8 @@ TEST_F(TrackLayoutTest, SpawnInfoFacesAlongTheRunUp) {
 }
 
 TEST_F(TrackLayoutTest, ScaleFactorScalesLengthsAndHandles) {
-    track()._trackLengthInSegments = 2;
-    track()._trackScaleFactor = 2;
+    track().settings._trackLengthInSegments = 2;
+    track().settings._trackScaleFactor = 2;
     track().SpawnRandomTrack();
     // Run-up straights are not scaled, their handles are.
     EXPECT_NEAR(nodes()[1].TangentLength(), 2 * std::sqrt(40.0f), 1e-4f);
@@ -203,14 +203,14 @@ class HeightBandTest : public TrackLayoutTest, public ::testing::WithParamInterf
 TEST_P(HeightBandTest, HillsTurnBackBeforeLeavingTheBand) {
     const BandCase& c = GetParam();
     engine::Random::InitState(c.seed);
-    track()._hillChance = 100;  // nothing but hills, so an unbounded walk would wander off
-    track()._curveChance = 0;
-    track()._trackScaleFactor = c.scale;
-    track()._hillMinHeight = c.hillMinHeight;
-    track()._hillMaxHeight = c.hillMaxHeight;
-    track()._minTrackHeight = c.minHeight;
-    track()._maxTrackHeight = c.maxHeight;
-    track()._trackLengthInSegments = 120;
+    track().settings._hillChance = 100;  // nothing but hills, so an unbounded walk would wander off
+    track().settings._curveChance = 0;
+    track().settings._trackScaleFactor = c.scale;
+    track().settings._hillMinHeight = c.hillMinHeight;
+    track().settings._hillMaxHeight = c.hillMaxHeight;
+    track().settings._minTrackHeight = c.minHeight;
+    track().settings._maxTrackHeight = c.maxHeight;
+    track().settings._trackLengthInSegments = 120;
     track().SpawnRandomTrack();
     float lowest = 0, highest = 0;
     int climbs = 0, descents = 0;
@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HeightBandTest,
 TEST_F(TrackLayoutTest, WithoutABandHillsMayWanderFar) {
     // The band is the template's choice: a bare controller keeps the plain random walk.
     engine::Random::InitState(7);
-    track()._hillChance = 100;
-    track()._curveChance = 0;
-    track()._trackLengthInSegments = 120;
+    track().settings._hillChance = 100;
+    track().settings._curveChance = 0;
+    track().settings._trackLengthInSegments = 120;
     track().SpawnRandomTrack();
     float extreme = 0;
     for (const SplineNode& n : nodes()) extreme = std::max(extreme, std::fabs(n.position.y));

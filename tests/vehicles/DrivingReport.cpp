@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         Content::DrivingRunOptions options;
         options.enemyCars = lanes ? 5 : 0;
         Content::DrivingRun* run = Content::BuildDrivingRun(static_cast<std::uint64_t>(seed), options);
-        if (segments > 0) run->track->_trackLengthInSegments = segments;
+        if (segments > 0) run->track->settings._trackLengthInSegments = segments;
         const float dt = engine::Time::fixedDeltaTime();
         std::vector<Watch> watches;
         float minY = 1e9f, maxY = -1e9f;

@@ -30,7 +30,7 @@ void BuildTrack(engine::GameObject& root) {
     extrusion->_extrusionParent = extrusionParent;
 
     auto* track = root.AddComponent<RandomTrackController>();
-    tuning.ApplyTo(*track);
+    track->settings = tuning.generator;
     track->_spline = spline;
     track->_roadMeshTiling = road;
     track->_extrusionParent = extrusionParent;
