@@ -196,7 +196,8 @@ void BastionEffect::Initialize() {
     _colors = mesh->colors();
     _originalVertices = _vertices;
     _vertPositionsAtAnimStart.resize(_vertices.size());
-    for (std::size_t i = 0; i < _vertices.size(); ++i) _vertPositionsAtAnimStart[i] = _originalVertices[i] + _blockOffsetAtStart;
+    for (std::size_t i = 0; i < _vertices.size(); ++i)
+        _vertPositionsAtAnimStart[i] = _originalVertices[i] + settings._blockOffsetAtStart;
 
     _blocks.clear();
     std::vector<int> members;
@@ -226,7 +227,8 @@ void BastionEffect::Initialize() {
         }
         _blockAvgPositions[b] = sum / static_cast<float>(_blocks[b].size());
         _blockRestBoxes[b] = rest;
-        _blockStartBoxes[b] = {rest.lo + _blockOffsetAtStart, rest.hi + _blockOffsetAtStart};
+        _blockStartBoxes[b] = {rest.lo + settings._blockOffsetAtStart,
+                               rest.hi + settings._blockOffsetAtStart};
     }
     _blocStatuses.assign(_blocks.size(), AnimationState::Waiting);
     _blockAnimationStartTimes.assign(_blocks.size(), 0.0f);
@@ -284,7 +286,8 @@ void BastionEffect::WriteMesh() {
     if (_verticesStale) {
         // Each block from its state: blocks sliding in were placed by this step already; one that
         // settled while nothing was drawn sits where its slide ends, a flattened one at rest.
-        const Vector3 settled = -(_blockOffsetAtStart * _blockAnimationCurve.Evaluate(1.0f));
+        const Vector3 settled =
+            -(settings._blockOffsetAtStart * settings._blockAnimationCurve.Evaluate(1.0f));
         for (std::size_t b = 0; b < _blocks.size(); ++b) {
             switch (_blocStatuses[b]) {
                 case AnimationState::Waiting: SetBlockVertices(b, false, kHidden); break;
@@ -368,8 +371,8 @@ void BastionEffect::Run() {
     const engine::Transform& self = transform();
     const std::uint64_t poseKey = self.chainKey();
     const bool moved = _blockWorldCenters.size() != _blocks.size() || poseKey != _centersPoseKey;
-    if (moved || _triggerDistanceSquared != _recheckTrigger) QueueAllWaiting();
-    _recheckTrigger = _triggerDistanceSquared;
+    if (moved || settings._triggerDistanceSquared != _recheckTrigger) QueueAllWaiting();
+    _recheckTrigger = settings._triggerDistanceSquared;
     if (moved) {
         _blockWorldCenters.resize(_blocks.size());
         for (std::size_t b = 0; b < _blocks.size(); ++b) _blockWorldCenters[b] = blockWorldCenter(static_cast<int>(b));
@@ -385,14 +388,14 @@ void BastionEffect::Run() {
             _reachRadius = std::max(_reachRadius, engine::Vec3::Magnitude(c - _reachCenter));
     }
     // A metre to spare keeps rounding from ever skipping a block that is in reach.
-    const float reach = std::sqrt(_triggerDistanceSquared) + _reachRadius + 1.0f;
+    const float reach = std::sqrt(settings._triggerDistanceSquared) + _reachRadius + 1.0f;
     const bool inReach = engine::Vec3::SqrMagnitude(carPos - _reachCenter) < reach * reach;
     // Blocks sliding in move on; the settled ones leave the list.
     std::size_t kept = 0;
     for (const std::size_t b : _animatingList) {
         const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
         if (engine::Drawing::enabled()) {
-            const Vector3 removed = _blockOffsetAtStart * _blockAnimationCurve.Evaluate(u);
+            const Vector3 removed = settings._blockOffsetAtStart * settings._blockAnimationCurve.Evaluate(u);
             SetBlockVertices(b, true, -removed);
         } else {  // where it is gets worked out when drawing resumes
             _blockFromStart[b] = true;
@@ -418,13 +421,14 @@ void BastionEffect::Run() {
             _waitingQueue.pop_back();
             if (_blocStatuses[b] != AnimationState::Waiting) continue;  // flattened meanwhile
             const float d2 = engine::Vec3::SqrMagnitude(carPos - _blockWorldCenters[b]);
-            if (d2 < _triggerDistanceSquared) {
+            if (d2 < settings._triggerDistanceSquared) {
                 _dueBlocks.push_back(b);
                 continue;
             }
             // A few centimetres early covers the rounding of both distances. One that near is
             // due again at once: it goes back after this step's look, not into it again.
-            const double shortBy = std::sqrt(static_cast<double>(d2)) - std::sqrt(static_cast<double>(_triggerDistanceSquared));
+            const double shortBy = std::sqrt(static_cast<double>(d2)) -
+                                   std::sqrt(static_cast<double>(settings._triggerDistanceSquared));
             _requeued.push_back({_carPath + shortBy - kRecheckSlack, b});
         }
         for (const auto& entry : _requeued) {

@@ -10,10 +10,10 @@
 
 #include "platform/Component.h"
 #include "platform/InterfaceRef.h"
-#include "platform/math/AnimationCurve.h"
 #include "platform/math/Types.h"
 #include "platform/render/Rendering.h"
 #include "records/RaceProgress.h"
+#include "track/RoadRevealTuning.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -26,9 +26,9 @@ public:
     static const std::array<engine::Color, 12>& ReferenceColors();
 
     float _maxBlockDiameter = 3.2f;
-    engine::Vector3 _blockOffsetAtStart{0, 30, 0};
-    float _triggerDistanceSquared = 3000;
-    engine::AnimationCurve _blockAnimationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    /// How far the blocks wait, when they move and how they slide in; the road generator hands
+    /// over its own.
+    RoadRevealTuning settings;
     std::array<engine::Color, 12> _referenceColors = ReferenceColors();
 
     /// Finds the blocks and hides them all. A mesh without vertices or colours switches the

@@ -45,7 +45,7 @@ Vector3 RandomPropController::CalculatePropPosition(float offsetMin, float offse
 
 void RandomPropController::SetupPropAt(PropAnimator& animator, float upAxisRot, const Vector3& position) {
     Prop prop(position, nullptr, _currentWaypointIdex);
-    prop.animationSpeed = engine::Random::Range(_propScaleSpeedMin, _propScaleSpeedMax);
+    prop.animationSpeed = engine::Random::Range(settings._propScaleSpeedMin, settings._propScaleSpeedMax);
     prop.rotationOnUpAxis = upAxisRot;
     prop.roadUpAxis = _currentUpAxis;
     prop.roadTangent = _currentTangent;
@@ -80,12 +80,12 @@ void RandomPropController::DecideFence(FenceSide& side, bool isRight) {
     side.placedNow = false;
     if (side.running) {
         PlaceFenceProps(side, isRight);
-    } else if (engine::Random::Range(0.0f, 1.0f) < _fenceSpawnChance) {
-        side.length = engine::Random::Range(_fenceMinLength, _fenceMaxLength + 1);
+    } else if (engine::Random::Range(0.0f, 1.0f) < settings._fenceSpawnChance) {
+        side.length = engine::Random::Range(settings._fenceMinLength, settings._fenceMaxLength + 1);
         side.segments = 0;
         // A fence that follows straight on from the last one keeps its kind, so one stretch of
         // fence never changes material halfway.
-        if (!side.ended) side.weak = engine::Random::Range(0.0f, 1.0f) < _chanceThatFenceIsWeak;
+        if (!side.ended) side.weak = engine::Random::Range(0.0f, 1.0f) < settings._chanceThatFenceIsWeak;
         PlaceFenceProps(side, isRight);
     }
     if (!side.placedNow)
@@ -97,7 +97,8 @@ void RandomPropController::PlaceFenceProps(FenceSide& side, bool isRight) {
     const float rotation = isRight ? 90.0f : -90.0f;
     const Vector3 point =
         CalculatePropPosition(_fenceAbsDistance, _fenceAbsDistance, 0, false, isRight, PropSettings::c_noLane, Lane::None);
-    if (!side.hasLastSegment || Vec3::SqrMagnitude(point - side.lastSegment) >= _minimumDistanceBetweenFences) {
+    if (!side.hasLastSegment ||
+        Vec3::SqrMagnitude(point - side.lastSegment) >= settings._minimumDistanceBetweenFences) {
         SetupPropAt(side.weak ? *_fenceWeakAnimator : *_fenceStrongAnimator, rotation, point);
         side.lastSegment = point;
         side.hasLastSegment = true;
@@ -118,25 +119,25 @@ void RandomPropController::Initialize(Spline& spline) {
 
     // Preparation.
     _trackHalfWidth = trackWidth * 0.5f;
-    _edgeRockAbsDistance = _edgeRockPercentualDistance * _trackHalfWidth;
-    _fenceAbsDistance = _fencePercentualDistance * _trackHalfWidth;
-    _arrowSignAbsDistance = _arrowSignPercentualDistance * _trackHalfWidth;
+    _edgeRockAbsDistance = settings._edgeRockPercentualDistance * _trackHalfWidth;
+    _fenceAbsDistance = settings._fencePercentualDistance * _trackHalfWidth;
+    _arrowSignAbsDistance = settings._arrowSignPercentualDistance * _trackHalfWidth;
     _raceCoordinator = engine::InterfaceRef<IRaceProgress>::Find();
 
     for (PropSettings& s : _propSettings) {
         if (s.disabled) s.estimatedPoolSize = 0;
         float minScale = 1, maxScale = 1;
         if (s.useRandomScaleVariation) {
-            minScale = s.useCustomScaleVariation ? s.customMinScale : _generalMinScale;
-            maxScale = s.useCustomScaleVariation ? s.customMaxScale : _generalMaxScale;
+            minScale = s.useCustomScaleVariation ? s.customMinScale : settings._generalMinScale;
+            maxScale = s.useCustomScaleVariation ? s.customMaxScale : settings._generalMaxScale;
         }
-        _propAnimators.push_back(std::make_unique<PropAnimator>(s.templateObject, s.estimatedPoolSize,
-                                                                _triggerDistanceSquared, minScale, maxScale));
+        _propAnimators.push_back(std::make_unique<PropAnimator>(
+            s.templateObject, s.estimatedPoolSize, settings._triggerDistanceSquared, minScale, maxScale));
     }
     auto make = [&](const engine::Template& t, int count, float minScale, float maxScale) {
-        return std::make_unique<PropAnimator>(t, count, _triggerDistanceSquared, minScale, maxScale);
+        return std::make_unique<PropAnimator>(t, count, settings._triggerDistanceSquared, minScale, maxScale);
     };
-    _edgeRockAnimator = make(_edgeRockTemplate, 25, _generalMinScale, _generalMaxScale);
+    _edgeRockAnimator = make(_edgeRockTemplate, 25, settings._generalMinScale, settings._generalMaxScale);
     _edgeRockFlatAnimator = make(_edgeRockFlatTemplate, 150, 1, 1);
     _fenceStrongAnimator = make(_fenceStrongTemplate, 120, 1, 1);
     _fenceWeakAnimator = make(_fenceWeakTemplate, 200, 1, 1);
@@ -145,7 +146,8 @@ void RandomPropController::Initialize(Spline& spline) {
     _portalAnimator = make(_portalTemplate, 1, 1, 1);
 
     EnemySpawner& spawner = EnemySpawner::Instance();
-    const float step = _distanceBetweenSpawnPoints * static_cast<float>(_samplesBetweenWaypoints);
+    const float step =
+        settings._distanceBetweenSpawnPoints * static_cast<float>(settings._samplesBetweenWaypoints);
     const float endDistance =
         step > 0 ? step * (std::floor(spline.Length() / step) - 3.0f) + 0.3f : 0.0f;
 
@@ -160,7 +162,7 @@ void RandomPropController::Initialize(Spline& spline) {
     int lastWaypointPoint = 0;
 
     for (int N = 0;; ++N) {
-        const float s = static_cast<float>(N) * _distanceBetweenSpawnPoints;
+        const float s = static_cast<float>(N) * settings._distanceBetweenSpawnPoints;
         if (!(s < endDistance)) break;
 
         // 1. The frame at this point.
@@ -249,7 +251,7 @@ void RandomPropController::Initialize(Spline& spline) {
         }
 
         // 7. An arrow on the fence outside a turn.
-        if (std::fabs(theta) > 1.0f && N - lastArrowPoint > _minimumSpawnpointsBetweenArrows) {
+        if (std::fabs(theta) > 1.0f && N - lastArrowPoint > settings._minimumSpawnpointsBetweenArrows) {
             if (turningLeft && right.placedNow) {
                 SetupProp(*_arrowSignLeftAnimator, 35.0f, _arrowSignAbsDistance, _arrowSignAbsDistance, 0, false, true,
                           PropSettings::c_noLane, Lane::None);
@@ -262,7 +264,7 @@ void RandomPropController::Initialize(Spline& spline) {
         }
 
         // 8. A waypoint every few points.
-        if (N - lastWaypointPoint >= _samplesBetweenWaypoints) {
+        if (N - lastWaypointPoint >= settings._samplesBetweenWaypoints) {
             waypoints.emplace_back(_currentWaypointIdex, _currentMidPos, _currentLateralAxis, _currentTangent);
             ++_currentWaypointIdex;
             lastWaypointPoint = N;
@@ -297,15 +299,17 @@ void RandomPropController::Initialize(Spline& spline) {
 engine::Routine RandomPropController::RunAnimators() {
     using RT = PropAnimator::RotationType;
     const std::optional<engine::AnimationCurve> none;
-    const std::optional<engine::AnimationCurve> bigXZ = _bigPropAnimationCurveXZ, bigY = _bigPropAnimationCurveY;
-    const std::optional<engine::AnimationCurve> smallXZ = _smallPropAnimationCurveXZ, smallY = _smallPropAnimationCurveY;
+    const std::optional<engine::AnimationCurve> bigXZ = settings._bigPropAnimationCurveXZ,
+                                                bigY = settings._bigPropAnimationCurveY;
+    const std::optional<engine::AnimationCurve> smallXZ = settings._smallPropAnimationCurveXZ,
+                                                smallY = settings._smallPropAnimationCurveY;
     for (std::size_t i = 0; i < _propAnimators.size(); ++i) {
         const PropSettings& ps = _propSettings[i];
         const bool noCurves = ps.disableAnimation;
         const bool small = ps.useSmallAnimationCurve;
-        StartRoutine(_propAnimators[i]->RunPropAnimations(noCurves ? none : (small ? smallXZ : bigXZ),
-                                                          noCurves ? none : (small ? smallY : bigY), ps.rotationType,
-                                                          _refreshRateSeconds, _raceCoordinator, true));
+        StartRoutine(_propAnimators[i]->RunPropAnimations(
+            noCurves ? none : (small ? smallXZ : bigXZ), noCurves ? none : (small ? smallY : bigY),
+            ps.rotationType, settings._refreshRateSeconds, _raceCoordinator, true));
         co_await engine::NextFrame();
     }
     const struct {
@@ -320,7 +324,7 @@ engine::Routine RandomPropController::RunAnimators() {
     };
     for (const auto& b : builtIns) {
         StartRoutine(b.animator->RunPropAnimations(b.curves ? bigXZ : none, b.curves ? bigY : none, b.rotation,
-                                                   _refreshRateSeconds, _raceCoordinator, true));
+                                                   settings._refreshRateSeconds, _raceCoordinator, true));
         co_await engine::NextFrame();
     }
 }

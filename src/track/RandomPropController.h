@@ -11,11 +11,11 @@
 #include "platform/Component.h"
 #include "platform/InterfaceRef.h"
 #include "platform/Template.h"
-#include "platform/math/AnimationCurve.h"
 #include "records/RaceProgress.h"
 #include "records/Waypoint.h"
 #include "session/EnemySpawnConfig.h"
 #include "track/PropAnimator.h"
+#include "track/PropPassTuning.h"
 #include "track/PropSettings.h"
 #include "track/Spline.h"
 
@@ -34,24 +34,10 @@ public:
 
     // --- authored
     std::vector<PropSettings> _propSettings;
-    float _refreshRateSeconds = 0.02f;
-    float _triggerDistanceSquared = 3000;
-    int _samplesBetweenWaypoints = 5;
-    float _distanceBetweenSpawnPoints = 2;
     engine::Template _edgeRockTemplate, _edgeRockFlatTemplate, _fenceStrongTemplate, _fenceWeakTemplate;
     engine::Template _arrowSignLeft, _arrowSignRight, _portalTemplate;
-    float _propScaleSpeedMin = 0.8f, _propScaleSpeedMax = 2.4f;
-    float _generalMinScale = 0.9f, _generalMaxScale = 1.1f;
-    engine::AnimationCurve _smallPropAnimationCurveY, _smallPropAnimationCurveXZ;
-    engine::AnimationCurve _bigPropAnimationCurveY, _bigPropAnimationCurveXZ;
-    float _fenceSpawnChance = 0.02f;
-    float _chanceThatFenceIsWeak = 0.3f;
-    int _fenceMinLength = 2, _fenceMaxLength = 8;
-    float _fencePercentualDistance = 0.75f;
-    float _arrowSignPercentualDistance = 0.9f;
-    float _edgeRockPercentualDistance = 0.75f;
-    float _minimumDistanceBetweenFences = 1.5f;
-    int _minimumSpawnpointsBetweenArrows = 1;
+    /// The tunables; the track template fills them from the shipped tuning.
+    PropPassTuning settings;
 
     /// The whole pass over the finished spline, then the animator routines start.
     void Initialize(Spline& spline);

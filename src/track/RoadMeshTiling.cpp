@@ -274,9 +274,7 @@ void RoadMeshTiling::Rebuild() {
         piece->AddComponent<engine::MeshRenderer>(geometry.mesh)->SetEnabled(false);
         piece->AddComponent<RoadPieceLook>()->displayColors = std::move(geometry.displayColors);
         auto* effect = piece->AddComponent<BastionEffect>();
-        effect->_blockOffsetAtStart = _blockOffsetAtStart;
-        effect->_blockAnimationCurve = _blockAnimationCurve;
-        effect->_triggerDistanceSquared = _triggerDistanceSquared;
+        effect->settings = reveal;
         _pieces.emplace_back(piece);
         engine::GameObject* shelf = engine::GameObject::Create("Ridge" + std::to_string(k), &transform());
         shelf->transform().SetPosition(Vec3::zero);

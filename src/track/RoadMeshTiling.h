@@ -8,9 +8,9 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
-#include "platform/math/AnimationCurve.h"
 #include "track/Spline.h"
 #include "platform/render/Mesh.h"
+#include "track/RoadRevealTuning.h"
 #include "track/TrackMesh.h"
 
 namespace OrvaneRumblow::Track {
@@ -91,10 +91,8 @@ public:
     engine::Ref<Spline> _spline;
     RoadGeometrySettings _geometry;
     RoadPalette _palette;
-    // Settings handed to each piece's reveal.
-    engine::Vector3 _blockOffsetAtStart{0, 30, 0};
-    engine::AnimationCurve _blockAnimationCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
-    float _triggerDistanceSquared = 3000;
+    /// Handed whole to each piece's reveal; the track template fills it from the shipped tuning.
+    RoadRevealTuning reveal;
 
     /// The generated piece objects, in track order.
     [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& generatedPieces() const { return _pieces; }

@@ -356,9 +356,9 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
     auto* probe = engine::GameObject::Create("Probe")->AddComponent<StepProbe>();
     probe->car = race->car;
     BastionEffect* effect = MakePiece(Tiles(30, 2, 1.5f), 3.2f);
-    effect->_blockOffsetAtStart = {0, 20, 0};
-    effect->_blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
-    effect->_triggerDistanceSquared = 64;
+    effect->settings._blockOffsetAtStart = {0, 20, 0};
+    effect->settings._blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    effect->settings._triggerDistanceSquared = 64;
     effect->Initialize();
     ASSERT_GT(effect->blockCount(), 12);
     engine::Drawing::SetEnabled(GetParam().drawn);
@@ -370,7 +370,8 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
     std::size_t stepsSeen = 0;
     std::vector<bool> movedThisStep;
     auto check = [&](int frame) {
-        for (; stepsSeen < probe->steps.size(); ++stepsSeen) plain.Step(probe->steps[stepsSeen], effect->_triggerDistanceSquared);
+        for (; stepsSeen < probe->steps.size(); ++stepsSeen)
+            plain.Step(probe->steps[stepsSeen], effect->settings._triggerDistanceSquared);
         for (int b = 0; b < effect->blockCount(); ++b) {
             const auto bi = static_cast<std::size_t>(b);
             ASSERT_EQ(effect->blockStatus(b), plain.status[bi]) << "frame " << frame << " block " << b;
@@ -405,11 +406,12 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
             effect->transform().SetPosition(effect->transform().position() + Vector3(0, 0, -0.5f));
             plain.Recentre(*effect);
         }
-        if (frame == 320) effect->_triggerDistanceSquared = 400;
+        if (frame == 320) effect->settings._triggerDistanceSquared = 400;
         if (frame >= 330) {  // parked a hair beyond a waiting block's reach: looked at, not set off
             for (int b = 0; b < effect->blockCount(); ++b)
                 if (effect->blockStatus(b) == State::Waiting) {
-                    car = effect->blockWorldCenter(b) + Vector3(std::sqrt(effect->_triggerDistanceSquared) + 0.02f, 0, 0);
+                    car = effect->blockWorldCenter(b) +
+                          Vector3(std::sqrt(effect->settings._triggerDistanceSquared) + 0.02f, 0, 0);
                     break;
                 }
             race->car->transform().SetPosition(car);

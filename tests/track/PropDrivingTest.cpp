@@ -157,10 +157,11 @@ TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
     const auto it = std::find_if(tuning.propSettings.begin(), tuning.propSettings.end(),
                                  [](const Track::PropSettings& p) { return p.Name() == "PileOfCardboardBoxes"; });
     ASSERT_NE(it, tuning.propSettings.end());
-    const engine::AnimationCurve xz =
-        Track::ToCurve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveXZ : tuning.reveal.bigPropCurveXZ);
-    const engine::AnimationCurve y =
-        Track::ToCurve(it->useSmallAnimationCurve ? tuning.reveal.smallPropCurveY : tuning.reveal.bigPropCurveY);
+    const Track::PropPassTuning& pass = tuning.props;
+    const engine::AnimationCurve& xz =
+        it->useSmallAnimationCurve ? pass._smallPropAnimationCurveXZ : pass._bigPropAnimationCurveXZ;
+    const engine::AnimationCurve& y =
+        it->useSmallAnimationCurve ? pass._smallPropAnimationCurveY : pass._bigPropAnimationCurveY;
 
     // The road as the track lays it, a sheet of triangles, off to the side of the solid ground.
     const float x0 = 200;
@@ -182,7 +183,7 @@ TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
     Track::PropAnimator animator(*Content::FindTrackPropTemplate("PileOfCardboardBoxes"), 1, 400, 1, 1);
     for (const auto& [z, waypoint] : {std::pair{0.0f, 0}, std::pair{70.0f, 1}}) {
         Track::Prop prop({x0, 0, z}, nullptr, waypoint);
-        prop.animationSpeed = tuning.props.propScaleSpeedMin;  // the slowest growth there is
+        prop.animationSpeed = pass._propScaleSpeedMin;  // the slowest growth there is
         animator.AddProp(prop);
     }
     // As the game runs it: frames at 60 a second, physics at its own rate, a refresh every

@@ -33,9 +33,9 @@ protected:
         WorldFixture::SetUp();
         engine::Random::InitState(1234);
         parts = track_test::MakeTrackObject();
-        props()._samplesBetweenWaypoints = 5;
+        props().settings._samplesBetweenWaypoints = 5;
         // No fences unless a test asks: edge rocks only.
-        props()._fenceSpawnChance = 0;
+        props().settings._fenceSpawnChance = 0;
     }
     RandomPropController& props() { return *parts.props; }
     PropSettings& AddKind(const std::string& name) {
@@ -210,8 +210,8 @@ TEST_F(PropPlacementTest, RowPutsAtMostItsMaximumAcrossTheRoad) {
 // --- fences and edge rocks
 
 TEST_F(PropPlacementTest, FencesRunTheirLengthWithAFlatRockUnderEverySegment) {
-    props()._fenceSpawnChance = 0.06f;
-    props()._fenceMinLength = props()._fenceMaxLength = 8;
+    props().settings._fenceSpawnChance = 0.06f;
+    props().settings._fenceMinLength = props().settings._fenceMaxLength = 8;
     track_test::MakeStraightSpline(*parts.spline, 605);
     props().Initialize(*parts.spline);
     auto pointsOnSide = [](const std::vector<Prop>& list, bool right) {
@@ -256,9 +256,9 @@ TEST_F(PropPlacementTest, FencesRunTheirLengthWithAFlatRockUnderEverySegment) {
 }
 
 TEST_F(PropPlacementTest, FenceCloserThanTheMinimumToTheLastSegmentIsSkippedButKeepsItsRock) {
-    props()._fenceSpawnChance = 1;
-    props()._fenceMinLength = props()._fenceMaxLength = 3;
-    props()._minimumDistanceBetweenFences = 4.1f;  // squared: consecutive points are 2 apart (4)
+    props().settings._fenceSpawnChance = 1;
+    props().settings._fenceMinLength = props().settings._fenceMaxLength = 3;
+    props().settings._minimumDistanceBetweenFences = 4.1f;  // squared: consecutive points are 2 apart (4)
     track_test::MakeStraightSpline(*parts.spline, 105);
     props().Initialize(*parts.spline);
     std::size_t segments = props().fenceStrongAnimator()->waitingList().size() + props().fenceWeakAnimator()->waitingList().size();
@@ -281,7 +281,7 @@ class ArrowTest : public PropPlacementTest, public ::testing::WithParamInterface
 
 TEST_P(ArrowTest, ArrowsStandOnTheFenceOutsideTheTurn) {
     const ArrowCase& c = GetParam();
-    props()._fenceSpawnChance = c.fenceChance;
+    props().settings._fenceSpawnChance = c.fenceChance;
     // Straight, a 60-degree bend, straight.
     auto& spline = *parts.spline;
     spline.Clear();

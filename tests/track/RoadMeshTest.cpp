@@ -154,8 +154,8 @@ protected:
         auto* piece = engine::GameObject::Create("RoadPiece");
         piece->AddComponent<engine::MeshRenderer>(std::move(mesh));
         auto* effect = piece->AddComponent<BastionEffect>();
-        effect->_blockOffsetAtStart = {0, 20, 0};
-        effect->_blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+        effect->settings._blockOffsetAtStart = {0, 20, 0};
+        effect->settings._blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
         return effect;
     }
 };

@@ -29,7 +29,7 @@ protected:
     track_test::TrackParts Build(std::uint64_t seed) {
         engine::Random::InitState(seed);
         track_test::TrackParts p = track_test::MakeTrackObject();
-        p.props->_samplesBetweenWaypoints = 5;
+        p.props->settings._samplesBetweenWaypoints = 5;
         PropSettings cactus;
         cactus.templateObject = track_test::EmptyTemplate("CactusA");
         cactus.spawnChance = 0.2f;

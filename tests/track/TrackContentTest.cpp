@@ -16,19 +16,39 @@
 #include "save/TempDir.h"
 #include "session/EnemySpawnConfigController.h"
 #include "support/WorldFixture.h"
+#include "track/BastionEffect.h"
 #include "track/RandomPropController.h"
 #include "track/RandomTrackController.h"
+#include "track/RoadMeshTiling.h"
 #include "track/TrackTuning.h"
 
 namespace {
 
 using engine::json::Json;
+using OrvaneRumblow::Track::PropPassTuning;
 using OrvaneRumblow::Track::PropSettings;
 using OrvaneRumblow::Track::RandomPropController;
 using OrvaneRumblow::Track::RandomTrackController;
+using OrvaneRumblow::Track::RoadMeshTiling;
 using OrvaneRumblow::Track::TrackTuning;
 
 class TrackContentTest : public testing_support::WorldFixture {};
+
+Json ShippedTrackFile() {
+    std::ifstream in(engine::Application::assetsPath() + "/track/track.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+// The prop pass's appearance curves under the keys the file's reveal section gives them.
+struct PropCurves {
+    PropPassTuning& pass;
+    template <class V>
+    void Reflect(V& v) {
+        pass.ReflectCurves(v);
+    }
+};
 
 TEST_F(TrackContentTest, ShippedTuningParsesAndNamesOnlyKindsThatExist) {
     TrackTuning tuning;
@@ -42,8 +62,8 @@ TEST_F(TrackContentTest, ShippedTuningParsesAndNamesOnlyKindsThatExist) {
     // The spawn configurations lay these by name.
     for (const char* obstacle : {"HazardSawblades", "HazardBarrel", "poisonRiver", "obstacleWarningLethal", "obstacleWarningNonLethal"})
         EXPECT_TRUE(names.count(obstacle)) << obstacle;
-    EXPECT_FALSE(tuning.reveal.bigPropCurveXZ.empty());
-    EXPECT_FLOAT_EQ(OrvaneRumblow::Track::ToCurve(tuning.reveal.bigPropCurveY).Evaluate(1), 1.0f) << "props end at full size";
+    EXPECT_GT(tuning.props._bigPropAnimationCurveXZ.length(), 0);
+    EXPECT_FLOAT_EQ(tuning.props._bigPropAnimationCurveY.Evaluate(1), 1.0f) << "props end at full size";
 }
 
 TEST_F(TrackContentTest, BrokenTuningFileIsReportedAndLeavesTheDefaults) {
@@ -58,10 +78,7 @@ TEST_F(TrackContentTest, BrokenTuningFileIsReportedAndLeavesTheDefaults) {
 // spelled differently in the reader, or a template that forgot to hand the values over, leaves the
 // track on a new component's defaults (12 pieces instead of the shipped 26, steeper hills, wider curves).
 TEST_F(TrackContentTest, ShippedGeneratorValuesReachTheSpawnedTrack) {
-    std::ifstream in(engine::Application::assetsPath() + "/track/track.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json file = Json::parse(text.str());
+    const Json file = ShippedTrackFile();
     ASSERT_TRUE(file.contains("generator") && !file["generator"].empty());
 
     engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
@@ -72,48 +89,133 @@ TEST_F(TrackContentTest, ShippedGeneratorValuesReachTheSpawnedTrack) {
     }
 }
 
-// A generator value the reader cannot take refuses the whole file and leaves the tuning as it was,
-// even the keys read before the bad one; a key the file leaves out keeps its earlier value.
-TEST_F(TrackContentTest, GeneratorValuesOutOfRangeOrOfTheWrongKindRefuseTheFile) {
+// The same for the prop pass: a spacing or chance the template left behind keeps a new
+// component's (a waypoint every 5 points of 2 m, fences at 2 in 100 points, arrows one point apart).
+TEST_F(TrackContentTest, ShippedPropValuesReachTheSpawnedPropPass) {
+    const Json file = ShippedTrackFile();
+    ASSERT_TRUE(file.contains("props") && !file["props"].empty());
+
+    engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
+    const Json used = engine::json::ToJson(root->GetComponent<RandomPropController>()->settings);
+    for (const auto& [key, value] : file["props"].items()) {
+        ASSERT_TRUE(used.contains(key)) << key << " is not a prop pass setting";
+        EXPECT_EQ(used[key], value) << key;
+    }
+}
+
+// The reveal section is split: the road's part must reach every road piece the road generator
+// builds, the appearance curves the prop pass. Left behind, the blocks would drop from 30 m instead
+// of 26 along a plain ease and start moving 5 m later, and the props would grow along curves
+// without keys, which keep them at no size at all.
+TEST_F(TrackContentTest, ShippedRevealValuesReachEveryRoadPieceAndThePropPass) {
+    const Json file = ShippedTrackFile();
+    ASSERT_TRUE(file.contains("reveal") && !file["reveal"].empty());
+
+    engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
+    auto* track = root->GetComponent<RandomTrackController>();
+    RoadMeshTiling* road = track->_roadMeshTiling.Get();
+    ASSERT_NE(road, nullptr);
+    track->SpawnRandomTrack();
+    road->Rebuild();
+    ASSERT_FALSE(road->generatedPieces().empty());
+
+    const Json roadUsed = engine::json::ToJson(road->reveal);
+    Json used = roadUsed;
+    used.update(engine::json::ToJson(PropCurves{root->GetComponent<RandomPropController>()->settings}));
+    for (const auto& [key, value] : file["reveal"].items()) {
+        ASSERT_TRUE(used.contains(key)) << key << " is not a reveal setting";
+        EXPECT_EQ(used[key], value) << key;
+    }
+    for (const auto& piece : road->generatedPieces()) {
+        const auto* effect = piece.Get()->GetComponent<OrvaneRumblow::Track::BastionEffect>();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(engine::json::ToJson(effect->settings), roadUsed) << piece.Get()->name();
+    }
+}
+
+// A value the reader cannot take refuses the whole file and leaves the tuning as it was, even the
+// keys read before the bad one and the other sections; a key the file leaves out keeps its earlier
+// value.
+TEST_F(TrackContentTest, TuningValuesOutOfRangeOrOfTheWrongKindRefuseTheFile) {
     struct Case {
         const char* what;
-        const char* generator;  // the file's generator section
-        const char* error;      // nullptr when the file loads
+        const char* section;
+        const char* values;          // the file's section
+        const char* error;           // nullptr when the file loads
+        const char* kept = nullptr;  // a key given that leaves the value as it was
     };
     const Case cases[] = {
-        {"a count given as a fraction", R"({"trackLengthInSegments": 12.5})",
+        {"a count given as a fraction", "generator", R"({"trackLengthInSegments": 12.5})",
          "$.generator.trackLengthInSegments: expected a whole number"},
-        {"a count beyond an int", R"({"trackLengthInSegments": 3000000000})",
+        {"a count beyond an int", "generator", R"({"trackLengthInSegments": 3000000000})",
          "$.generator.trackLengthInSegments: number out of range"},
-        {"a chance beyond a float", R"({"hillChance": 1e39})", "$.generator.hillChance: number out of range"},
-        {"a switch given as a number", R"({"enableUphills": 1})",
+        {"a chance beyond a float", "generator", R"({"hillChance": 1e39})",
+         "$.generator.hillChance: number out of range"},
+        {"a switch given as a number", "generator", R"({"enableUphills": 1})",
          "$.generator.enableUphills: expected a boolean"},
-        {"a length given as text", R"({"curveMaxLength": "40"})",
+        {"a length given as text", "generator", R"({"curveMaxLength": "40"})",
          "$.generator.curveMaxLength: expected a number"},
-        {"a good value before a bad one", R"({"hillChance": 40, "trackScaleFactor": true})",
+        {"a good value before a bad one", "generator", R"({"hillChance": 40, "trackScaleFactor": true})",
          "$.generator.trackScaleFactor: expected a number"},
-        {"one value given", R"({"hillChance": 40})", nullptr},
-        {"a band of heights given", R"({"minTrackHeight": -3, "maxTrackHeight": 8.5})", nullptr},
+        {"one value given", "generator", R"({"hillChance": 40})", nullptr},
+        {"a band of heights given", "generator", R"({"minTrackHeight": -3, "maxTrackHeight": 8.5})", nullptr},
+
+        {"a spacing given as a fraction", "props", R"({"samplesBetweenWaypoints": 5.5})",
+         "$.props.samplesBetweenWaypoints: expected a whole number"},
+        {"a fence chance given as text", "props", R"({"fenceSpawnChance": "0.05"})",
+         "$.props.fenceSpawnChance: expected a number"},
+        {"a good spacing before a length beyond an int", "props",
+         R"({"fenceMinLength": 3, "fenceMaxLength": 1e10})", "$.props.fenceMaxLength: number out of range"},
+        {"prop values given", "props", R"({"fenceSpawnChance": 0.05, "minimumSpawnpointsBetweenArrows": 3})",
+         nullptr},
+
+        {"a drop height given as text", "reveal", R"({"blockDropHeight": "26"})",
+         "$.reveal.blockDropHeight: expected a number"},
+        {"a drop height beyond a float", "reveal", R"({"blockDropHeight": 1e39})",
+         "$.reveal.blockDropHeight: number out of range"},
+        {"a curve key given as text", "reveal", R"({"blockCurve": [{"time": 0, "value": "1"}]})",
+         "$.reveal.blockCurve[0].value: expected a number"},
+        {"a prop curve given as one key", "reveal", R"({"bigPropCurveY": {"time": 0, "value": 1}})",
+         "$.reveal.bigPropCurveY: expected an array"},
+        {"a good road value before a bad prop curve", "reveal",
+         R"({"triggerDistanceSquared": 400, "smallPropCurveXZ": [{"time": true}]})",
+         "$.reveal.smallPropCurveXZ[0].time: expected a number"},
+        {"road and prop values given", "reveal",
+         R"({"blockDropHeight": 12, "triggerDistanceSquared": 400,
+             "blockCurve": [{"time": 0, "value": 0, "inTangent": 2, "outTangent": 2},
+                            {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}],
+             "smallPropCurveY": [{"time": 0.5, "value": 1.25, "inTangent": 0, "outTangent": 0}]})",
+         nullptr},
+        // A curve without keys would leave every block up in the air.
+        {"an empty block curve", "reveal", R"({"blockCurve": [], "bigPropCurveXZ": []})", nullptr,
+         "blockCurve"},
     };
     TrackTuning before;
     before.generator._hillChance = 5;
     before.generator._trackLengthInSegments = 30;
-    const Json old = engine::json::ToJson(before.generator);
+    before.props._fenceMinLength = 4;
+    before.props._bigPropAnimationCurveXZ = engine::AnimationCurve::Linear(0, 0.5f, 1, 1);
+    before.reveal._triggerDistanceSquared = 900;
+    before.reveal._blockAnimationCurve = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    const Json old = engine::json::ToJson(before);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.Clear();
         testing_support::TempDir dir;
-        dir.Write("track.json", std::string(R"({"generator": )") + c.generator + "}");
+        dir.Write("track.json", std::string(R"({")") + c.section + R"(": )" + c.values + "}");
         TrackTuning tuning = before;
         EXPECT_EQ(TrackTuning::Load(dir.File("track.json"), tuning), c.error == nullptr);
         if (c.error) {
             EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error)) << c.error;
         }
-        const Json given = Json::parse(c.generator);
-        const Json now = engine::json::ToJson(tuning.generator);
-        for (const auto& [key, value] : old.items()) {
-            const bool read = c.error == nullptr && given.contains(key);
-            EXPECT_EQ(now[key], read ? given[key] : value) << key;
+        const Json given = Json::parse(c.values);
+        const Json now = engine::json::ToJson(tuning);
+        for (const char* section : {"generator", "props", "reveal"}) {
+            for (const auto& [key, value] : old[section].items()) {
+                const bool read = c.error == nullptr && c.section == std::string(section) &&
+                                  given.contains(key) && (c.kept == nullptr || key != c.kept);
+                EXPECT_EQ(now[section][key], read ? given[key] : value) << section << "." << key;
+            }
         }
     }
 }

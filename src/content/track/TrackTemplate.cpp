@@ -22,7 +22,7 @@ void BuildTrack(engine::GameObject& root) {
     auto* spline = splineObject->AddComponent<Spline>();
     auto* road = splineObject->AddComponent<RoadMeshTiling>();
     road->_spline = spline;
-    tuning.ApplyTo(*road);
+    road->reveal = tuning.reveal;
 
     engine::GameObject* extrusionParent = engine::GameObject::Create("TrackCollision", &root.transform());
     auto* extrusion = splineObject->AddComponent<SplineExtrusion>();
@@ -38,7 +38,8 @@ void BuildTrack(engine::GameObject& root) {
     track->_subLevel2Template = BackdropFarTemplate();
 
     auto* props = root.AddComponent<RandomPropController>();
-    tuning.ApplyTo(*props);
+    props->settings = tuning.props;
+    props->_propSettings = tuning.propSettings;
     for (PropSettings& s : props->_propSettings) {
         if (const engine::Template* t = FindTrackPropTemplate(s.templateName))
             s.templateObject = *t;
