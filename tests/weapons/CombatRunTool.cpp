@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CombatRun.h"
+#include "content/PhysicsLayers.h"
 #include "platform/Application.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
@@ -24,6 +25,7 @@
 #include "weapons/Weapon.h"
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     using namespace OrvaneRumblow;
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int enemyCars = argc > 2 ? std::atoi(argv[2]) : 8;
