@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
         const testing_support::TempDir saves;  // a fresh save every seed
         engine::Application::SetPersistentDataPath(saves.path());
         engine::World world;
-        combat_testing::StartGame(world);
+        combat_run::StartGame(world);
         world.BeginBuild();
-        auto* run = combat_testing::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars, copters);
+        auto* run = combat_run::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars, copters);
         world.EndBuild();
         const float dt = engine::Time::fixedDeltaTime();
         for (int i = 0; i < 3000 && !run->Started(); ++i) world.Frame(dt);

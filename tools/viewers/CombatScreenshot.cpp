@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "CombatRun.h"
 #include "common/Simple3dCamera.h"
 #include "content/PhysicsLayers.h"
 #include "content/race/ChaseCamera.h"
@@ -15,6 +14,7 @@
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
+#include "reports/CombatRun.h"
 #include "save/TempDir.h"
 #include "weapons/GunBase.h"
 
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
 
     const testing_support::TempDir saves;
     engine::Application::SetPersistentDataPath(saves.path());
-    combat_testing::StartGame(world);
+    combat_run::StartGame(world);
     world.BeginBuild();
-    auto* run = combat_testing::BuildCombatRun(seed, 2);
+    auto* run = combat_run::BuildCombatRun(seed, 2);
     world.EndBuild();
 
     auto* follow = &OrvaneRumblow::Content::CreateChaseCamera();
