@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "RoadScene.h"
+#include "TestLayers.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/physics/Physics.h"
@@ -87,7 +88,7 @@ protected:
     void FixedUpdate() override {
         Transform& t = transform();
         _rb->SetCenterOfMass({0, 0.3f, 0});  // as the game's cars do every step
-        static const LayerMask track = LayerMask::GetMask({"Track"});
+        static const LayerMask track = LayerMask::GetMask({"Ground"});
         if (!Physics::Raycast(t.position() + t.up() * 0.5f, -t.up(), 1.5f, track)) return;
         ++grounded;
         const Decision d = Decide(TheRoad(), nearest, t.position(), t.forward(), _rb->velocity(), _rb->angularVelocity().y, slot);
@@ -101,6 +102,7 @@ private:
 
 void BM_OurLayer(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0)) + 1;  // and the player
+    physics_test::UseTestLayers();
     ResetStaticState();
     World world;
     physics_test::SpawnRoad(TheRoad());

@@ -8,12 +8,13 @@
 
 #include <cmath>
 
+#include "content/models/Models.h"
 #include "platform/GameObject.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Effects.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Rendering.h"
@@ -21,6 +22,8 @@
 namespace {
 
 using namespace engine;
+namespace Models = OrvaneRumblow::Content::Models;
+using OrvaneRumblow::Content::VehicleLook;
 
 void BuildRaceScene() {
     GameObject* cam = GameObject::Create("Camera");
@@ -29,14 +32,14 @@ void BuildRaceScene() {
     cam->transform().LookAt(Vector3(0, 0, 30));
     GameObject::Create("Sun")->AddComponent<Light>()->transform().SetEulerAngles({50, 30, 0});
     RenderSettings::fog = true;
-    Models::Spawn(Models::Ground(800, Color(0.3f, 0.6f, 0.3f)), "Ground");
+    SpawnMesh(MeshBuilder().Plane({0, 0, 0}, 800, 800, 1, 1, Color(0.3f, 0.6f, 0.3f)).Build("Ground"), "Ground");
     const std::shared_ptr<Mesh> kinds[] = {Models::Tree(), Models::Rock(), Models::Barrel(), Models::Crate(),
                                            Models::TrafficCone(), Models::Coin(), Models::FuelCan()};
     // Props line a 1 km road on both sides.
     for (int i = 0; i < 2000; ++i) {
         const float z = static_cast<float>(i / 2) * 1.0f;
         const float side = (i % 2 ? 1.0f : -1.0f) * (8.0f + static_cast<float>(i % 7));
-        GameObject* p = Models::Spawn(kinds[i % 7], "Prop");
+        GameObject* p = SpawnMesh(kinds[i % 7], "Prop");
         p->transform().SetPosition({side + std::sin(z) * 2, 0, z});
     }
     for (int i = 0; i < 30; ++i) {

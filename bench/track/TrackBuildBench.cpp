@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "content/PhysicsLayers.h"
 #include "content/track/TrackTemplate.h"
 #include "platform/GameObject.h"
 #include "platform/StaticState.h"
@@ -23,6 +24,7 @@ void BM_TrackBuild(benchmark::State& state) {
     const auto seed = static_cast<std::uint64_t>(state.range(0));
     double worstFrameMs = 0, totalMs = 0;
     int frames = 0, builds = 0;
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     // The meshes of the prop templates are built once per process; do that outside the timing.
     {
         engine::World warm;

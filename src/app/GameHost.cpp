@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/Autoplay.h"
+#include "content/PhysicsLayers.h"
 #include "content/Scenes.h"
 #include "content/scenes/FlowScenes.h"
 #include "content/track/TrackPreview.h"
@@ -149,6 +150,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
     // Until the data folder is known the log has only the console.
     Log::Configure("");
     Log::ResetErrorCount();
+    // Project settings, in force before anything is built.
+    Content::RegisterPhysicsLayers();
     // Declared before the world: the world's teardown still writes into the folder.
     std::unique_ptr<TemporaryFolder> scratch;
     std::string dataDir;

@@ -1,7 +1,7 @@
 #include "platform/StateHash.h"
 #include "platform/Template.h"
 #include "platform/math/Random.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 

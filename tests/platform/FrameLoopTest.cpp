@@ -1,5 +1,5 @@
 #include "platform/Time.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 
@@ -29,7 +29,7 @@ struct StepCase {
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
-class FixedSteps : public testing_support::WorldFixture, public ::testing::WithParamInterface<StepCase> {};
+class FixedSteps : public testing_support::EngineWorldFixture, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(FixedSteps, MatchOwedTime) {
     const StepCase& c = GetParam();
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedSteps,
                                            StepCase{"HitchIsCapped", 1.0f, 0.3f, 1, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using FrameLoop = testing_support::WorldFixture;
+using FrameLoop = testing_support::EngineWorldFixture;
 
 // The world stops calling a hook a component does not override; every hook that is overridden,
 // on whichever level of the class tree, keeps being called.

@@ -2,7 +2,7 @@
 
 #include "Journal.h"
 #include "platform/Template.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 using testing_support::Journal;
@@ -33,7 +33,7 @@ struct LifecycleCase {
 void PrintTo(const LifecycleCase& c, std::ostream* os) { *os << c.name; }
 
 // The journal outlives the world: teardown still writes OnDisable/OnDestroy into it.
-class JournalFixture : public testing_support::WorldFixture {
+class JournalFixture : public testing_support::EngineWorldFixture {
 protected:
     Journal j;
 };

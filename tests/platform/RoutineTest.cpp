@@ -1,6 +1,6 @@
 #include "Journal.h"
 #include "platform/Time.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 using testing_support::Journal;
@@ -61,7 +61,7 @@ public:
     }
 };
 
-class RoutineTest : public testing_support::WorldFixture {
+class RoutineTest : public testing_support::EngineWorldFixture {
 protected:
     Journal j;  // outlives the world, whose teardown may still end routines that write to it
 };

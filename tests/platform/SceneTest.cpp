@@ -1,6 +1,6 @@
 #include "Journal.h"
 #include "platform/Time.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 using testing_support::Journal;
@@ -9,10 +9,10 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class SceneTest : public testing_support::WorldFixture {
+class SceneTest : public testing_support::EngineWorldFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        EngineWorldFixture::SetUp();
         for (const char* name : {"Menu", "Race", "Popup"}) {
             SceneManager::RegisterScene(name, [this, name](Scene&) {
                 GameObject::Create(std::string(name) + "Root")->AddComponent<Recorder>(j, name);

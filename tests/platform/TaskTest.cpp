@@ -2,13 +2,13 @@
 
 #include "platform/Task.h"
 #include "platform/Template.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 
 namespace {
 
-using TaskTest = testing_support::WorldFixture;
+using TaskTest = testing_support::EngineWorldFixture;
 
 Task<int> AddLater(int a, int b) {
     co_await NextFrame();

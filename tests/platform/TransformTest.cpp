@@ -1,11 +1,11 @@
 #include "platform/math/Mathf.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 using namespace engine;
 
 namespace {
 
-using TransformTest = testing_support::WorldFixture;
+using TransformTest = testing_support::EngineWorldFixture;
 
 void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);

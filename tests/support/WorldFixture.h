@@ -1,34 +1,18 @@
 #pragma once
-// A fresh world per test, a clean process state, and a capture of everything logged.
+// A fresh world per test, a clean process state, and a capture of everything logged, with the
+// game's project settings (its physics layers) in force as the game has them from start-up.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "platform/Log.h"
-#include "platform/StaticState.h"
-#include "platform/World.h"
+#include "content/PhysicsLayers.h"
+#include "support/EngineWorldFixture.h"
 
 namespace testing_support {
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public EngineWorldFixture {
 protected:
     void SetUp() override {
-        engine::ResetStaticState();
-        world = std::make_unique<engine::World>();
+        OrvaneRumblow::Content::RegisterPhysicsLayers();
+        EngineWorldFixture::SetUp();
     }
-    void TearDown() override {
-        world.reset();
-        engine::ResetStaticState();
-    }
-
-    /// Runs n frames of 1/60 s.
-    void Frames(int n, float dt = 1.0f / 60.0f) { world->RunFrames(n, dt); }
-    /// Runs frames of 1/60 s until `s` seconds of unscaled time have passed.
-    void Seconds(float s, float dt = 1.0f / 60.0f) { world->RunSeconds(s, dt); }
-
-    engine::LogCapture log;
-    std::unique_ptr<engine::World> world;
 };
 
 }  // namespace testing_support

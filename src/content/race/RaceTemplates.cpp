@@ -6,7 +6,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Effects.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/Rendering.h"
 #include "run/FinishLineListener.h"
 #include "run/WorldShredder.h"
@@ -135,7 +135,7 @@ void PlayParticlesOnEnable::OnEnable() {
 const engine::Template& WorldShredderTemplate() {
     static const engine::Template t("WorldShredder", [](GameObject& root) {
         static const std::shared_ptr<engine::Mesh> mesh = ShredderMesh();
-        engine::GameObject* wall = engine::Models::Spawn(mesh, "Wall", &root.transform());
+        engine::GameObject* wall = engine::SpawnMesh(mesh, "Wall", &root.transform());
         wall->transform().SetLocalPosition({0, 0, -2.8f});  // teeth end at the trigger's front face
         AddSparks(root);
         // The shredder starts at the start point with the player's car a few metres ahead, so

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/Simple3dCamera.h"
+#include "content/models/Models.h"
 #include "content/track/TrackTemplate.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
@@ -19,7 +20,6 @@
 #include "platform/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
-#include "platform/render/Models.h"
 #include "platform/render/Rendering.h"
 #include "records/RaceProgress.h"
 #include "session/EnemySpawnConfigController.h"
@@ -107,7 +107,7 @@ void BuildTrackPreview(engine::Scene&) {
 
     engine::GameObject* trackObject = engine::Instantiate(TrackTemplate());
 
-    engine::GameObject* car = engine::Models::SpawnCar(engine::VehicleLook{}, "PreviewCar");
+    engine::GameObject* car = Models::SpawnCar(VehicleLook{}, "PreviewCar");
     engine::GameObject* followPoint = engine::GameObject::Create("CameraFollowPoint", &car->transform());
     followPoint->transform().SetLocalPosition({0, 1.0f, 9});
 

@@ -1,6 +1,7 @@
 #include "content/track/TrackProps.h"
 
 #include "content/hazards/PropBehaviours.h"
+#include "content/models/Models.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +13,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/Rendering.h"
 
 namespace OrvaneRumblow::Content {
@@ -477,8 +478,8 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
         add("obstacleWarningLethal", WarningLethalMesh);
         add("obstacleWarningNonLethal", WarningNonLethalMesh);
         m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) {
-                      Model(root, engine::Models::Coin());
-                      AddCollider(root, "Coin", engine::Models::Coin());
+                      Model(root, Models::Coin());
+                      AddCollider(root, "Coin", Models::Coin());
                       AddTrackPropBehaviour("Coin", root);
                   }));
         return m;

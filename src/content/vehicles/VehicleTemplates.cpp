@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "content/models/Models.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
@@ -10,7 +11,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "session/ReturnToPoolAfter.h"
@@ -35,7 +36,7 @@ using engine::Vector3;
 /// How one car kind differs from the others.
 struct CarKind {
     const char* carId;            ///< stats record id
-    engine::VehicleLook look;
+    VehicleLook look;
     bool human = false;
     /// rad/s² at full turn; the sliding tyres resist about 11 of it. The AI steers in one-step
     /// full-torque taps and never slows for a curve, so enemy cars need far more than the player's.
@@ -75,7 +76,7 @@ std::shared_ptr<engine::PhysicMaterial> BodyMaterial() {
 void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject& model)) {
     root.SetLayer(engine::LayerMask::NameToLayer("Car"));
 
-    GameObject* model = engine::Models::SpawnCar(kind.look, "Model", &root.transform());
+    GameObject* model = Models::SpawnCar(kind.look, "Model", &root.transform());
     if (decorate) decorate(*model);
     GameObject* bodyModel = model->transform().Find("Body") ? &model->transform().Find("Body")->gameObject() : nullptr;
 
@@ -207,7 +208,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
 }
 
 void AddMesh(GameObject& parent, const char* name, const std::shared_ptr<engine::Mesh>& mesh) {
-    engine::Models::Spawn(mesh, name, &parent.transform());
+    engine::SpawnMesh(mesh, name, &parent.transform());
 }
 
 const engine::Color kSteel{0.55f, 0.57f, 0.6f, 1};
@@ -246,8 +247,8 @@ void PopcornParts(GameObject& model) {
     AddMesh(model, "PopcornBucket", b);
 }
 
-engine::VehicleLook Look(engine::Color body, engine::Color cabin, engine::Color trim) {
-    engine::VehicleLook l;
+VehicleLook Look(engine::Color body, engine::Color cabin, engine::Color trim) {
+    VehicleLook l;
     l.body = body;
     l.cabin = cabin;
     l.trim = trim;
@@ -336,7 +337,7 @@ const engine::Template& EnemyCarNullTemplate() {
 const engine::Template& EnemyCopterTemplate() {
     static const engine::Template t("EnemyCopter", [](GameObject& root) {
         root.SetLayer(engine::LayerMask::NameToLayer("VehicleBody"));
-        GameObject* model = engine::Models::SpawnHelicopter(
+        GameObject* model = Models::SpawnHelicopter(
             Look({0.35f, 0.4f, 0.3f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.9f, 0.75f, 0.2f, 1}), "Model", &root.transform());
         // The cabin sits on the root: the player's turret aims at a vehicle's origin, and its
         // rays must meet the hull there.

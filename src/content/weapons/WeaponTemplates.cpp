@@ -6,7 +6,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "progression/TuningPartController.h"
 #include "vehicles/VehicleController.h"
 #include "weapons/EnemyWeapons.h"
@@ -27,7 +27,7 @@ const Color kCannonBall{0.12f, 0.12f, 0.13f, 1};
 const Color kPopcorn{1.0f, 0.93f, 0.7f, 1};
 
 GameObject* Mesh(GameObject& parent, const char* name, const std::shared_ptr<engine::Mesh>& mesh) {
-    return engine::Models::Spawn(mesh, name, &parent.transform());
+    return engine::SpawnMesh(mesh, name, &parent.transform());
 }
 
 void Sound(GameObject& root, std::shared_ptr<engine::AudioClip> clip, float volume) {

@@ -1,9 +1,8 @@
 #include "platform/physics/LayerMask.h"
 
-#include <array>
-
 #include "platform/Log.h"
 #include "platform/StaticState.h"
+#include "platform/physics/LayerTable.h"
 #include "platform/physics/Physics.h"
 
 namespace engine {
@@ -11,47 +10,21 @@ namespace engine {
 namespace {
 
 struct LayerSettings {
-    std::array<std::string, kLayerCount> names;
-    std::array<std::uint32_t, kLayerCount> collides;  // row i, bit j: layers i and j touch
+    LayerTable project;  // what a reset returns to
+    LayerTable table;    // in force
     bool queriesHitTriggers = true;
 };
 
-// The project's layer table. Indices are fixed once content uses them; add new names at free
-// indices rather than moving existing ones.
-LayerSettings ProjectSettings() {
-    LayerSettings s;
-    s.names[0] = "Default";
-    s.names[1] = "TransparentFX";
-    s.names[2] = "Ignore Raycast";
-    s.names[4] = "Water";
-    s.names[5] = "UI";
-    s.names[8] = "VehicleBody";   // every vehicle's body collider
-    s.names[9] = "ItemCollider";  // a car's pick-up sphere
-    s.names[10] = "Track";        // the merged road collider
-    s.names[11] = "Car";          // the rest of a car (tyres)
-    s.names[12] = "Prop";
-    s.names[13] = "Hazard";
-    s.names[14] = "Collectible";
-    s.names[15] = "Projectile";
-    s.collides.fill(0xffffffffu);
-    // A car's pick-up sphere reaches several metres out: only pickups may meet it, or every
-    // cannonball, mine and trap would take the sphere for the car's body.
-    const std::uint32_t itemCollider = 1u << 9, collectible = 1u << 14;
-    for (auto& row : s.collides) row &= ~itemCollider;
-    s.collides[9] = collectible;
-    s.collides[14] |= itemCollider;
-    return s;
-}
-
 LayerSettings& Settings() {
-    static LayerSettings s = ProjectSettings();
+    static LayerSettings s;
     return s;
 }
 
 std::uint64_t g_matrixVersion = 1;
 
 StaticReset g_reset{[] {
-    Settings() = ProjectSettings();
+    Settings().table = Settings().project;
+    Settings().queriesHitTriggers = true;
     ++g_matrixVersion;
 }};
 
@@ -71,31 +44,27 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> layerNames)
     return mask;
 }
 
-int LayerMask::NameToLayer(std::string_view layerName) {
-    if (layerName.empty()) return -1;
-    const auto& names = Settings().names;
-    for (int i = 0; i < kLayerCount; ++i)
-        if (names[static_cast<std::size_t>(i)] == layerName) return i;
-    return -1;
-}
+int LayerMask::NameToLayer(std::string_view layerName) { return Settings().table.Find(layerName); }
 
-std::string_view LayerMask::LayerToName(int layer) {
-    return InRange(layer) ? std::string_view(Settings().names[static_cast<std::size_t>(layer)]) : std::string_view();
-}
+std::string_view LayerMask::LayerToName(int layer) { return Settings().table.NameOf(layer); }
 
 bool LayerMask::DefineLayer(int layer, std::string layerName) {
     if (!InRange(layer) || layerName.empty()) return false;
-    const int existing = NameToLayer(layerName);
+    LayerTable& table = Settings().table;
+    const int existing = table.Find(layerName);
     if (existing >= 0) return existing == layer;
-    auto& slot = Settings().names[static_cast<std::size_t>(layer)];
-    if (!slot.empty()) return false;
-    slot = std::move(layerName);
+    if (!table.NameOf(layer).empty()) return false;
+    table.Name(layer, std::move(layerName));
     return true;
 }
 
-std::uint32_t LayerCollisionRow(int layer) {
-    return InRange(layer) ? Settings().collides[static_cast<std::size_t>(layer)] : 0u;
+void LayerMask::SetProjectTable(const LayerTable& table) {
+    Settings().project = table;
+    Settings().table = table;
+    ++g_matrixVersion;
 }
+
+std::uint32_t LayerCollisionRow(int layer) { return Settings().table.CollisionRow(layer); }
 
 std::uint64_t LayerMatrixVersion() { return g_matrixVersion; }
 
@@ -106,15 +75,10 @@ void IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::Error("Physics.IgnoreLayerCollision: layers must be 0 to 31, not {} and {}", layerA, layerB);
         return;
     }
-    auto& rows = Settings().collides;
-    const std::uint32_t bitA = 1u << static_cast<unsigned>(layerA);
-    const std::uint32_t bitB = 1u << static_cast<unsigned>(layerB);
-    auto& rowA = rows[static_cast<std::size_t>(layerA)];
-    auto& rowB = rows[static_cast<std::size_t>(layerB)];
-    const std::uint32_t oldA = rowA, oldB = rowB;
-    rowA = ignore ? (rowA & ~bitB) : (rowA | bitB);
-    rowB = ignore ? (rowB & ~bitA) : (rowB | bitA);
-    if (rowA != oldA || rowB != oldB) ++g_matrixVersion;
+    LayerTable& table = Settings().table;
+    const std::uint32_t oldA = table.CollisionRow(layerA), oldB = table.CollisionRow(layerB);
+    table.SetCollision(layerA, layerB, !ignore);
+    if (table.CollisionRow(layerA) != oldA || table.CollisionRow(layerB) != oldB) ++g_matrixVersion;
 }
 
 bool GetIgnoreLayerCollision(int layerA, int layerB) {

@@ -1,7 +1,8 @@
 #pragma once
-// Physics layers by name, and masks of them. The table is the project's: fixed names at fixed
-// indices 0..31, so layer numbers written into templates stay stable. Game code looks layers up
-// by name (NameToLayer, GetMask) and never hard-codes the numbers.
+// Physics layers by name, and masks of them. The names sit at fixed indices 0..31 of the
+// project's layer table (LayerTable), which the game installs once at start-up, so layer numbers
+// written into templates stay stable. Game code looks layers up by name (NameToLayer, GetMask)
+// and never hard-codes the numbers.
 //
 // Which layers collide with which is the collision matrix (Physics::IgnoreLayerCollision); every
 // pair collides unless told otherwise.
@@ -15,6 +16,8 @@ namespace engine {
 
 inline constexpr int kLayerCount = 32;
 
+class LayerTable;
+
 class LayerMask {
 public:
     constexpr LayerMask() = default;
@@ -27,8 +30,13 @@ public:
     /// Name of a layer; empty for an unused index.
     static std::string_view LayerToName(int layer);
     /// Names a free index (content that needs a layer beyond the project table); false when the
-    /// index is out of range or the name is already taken by another index.
+    /// index is out of range or the name is already taken by another index. Until the next
+    /// ResetStaticState(), like every change to the table in force.
     static bool DefineLayer(int layer, std::string layerName);
+    /// Installs the project's layer table: in force from now on, and what ResetStaticState()
+    /// returns to (a load-time setting, like a manifest entry). Until a project installs one,
+    /// only the engine's own layers exist.
+    static void SetProjectTable(const LayerTable& table);
 
     static constexpr LayerMask Everything() { return LayerMask(0xffffffffu); }
     static constexpr LayerMask Nothing() { return LayerMask(0u); }

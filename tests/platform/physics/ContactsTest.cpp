@@ -471,8 +471,8 @@ TEST_F(Ignoring, IgnoringOneTyreLeavesTheOthersTouching) {
 }
 
 TEST_F(Ignoring, LayerMatrixSeparatesLayers) {
-    const int ghosts = LayerMask::NameToLayer("Projectile");
-    const int floors = LayerMask::NameToLayer("Prop");
+    const int ghosts = LayerMask::NameToLayer("Ghost");
+    const int floors = LayerMask::NameToLayer("Scenery");
     StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, floors);
     Rigidbody* shot = DynamicSphere("Shot", {0, 1, 0}, 0.25f, 1.0f, ghosts);
     Rigidbody* ball = DynamicSphere("Ball", {3, 1, 0}, 0.25f);
@@ -490,8 +490,8 @@ TEST_F(Ignoring, LayerMatrixSeparatesLayers) {
 }
 
 TEST_F(Ignoring, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
-    const int prop = LayerMask::NameToLayer("Prop");
-    const int ghost = LayerMask::NameToLayer("Projectile");
+    const int prop = LayerMask::NameToLayer("Scenery");
+    const int ghost = LayerMask::NameToLayer("Ghost");
     Physics::IgnoreLayerCollision(prop, ghost);
     StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, prop);
     Rigidbody* ball = DynamicSphere("Ball", {0, 0.5f, 0}, 0.5f);
@@ -503,8 +503,8 @@ TEST_F(Ignoring, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
 }
 
 TEST_F(Ignoring, SeparatingTwoLayersDropsABodyAsleepOnTheOther) {
-    const int prop = LayerMask::NameToLayer("Prop");
-    const int ghost = LayerMask::NameToLayer("Projectile");
+    const int prop = LayerMask::NameToLayer("Scenery");
+    const int ghost = LayerMask::NameToLayer("Ghost");
     StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10}, prop);
     Rigidbody* ball = DynamicSphere("Ball", {0, 0.5f, 0}, 0.5f);
     ball->gameObject().SetLayer(ghost);

@@ -5,17 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "TestLayers.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/physics/Physics.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 namespace physics_test {
 
 using namespace engine;
 
-class PhysicsFixture : public testing_support::WorldFixture {
+class PhysicsFixture : public testing_support::EngineWorldFixture {
 protected:
+    void SetUp() override {
+        UseTestLayers();
+        EngineWorldFixture::SetUp();
+    }
     /// Runs n frames of exactly one fixed step each.
     void Steps(int n) {
         for (int i = 0; i < n; ++i) world->Frame(Time::fixedDeltaTime());

@@ -15,14 +15,14 @@ protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
         Physics::SetGravity(Vector3(0));
-        StaticBox("Gate", {3, 0, 0}, {1, 4, 4}, L("Hazard"))->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        StaticBox("Gate", {3, 0, 0}, {1, 4, 4}, L("Zone"))->GetComponent<BoxCollider>()->SetIsTrigger(true);
         Make("Near", {6, 0, 0})->AddComponent<SphereCollider>(1.0f);
-        StaticBox("Far", {12, 0, 0}, {2, 2, 2}, L("Prop"));
+        StaticBox("Far", {12, 0, 0}, {2, 2, 2}, L("Scenery"));
         StaticBox("Hidden", {9, 0, 0}, {1, 1, 1}, L("Ignore Raycast"));
         // A body whose part sits off its centre, beyond the far box.
-        GameObject* cart = Make("Cart", {20, 0, 3}, L("VehicleBody"));
+        GameObject* cart = Make("Cart", {20, 0, 3}, L("Body"));
         GameObject* part = GameObject::Create("Part", &cart->transform());
-        part->SetLayer(L("VehicleBody"));
+        part->SetLayer(L("Body"));
         part->transform().SetLocalPosition({0, 0, -3});
         part->AddComponent<BoxCollider>(Vector3(1, 1, 1));
         cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
@@ -30,7 +30,7 @@ protected:
         auto mesh = std::make_shared<CollisionMesh>();
         mesh->vertices = {{-50, 0, -50}, {-50, 0, 50}, {50, 0, -50}, {50, 0, 50}};
         mesh->triangles = {0, 1, 2, 2, 1, 3};
-        GameObject* floor = Make("Floor", {0, -5, 0}, L("Track"));
+        GameObject* floor = Make("Floor", {0, -5, 0}, L("Ground"));
         floor->AddComponent<MeshCollider>(mesh);
         Steps(1);
     }
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RayCase{"NearestIsTheTrigger", {0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal, "Gate", 2.5f},
         RayCase{"TriggersIgnored", {0, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kNoTriggers, "Near", 5.0f},
-        RayCase{"OnlyProps", {0, 0, 0}, kX, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, "Far", 11.0f},
+        RayCase{"OnlyProps", {0, 0, 0}, kX, 100, TestMask("Scenery"), kUseGlobal, "Far", 11.0f},
         RayCase{"IgnoreRaycastIsSkippedByDefault", {7.5f, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal,
                 "Far", 3.5f},
         RayCase{"IgnoreRaycastHitWhenAsked", {7.5f, 0, 0}, kX, 100, kAll, kUseGlobal, "Hidden", 1.0f},
@@ -81,24 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ExactlyLongEnough", {0, 0, 0}, kX, 2.51f, kAll, kUseGlobal, "Gate", 2.5f},
         RayCase{"MaskOfNothing", {0, 0, 0}, kX, 100, LayerMask::Nothing(), kUseGlobal, nullptr, 0},
         RayCase{"StartingInsideASphereMissesIt", {6, 0, 0}, kX, 100, LayerMask::DefaultRaycastLayers(), kUseGlobal, "Far", 5.0f},
-        RayCase{"StartingInsideABoxMissesIt", {12, 0, 0}, kX, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, nullptr, 0},
-        RayCase{"BodyPartFoundByItsOwnPlace", {20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"VehicleBody"}), kUseGlobal,
+        RayCase{"StartingInsideABoxMissesIt", {12, 0, 0}, kX, 100, TestMask("Scenery"), kUseGlobal, nullptr, 0},
+        RayCase{"BodyPartFoundByItsOwnPlace", {20, 5, 0}, {0, -1, 0}, 100, TestMask("Body"), kUseGlobal,
                 "Part", 4.5f},
-        RayCase{"MeshFromTheFront", {30, 10, 30}, {0, -1, 0}, 100, LayerMask::GetMask({"Track"}), kUseGlobal, "Floor", 15.0f},
-        RayCase{"MeshFromBehind", {30, -10, 30}, {0, 1, 0}, 100, LayerMask::GetMask({"Track"}), kUseGlobal, nullptr, 0},
-        RayCase{"UnnormalisedDirection", {0, 0, 0}, {40, 0, 0}, 100, LayerMask::GetMask({"Prop"}), kUseGlobal, "Far", 11.0f},
+        RayCase{"MeshFromTheFront", {30, 10, 30}, {0, -1, 0}, 100, TestMask("Ground"), kUseGlobal, "Floor", 15.0f},
+        RayCase{"MeshFromBehind", {30, -10, 30}, {0, 1, 0}, 100, TestMask("Ground"), kUseGlobal, nullptr, 0},
+        RayCase{"UnnormalisedDirection", {0, 0, 0}, {40, 0, 0}, 100, TestMask("Scenery"), kUseGlobal, "Far", 11.0f},
         RayCase{"ZeroDirection", {0, 0, 0}, {0, 0, 0}, 100, kAll, kUseGlobal, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using Queries = QueryScene;
 
 TEST_F(Queries, HitNamesItsBodyAndTriangle) {
-    auto part = Physics::Raycast({20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"VehicleBody"}));
+    auto part = Physics::Raycast({20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"Body"}));
     ASSERT_TRUE(part);
     ASSERT_NE(part->rigidbody(), nullptr);
     EXPECT_EQ(part->rigidbody()->gameObject().name(), "Cart");
     EXPECT_NEAR(part->normal.y, 1.0f, 1e-4f);
-    auto floor = Physics::Raycast({30, 10, 30}, {0, -1, 0}, 100, LayerMask::GetMask({"Track"}));
+    auto floor = Physics::Raycast({30, 10, 30}, {0, -1, 0}, 100, LayerMask::GetMask({"Ground"}));
     ASSERT_TRUE(floor);
     EXPECT_EQ(floor->triangleIndex, 1);
     EXPECT_EQ(floor->rigidbody(), nullptr);
@@ -142,13 +142,13 @@ TEST_F(Queries, ResizedColliderIsQueriedAtItsNewSize) {
 }
 
 TEST_F(Queries, UnknownLayerNamesAreLeftOutOfAMask) {
-    const LayerMask m = LayerMask::GetMask({"Track", "NoSuchLayer"});
-    EXPECT_EQ(m, LayerMask::Of(L("Track")));
+    const LayerMask m = LayerMask::GetMask({"Ground", "NoSuchLayer"});
+    EXPECT_EQ(m, LayerMask::Of(L("Ground")));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "NoSuchLayer"));
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
-    EXPECT_TRUE(LayerMask::DefineLayer(20, "Shredder"));
-    EXPECT_EQ(LayerMask::NameToLayer("Shredder"), 20);
-    EXPECT_FALSE(LayerMask::DefineLayer(21, "Track")) << "names are unique";
+    EXPECT_TRUE(LayerMask::DefineLayer(20, "Added"));
+    EXPECT_EQ(LayerMask::NameToLayer("Added"), 20);
+    EXPECT_FALSE(LayerMask::DefineLayer(21, "Ground")) << "names are unique";
     EXPECT_FALSE(LayerMask::DefineLayer(8, "Other")) << "taken indices stay";
 }
 
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"BoxCornerReached", {13.8f, 1.8f, 1.8f}, 1.4f, kAll, kUseGlobal, {"Far"}},
         OverlapCase{"SpanningTwo", {4.5f, 0, 0}, 2.0f, kAll, kUseGlobal, {"Gate", "Near"}},
         OverlapCase{"TriggersLeftOut", {4.5f, 0, 0}, 2.0f, kAll, kNoTriggers, {"Near"}},
-        OverlapCase{"OnlyHazards", {4.5f, 0, 0}, 2.0f, LayerMask::GetMask({"Hazard"}), kUseGlobal, {"Gate"}},
+        OverlapCase{"OnlyHazards", {4.5f, 0, 0}, 2.0f, TestMask("Zone"), kUseGlobal, {"Gate"}},
         OverlapCase{"BodyPartNotItsOrigin", {20, 0, 0}, 0.6f, kAll, kUseGlobal, {"Part"}},
         OverlapCase{"BodyOriginIsEmpty", {20, 0, 3}, 0.6f, kAll, kUseGlobal, {}},
         OverlapCase{"MeshWithinReach", {30, -4.1f, 30}, 1.0f, kAll, kUseGlobal, {"Floor"}},
@@ -226,7 +226,7 @@ TEST_P(SettledGeometry, FollowsEveryChange) {
     GameObject* grandparent = Make("Grandparent", {0, 0, 0});
     GameObject* parent = GameObject::Create("Parent", &grandparent->transform());
     GameObject* slab = GameObject::Create("Slab", &parent->transform());
-    slab->SetLayer(L("Prop"));
+    slab->SetLayer(L("Scenery"));
     slab->AddComponent<BoxCollider>(Vector3(4, 1, 1));  // long along x
     GameObject* elsewhere = Make("Elsewhere", {0, 0, 30});
     Steps(30);  // long enough to settle
@@ -234,7 +234,7 @@ TEST_P(SettledGeometry, FollowsEveryChange) {
         const auto hit = Physics::Raycast(from, {0, -1, 0}, 20, LayerMask::GetMask({layer}));
         return hit && hit->collider->gameObject().name() == "Slab";
     };
-    ASSERT_TRUE(hits({0, 10, 0}, "Prop"));
+    ASSERT_TRUE(hits({0, 10, 0}, "Scenery"));
     ASSERT_FALSE(hits(c.rayFrom, c.layer)) << "the ray must not hit before the change";
 
     switch (c.change) {
@@ -247,7 +247,7 @@ TEST_P(SettledGeometry, FollowsEveryChange) {
             Steps(30);
             elsewhere->transform().SetPosition({0, 0, 40});
             break;
-        case Change::LayerChanged: slab->SetLayer(L("Hazard")); break;
+        case Change::LayerChanged: slab->SetLayer(L("Zone")); break;
         case Change::SwitchedOffMovedOn:
             slab->SetActive(false);
             Steps(1);
@@ -272,14 +272,14 @@ TEST_P(SettledGeometry, FollowsEveryChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, SettledGeometry,
-    ::testing::Values(SettledCase{"GrandparentMoved", Change::GrandparentMoved, {0, 10, 10}, "Prop"},
-                      SettledCase{"ParentScaled", Change::ParentScaled, {5, 10, 0}, "Prop"},
-                      SettledCase{"OwnTurn", Change::OwnTurn, {0, 10, 1.8f}, "Prop"},
-                      SettledCase{"Reparented", Change::Reparented, {0, 10, 30}, "Prop"},
-                      SettledCase{"NewParentMovedOnceSettledAgain", Change::NewParentMovedOnceSettledAgain, {0, 10, 40}, "Prop"},
-                      SettledCase{"LayerChanged", Change::LayerChanged, {0, 10, 0}, "Hazard"},
-                      SettledCase{"SwitchedOffMovedOn", Change::SwitchedOffMovedOn, {0, 10, -10}, "Prop"},
-                      SettledCase{"BrotherSettles", Change::BrotherSettles, {0, 10, 20}, "Prop"}),
+    ::testing::Values(SettledCase{"GrandparentMoved", Change::GrandparentMoved, {0, 10, 10}, "Scenery"},
+                      SettledCase{"ParentScaled", Change::ParentScaled, {5, 10, 0}, "Scenery"},
+                      SettledCase{"OwnTurn", Change::OwnTurn, {0, 10, 1.8f}, "Scenery"},
+                      SettledCase{"Reparented", Change::Reparented, {0, 10, 30}, "Scenery"},
+                      SettledCase{"NewParentMovedOnceSettledAgain", Change::NewParentMovedOnceSettledAgain, {0, 10, 40}, "Scenery"},
+                      SettledCase{"LayerChanged", Change::LayerChanged, {0, 10, 0}, "Zone"},
+                      SettledCase{"SwitchedOffMovedOn", Change::SwitchedOffMovedOn, {0, 10, -10}, "Scenery"},
+                      SettledCase{"BrotherSettles", Change::BrotherSettles, {0, 10, 20}, "Scenery"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,15 +58,15 @@ protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
         Physics::SetGravity(Vector3(0));
-        Make("Road", {0, 0, 0}, L("Track"))->AddComponent<MeshCollider>(Quad(50));
+        Make("Road", {0, 0, 0}, L("Ground"))->AddComponent<MeshCollider>(Quad(50));
         // Geometry on other layers that the broadphase walk passes through.
-        StaticBox("Wall", {0, 4, 0}, {1, 1, 1}, L("Prop"));
-        StaticBox("Pickup", {0, 6, 0}, {1, 1, 1}, L("Collectible"))->GetComponent<BoxCollider>()->SetIsTrigger(true);
+        StaticBox("Wall", {0, 4, 0}, {1, 1, 1}, L("Scenery"));
+        StaticBox("Pickup", {0, 6, 0}, {1, 1, 1}, L("Item"))->GetComponent<BoxCollider>()->SetIsTrigger(true);
         Steps(1);
     }
 
     static std::optional<RaycastHit> Cast(const Stage& s) {
-        return Physics::Raycast(s.origin, {0, -1, 0}, 20.0f, LayerMask::GetMask({"Track"}), s.triggers);
+        return Physics::Raycast(s.origin, {0, -1, 0}, 20.0f, LayerMask::GetMask({"Ground"}), s.triggers);
     }
 
     /// The short list's answer, after checking it against the broadphase walk's.
@@ -121,13 +121,13 @@ Stage From(const Vector3& origin, const char* expected, QueryTriggerInteraction 
     return {{}, origin, triggers, expected};
 }
 
-GameObject* Crate(const std::string& name = "Crate", const Vector3& at = {0, 1, 0}, const char* layer = "Track") {
+GameObject* Crate(const std::string& name = "Crate", const Vector3& at = {0, 1, 0}, const char* layer = "Ground") {
     return StaticBox(name, at, {2, 2, 2}, L(layer));
 }
 void TriggerZone() { Crate("Zone")->GetComponent<BoxCollider>()->SetIsTrigger(true); }
 void AddChildBox(const char* parent, const char* name, const Vector3& local, bool trigger) {
     GameObject* o = GameObject::Create(name, &Find(parent).transform());
-    o->SetLayer(L("Track"));
+    o->SetLayer(L("Ground"));
     o->transform().SetLocalPosition(local);
     o->AddComponent<BoxCollider>(Vector3(2, 0.5f, 2))->SetIsTrigger(trigger);
 }
@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {After([] { Find("Crate").transform().SetPosition({0, 1, 0}); }, "Crate"),
                        After([] { Find("Crate").transform().SetPosition({0, 1, 10}); }, "Road")}},
         ShortListCase{"LayerChangedIntoAndOutOfTheMask",
-                      [] { Crate("Crate", {0, 1, 0}, "Prop"); },
-                      {After([] { Find("Crate").SetLayer(L("Track")); }, "Crate"),
-                       After([] { Find("Crate").SetLayer(L("Prop")); }, "Road")}},
+                      [] { Crate("Crate", {0, 1, 0}, "Scenery"); },
+                      {After([] { Find("Crate").SetLayer(L("Ground")); }, "Crate"),
+                       After([] { Find("Crate").SetLayer(L("Scenery")); }, "Road")}},
         ShortListCase{"TriggerOnlyWhenRaysHitTriggers",
                       TriggerZone,
                       {From({0, 10, 0}, "Road"), From({0, 10, 0}, "Zone", kHitTriggers), From({0, 10, 0}, "Road")}},
@@ -185,18 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerZone,
                       {After([] { Find("Zone").GetComponent<BoxCollider>()->SetIsTrigger(false); }, "Zone")}},
         ShortListCase{"TriggerRidingABody",
-                      [] { KinematicCart("Cart", {0, 1, 0}, L("Car"), Make("Dock", {})); },
+                      [] { KinematicCart("Cart", {0, 1, 0}, L("Vehicle"), Make("Dock", {})); },
                       {After([] { AddChildBox("Cart", "Zone", {0, 1, 0}, true); }, "Zone", kHitTriggers),
                        After([] { Find("Cart").transform().SetPosition({10, 1, 0}); }, "Road", kHitTriggers),
                        After([] { Find("Cart").transform().SetPosition({0, 1, 0}); }, "Zone", kHitTriggers),
                        After([] { ChildOf("Dock").SetActive(false); }, "Road", kHitTriggers)}},
         ShortListCase{"BodyGainsAMemberOnTheLayer",
-                      [] { KinematicCart("Cart", {0, 1, 0}, L("Car")); },
+                      [] { KinematicCart("Cart", {0, 1, 0}, L("Vehicle")); },
                       {After([] { AddChildBox("Cart", "Plate", {0, 1, 0}, false); }, "Plate")}},
         ShortListCase{"BodyMemberChangesLayer",
-                      [] { KinematicCart("Cart", {0, 1, 0}, L("Car")); },
-                      {After([] { Find("Cart").SetLayer(L("Track")); }, "Cart"),
-                       After([] { Find("Cart").SetLayer(L("Car")); }, "Road")}},
+                      [] { KinematicCart("Cart", {0, 1, 0}, L("Vehicle")); },
+                      {After([] { Find("Cart").SetLayer(L("Ground")); }, "Cart"),
+                       After([] { Find("Cart").SetLayer(L("Vehicle")); }, "Road")}},
         ShortListCase{"StaticColliderTakenIntoABodyAndLetGo",
                       [] { Crate(); },
                       {From({0, 10, 0}, "Crate"),
@@ -205,13 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {[] { Find("Crate").GetComponent<Rigidbody>()->SetEnabled(false); }, {0, 10, 10}, kSolids,
                         "Crate"}}},
         ShortListCase{"BodyLeavesAndComesBack",
-                      [] { KinematicCart("Cart", {0, 1, 0}, L("Track"), Make("Dock", {})); },
+                      [] { KinematicCart("Cart", {0, 1, 0}, L("Ground"), Make("Dock", {})); },
                       {After([] { ChildOf("Dock").SetActive(false); }, "Road"),
                        After([] { ChildOf("Dock").SetActive(true); }, "Cart")}},
         ShortListCase{"EmptyMeshGivenTriangles",
                       [] {
                           auto empty = std::make_shared<CollisionMesh>();
-                          Make("Patch", {0, 3, 0}, L("Track"))->AddComponent<MeshCollider>(empty);
+                          Make("Patch", {0, 3, 0}, L("Ground"))->AddComponent<MeshCollider>(empty);
                       },
                       {From({0, 10, 0}, "Road"),
                        After([] { Find("Patch").GetComponent<MeshCollider>()->SetSharedMesh(Quad(1)); }, "Patch")}},
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                        After([] { Crate("Lid", {0, 3, 0}); }, "Lid"),
                        After([] { Destroy(&Find("Lid")); }, "Crate")}},
         ShortListCase{"RayStartingInsideABox",
-                      [] { StaticBox("Crate", {0, 10, 0}, {4, 4, 4}, L("Track")); },
+                      [] { StaticBox("Crate", {0, 10, 0}, {4, 4, 4}, L("Ground")); },
                       {From({0, 10, 0}, "Road"), From({0, 15, 0}, "Crate")}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -87,7 +87,7 @@ float Road::LateralOffset(const Vector3& p, std::size_t hint) const {
 
 GameObject* SpawnRoad(const Road& road) {
     GameObject* o = GameObject::Create("Road");
-    o->SetLayer(LayerMask::NameToLayer("Track"));
+    o->SetLayer(LayerMask::NameToLayer("Ground"));
     o->AddComponent<MeshCollider>(road.mesh);
     return o;
 }
@@ -99,10 +99,10 @@ CarParts SpawnCar(const Road& road, std::size_t at, const std::string& name) {
     Vector3 along = road.centre[at + 1] - here;
     along.y = 0;
     car.root->transform().SetPositionAndRotation(here + Vector3(0, 0.05f, 0), Quat::LookRotation(along, Vec3::up));
-    car.root->SetLayer(LayerMask::NameToLayer("VehicleBody"));
+    car.root->SetLayer(LayerMask::NameToLayer("Body"));
 
     GameObject* body = GameObject::Create("Body", &car.root->transform());
-    body->SetLayer(LayerMask::NameToLayer("VehicleBody"));
+    body->SetLayer(LayerMask::NameToLayer("Body"));
     body->transform().SetLocalPosition({0, 0.75f, 0});
     body->AddComponent<BoxCollider>(Vector3(1.8f, 0.7f, 3.8f));
 
@@ -112,7 +112,7 @@ CarParts SpawnCar(const Road& road, std::size_t at, const std::string& name) {
     const Vector3 corners[] = {{-0.85f, 0.4f, 1.3f}, {0.85f, 0.4f, 1.3f}, {-0.85f, 0.4f, -1.3f}, {0.85f, 0.4f, -1.3f}};
     for (const Vector3& corner : corners) {
         GameObject* tyre = GameObject::Create("Tyre", &car.root->transform());
-        tyre->SetLayer(LayerMask::NameToLayer("Car"));
+        tyre->SetLayer(LayerMask::NameToLayer("Vehicle"));
         tyre->transform().SetLocalPosition(corner);
         auto* sphere = tyre->AddComponent<SphereCollider>(0.4f);
         sphere->SetSharedMaterial(tyreMaterial);
@@ -136,7 +136,7 @@ void RoadDriver::FixedUpdate() {
     maxOffset = std::max(maxOffset, road->LateralOffset(pos, nearest));
 
     _rb->SetCenterOfMass({0, 0.3f, 0});
-    static const LayerMask ground = LayerMask::GetMask({"Track"});
+    static const LayerMask ground = LayerMask::GetMask({"Ground"});
     if (!Physics::Raycast(pos + t.up() * 0.5f, -t.up(), 1.5f, ground)) return;
     ++groundedSteps;
 

@@ -1,7 +1,8 @@
 #pragma once
 // A test road: a 1 km ribbon with curves and hills, 20,000 triangles in one static mesh, and a
 // car made the way the game makes them (a body box and four tyre spheres on one body). Shared by
-// the car test and the physics benchmark.
+// the car test and the physics benchmark. Its objects go on the layers of TestLayers.h, which
+// must be installed first.
 
 #include <memory>
 #include <vector>
@@ -27,7 +28,7 @@ struct Road {
 /// that many meshes and merges them again, as the track assembly does with its road pieces.
 Road MakeRoad(int segments = 1000, int across = 10, int pieces = 1);
 
-/// The road as one static mesh collider on the "Track" layer.
+/// The road as one static mesh collider on the "Ground" layer.
 engine::GameObject* SpawnRoad(const Road& road);
 
 struct CarParts {

@@ -3,17 +3,17 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/anim/Animator.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 namespace {
 
 using namespace engine;
 
 // A panel that slides in on "Start" and out on "End", as screen transitions do.
-class AnimatorTest : public testing_support::WorldFixture {
+class AnimatorTest : public testing_support::EngineWorldFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        EngineWorldFixture::SetUp();
         animator = GameObject::Create("Panel")->AddComponent<Animator>();
         animator->AddState({"Hidden", 0, false, "", {{AnimationCurve::Constant(0, 1, 0), [this](float v) { x = v; }}}});
         animator->AddState({"SlideIn", 0.5f, false, "Shown", {{AnimationCurve::Linear(0, 0, 0.5f, 1), [this](float v) { x = v; }}}});

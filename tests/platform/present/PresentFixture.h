@@ -3,14 +3,14 @@
 
 #include "platform/input/Input.h"
 #include "platform/present/Presentation.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 namespace present_testing {
 
-class PresentFixture : public testing_support::WorldFixture {
+class PresentFixture : public testing_support::EngineWorldFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        EngineWorldFixture::SetUp();
         engine::PresentationConfig cfg;
         cfg.headless = true;
         presentation = engine::Presentation::Create(cfg);
@@ -18,7 +18,7 @@ protected:
     }
     void TearDown() override {
         world->RemoveSystem(*presentation);
-        WorldFixture::TearDown();
+        EngineWorldFixture::TearDown();
         presentation.reset();
     }
 

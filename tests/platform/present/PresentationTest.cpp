@@ -7,9 +7,10 @@
 #include "platform/SceneManager.h"
 #include "platform/StaticState.h"
 #include "platform/present/Demo.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/Rendering.h"
 #include "PresentFixture.h"
+#include "TestProps.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(PresentationTest, F3TogglesTheOverlay) {
 
 TEST_F(PresentationTest, FrameStatsCountDrawCallsStepsAndObjects) {
     GameObject::Create("Camera")->AddComponent<Camera>()->transform().SetPosition({0, 2, -10});
-    for (int i = 0; i < 40; ++i) Models::Spawn(Models::Barrel(), "Barrel")->transform().SetPosition({static_cast<float>(i % 8) - 4, 0, 5});
+    for (int i = 0; i < 40; ++i) SpawnMesh(present_testing::Barrel(), "Barrel")->transform().SetPosition({static_cast<float>(i % 8) - 4, 0, 5});
     Frames(1, 0.05f);  // 0.05 s: two fixed steps of 0.02 s
     const FrameStats& s = presentation->lastFrame();
     EXPECT_EQ(s.drawCalls, 1);
@@ -94,7 +95,7 @@ TEST(PresentationHeadlessDrawTest, SkippingTheDrawLeavesTheGameFrameAndDrawsNoth
         auto presentation = engine::Presentation::Create(cfg);
         world.AddSystem(*presentation);
         engine::GameObject::Create("Camera")->AddComponent<engine::Camera>()->transform().SetPosition({0, 2, -10});
-        engine::Models::Spawn(engine::Models::Barrel(), "Barrel")->transform().SetPosition({0, 0, 5});
+        engine::SpawnMesh(present_testing::Barrel(), "Barrel")->transform().SetPosition({0, 0, 5});
         world.Frame(0.05f);
         const engine::FrameStats& s = presentation->lastFrame();
         EXPECT_EQ(s.drawCalls, draw ? 1 : 0) << (draw ? "drawing" : "not drawing");

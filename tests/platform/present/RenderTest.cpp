@@ -2,15 +2,20 @@
 
 #include "platform/GameObject.h"
 #include "platform/render/Effects.h"
-#include "platform/render/Models.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Rendering.h"
 #include "PresentFixture.h"
+#include "TestProps.h"
 
 namespace {
 
 using namespace engine;
+using present_testing::Barrel;
+using present_testing::Crate;
+using present_testing::Rock;
+using present_testing::Tree;
 
 // Counts what the renderer asks a device to draw.
 class RecordingDevice final : public RenderDevice {
@@ -50,8 +55,8 @@ protected:
 
 TEST_F(RenderTest, CopiesOfOneMeshAndMaterialDrawAsOneInstancedCall) {
     for (int i = 0; i < 300; ++i)
-        Models::Spawn(Models::Tree(), "Tree")->transform().SetPosition({static_cast<float>(i % 20) - 10, 0, 5.0f + static_cast<float>(i / 20)});
-    for (int i = 0; i < 50; ++i) Models::Spawn(Models::Rock(), "Rock")->transform().SetPosition({static_cast<float>(i % 10) - 5, 0, 8});
+        SpawnMesh(Tree(), "Tree")->transform().SetPosition({static_cast<float>(i % 20) - 10, 0, 5.0f + static_cast<float>(i / 20)});
+    for (int i = 0; i < 50; ++i) SpawnMesh(Rock(), "Rock")->transform().SetPosition({static_cast<float>(i % 10) - 5, 0, 8});
     const RenderStats s = Draw();
     EXPECT_EQ(s.drawCalls, 2);
     EXPECT_EQ(s.instances, 350);
@@ -60,26 +65,26 @@ TEST_F(RenderTest, CopiesOfOneMeshAndMaterialDrawAsOneInstancedCall) {
 }
 
 TEST_F(RenderTest, OwnMaterialInstanceSplitsTheBatch) {
-    auto* a = Models::Spawn(Models::Crate(), "A")->GetComponent<MeshRenderer>();
-    Models::Spawn(Models::Crate(), "B")->transform().SetPosition({2, 0, 0});
+    auto* a = SpawnMesh(Crate(), "A")->GetComponent<MeshRenderer>();
+    SpawnMesh(Crate(), "B")->transform().SetPosition({2, 0, 0});
     a->material().EnableKeyword("OVERRIDE_TEX_COLOR");
     EXPECT_EQ(Draw().drawCalls, 2);
     EXPECT_FALSE(Material::Default()->IsKeywordEnabled("OVERRIDE_TEX_COLOR"));  // the shared one is untouched
 }
 
 TEST_F(RenderTest, ObjectsBehindTheCameraAreCulled) {
-    Models::Spawn(Models::Barrel(), "Ahead")->transform().SetPosition({0, 0, 10});
-    Models::Spawn(Models::Barrel(), "Behind")->transform().SetPosition({0, 0, -30});
-    Models::Spawn(Models::Barrel(), "TooFar")->transform().SetPosition({0, 0, 5000});
+    SpawnMesh(Barrel(), "Ahead")->transform().SetPosition({0, 0, 10});
+    SpawnMesh(Barrel(), "Behind")->transform().SetPosition({0, 0, -30});
+    SpawnMesh(Barrel(), "TooFar")->transform().SetPosition({0, 0, 5000});
     const RenderStats s = Draw();
     EXPECT_EQ(s.instances, 1);
     EXPECT_EQ(s.culled, 2);
 }
 
 TEST_F(RenderTest, DisabledAndInactiveRenderersAreNotDrawn) {
-    auto* a = Models::Spawn(Models::Barrel(), "A");
-    auto* b = Models::Spawn(Models::Barrel(), "B");
-    Models::Spawn(Models::Barrel(), "C");
+    auto* a = SpawnMesh(Barrel(), "A");
+    auto* b = SpawnMesh(Barrel(), "B");
+    SpawnMesh(Barrel(), "C");
     a->GetComponent<MeshRenderer>()->SetEnabled(false);
     b->SetActive(false);
     EXPECT_EQ(Draw().instances, 1);
@@ -88,7 +93,7 @@ TEST_F(RenderTest, DisabledAndInactiveRenderersAreNotDrawn) {
 }
 
 TEST_F(RenderTest, NoCameraDrawsNothing) {
-    Models::Spawn(Models::Barrel(), "A");
+    SpawnMesh(Barrel(), "A");
     camera->SetEnabled(false);
     EXPECT_EQ(Draw().drawCalls, 0);
 }
@@ -110,7 +115,7 @@ TEST_F(RenderTest, ParticlesAndTrailsAreDrawnAfterOpaqueSurfaces) {
     fx->transform().SetPosition({0, 1, 5});
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->Emit(10);
-    Models::Spawn(Models::Crate(), "Crate")->transform().SetPosition({0, 0, 6});
+    SpawnMesh(Crate(), "Crate")->transform().SetPosition({0, 0, 6});
     const RenderStats s = Draw();
     ASSERT_EQ(device.calls.size(), 2u);
     EXPECT_TRUE(device.calls[1].material->IsTransparent());

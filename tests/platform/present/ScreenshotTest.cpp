@@ -13,7 +13,7 @@
 #include "platform/render/Effects.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
-#include "support/WorldFixture.h"
+#include "support/EngineWorldFixture.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ struct Rgb {
     int r, g, b;
 };
 
-class ScreenshotTest : public testing_support::WorldFixture {
+class ScreenshotTest : public testing_support::EngineWorldFixture {
 protected:
     void SetUp() override {
-        WorldFixture::SetUp();
+        EngineWorldFixture::SetUp();
         PresentationConfig cfg;
         cfg.headless = false;
         cfg.vsync = false;
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         if (presentation) world->RemoveSystem(*presentation);
-        WorldFixture::TearDown();
+        EngineWorldFixture::TearDown();
         presentation.reset();
     }
 

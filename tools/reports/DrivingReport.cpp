@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "content/PhysicsLayers.h"
 #include "content/vehicles/DrivingRun.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
@@ -88,6 +89,7 @@ std::string Describe(const Sample& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     int seeds = 20, first = 1, segments = 0;
     bool lanes = false, verbose = false;
     int traceCar = -1;

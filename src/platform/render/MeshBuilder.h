@@ -1,10 +1,10 @@
 #pragma once
-// Low-poly models made in code: primitives appended to a builder with a pose and a colour, each
-// face flat-shaded with its own vertices (the look of the game), and the composed models the
-// game spawns. Primitive sizes are in metres; y is up, z forward.
+// Low-poly meshes made in code: primitives appended to a builder with a pose and a colour, each
+// face flat-shaded with its own vertices, and an object to draw one. Primitive sizes are in
+// metres; y is up, z forward.
 //
-// The composed meshes are built once and shared, so many copies of a prop draw as one
-// instanced batch.
+// Objects that draw the same mesh with the same material draw as one instanced batch, so a
+// model spawned many times is best built once and shared.
 
 #include <memory>
 #include <string>
@@ -52,38 +52,8 @@ private:
     Matrix4x4 _pose{1.0f};
 };
 
-/// Colours of a vehicle model.
-struct VehicleLook {
-    Color body{0.85f, 0.20f, 0.15f, 1};
-    Color cabin{0.15f, 0.18f, 0.22f, 1};
-    Color trim{0.95f, 0.80f, 0.20f, 1};
-    Color wheels{0.12f, 0.12f, 0.12f, 1};
-};
-
-namespace Models {
-// Meshes (built once per look and shared).
-std::shared_ptr<Mesh> CarBody(const VehicleLook& look);
-std::shared_ptr<Mesh> Wheel(const VehicleLook& look);
-std::shared_ptr<Mesh> Turret(const VehicleLook& look);
-std::shared_ptr<Mesh> HelicopterBody(const VehicleLook& look);
-std::shared_ptr<Mesh> Rotor(const VehicleLook& look);
-std::shared_ptr<Mesh> Tree();
-std::shared_ptr<Mesh> Rock();
-std::shared_ptr<Mesh> Barrel();
-std::shared_ptr<Mesh> Crate();
-std::shared_ptr<Mesh> TrafficCone();
-std::shared_ptr<Mesh> Coin();
-std::shared_ptr<Mesh> FuelCan();
-std::shared_ptr<Mesh> Ground(float size, const Color& color);
-
 /// An object with a MeshRenderer drawing `mesh` (optionally with `material`).
-GameObject* Spawn(const std::shared_ptr<Mesh>& mesh, std::string name, Transform* parent = nullptr,
-                  std::shared_ptr<Material> material = nullptr);
-/// A car: root with children "Body" (own material instance), "Turret" and "WheelFL", "WheelFR",
-/// "WheelRL", "WheelRR" (spin them about x).
-GameObject* SpawnCar(const VehicleLook& look, std::string name, Transform* parent = nullptr);
-/// A helicopter: root with "Body", "Rotor" (spin about y) and "TailRotor" (spin about x).
-GameObject* SpawnHelicopter(const VehicleLook& look, std::string name, Transform* parent = nullptr);
-}  // namespace Models
+GameObject* SpawnMesh(const std::shared_ptr<Mesh>& mesh, std::string name, Transform* parent = nullptr,
+                      std::shared_ptr<Material> material = nullptr);
 
 }  // namespace engine

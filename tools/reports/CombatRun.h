@@ -15,7 +15,7 @@
 #include "session/GlobalObjectPool.h"
 #include "vehicles/CarHealth.h"
 
-namespace combat_testing {
+namespace combat_run {
 
 struct CombatResult {
     float seconds = 0;       ///< of race time
@@ -57,4 +57,4 @@ inline OrvaneRumblow::Content::DrivingRun* BuildCombatRun(std::uint64_t seed, in
     return Content::BuildDrivingRun(seed, options);
 }
 
-}  // namespace combat_testing
+}  // namespace combat_run

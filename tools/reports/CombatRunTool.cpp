@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CombatRun.h"
+#include "content/PhysicsLayers.h"
 #include "platform/Application.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
@@ -24,6 +25,7 @@
 #include "weapons/Weapon.h"
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     using namespace OrvaneRumblow;
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int enemyCars = argc > 2 ? std::atoi(argv[2]) : 8;
@@ -39,9 +41,9 @@ int main(int argc, char** argv) {
         const testing_support::TempDir saves;  // a fresh save every seed
         engine::Application::SetPersistentDataPath(saves.path());
         engine::World world;
-        combat_testing::StartGame(world);
+        combat_run::StartGame(world);
         world.BeginBuild();
-        auto* run = combat_testing::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars, copters);
+        auto* run = combat_run::BuildCombatRun(static_cast<std::uint64_t>(seed), enemyCars, copters);
         world.EndBuild();
         const float dt = engine::Time::fixedDeltaTime();
         for (int i = 0; i < 3000 && !run->Started(); ++i) world.Frame(dt);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/PhysicsLayers.h"
 #include "content/Scenes.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
@@ -52,6 +53,7 @@ void Tap(Capture& c, int taps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     const std::string screen = argc > 1 ? argv[1] : "menu";
     const std::string out = argc > 2 ? argv[2] : screen + ".png";
     testing_support::TempDir data;

@@ -6,11 +6,13 @@
 // Between stages it takes the first ability the slot roller offers, or heals when the heal-or-ability
 // choice comes with the car below 70 % (or no ability is left), and loads the next stage straight away.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "content/PhysicsLayers.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
 #include "content/vehicles/DrivingRun.h"
@@ -20,26 +22,26 @@
 #include "platform/Settings.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "progression/SlotRoller.h"
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
 #include "save/SaveGameInfo.h"
 #include "session/EnemySpawnConfigController.h"
 #include "session/SessionData.h"
+#include "vehicles/AutopilotController.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarPhysics.h"
 #include "vehicles/VehicleController.h"
-#include <cmath>
-#include "platform/Transform.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
-#include "vehicles/AutopilotController.h"
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     using namespace OrvaneRumblow;
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int stages = argc > 2 ? std::atoi(argv[2]) : 1;

@@ -1,23 +1,25 @@
 // Developer tool, run under a virtual X display: the player's turret firing at an enemy car on a
 // generated track, with its bullet trails and hit effects.  combat_screenshot <seed> <out.png> [frames]
 
-#include "content/race/ChaseCamera.h"
-#include "content/track/Atmosphere.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/Simple3dCamera.h"
-#include "CombatRun.h"
+#include "content/PhysicsLayers.h"
+#include "content/race/ChaseCamera.h"
+#include "content/track/Atmosphere.h"
 #include "platform/Application.h"
-#include "save/TempDir.h"
-#include "weapons/GunBase.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
+#include "reports/CombatRun.h"
+#include "save/TempDir.h"
+#include "weapons/GunBase.h"
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "combat.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 200;
@@ -32,9 +34,9 @@ int main(int argc, char** argv) {
 
     const testing_support::TempDir saves;
     engine::Application::SetPersistentDataPath(saves.path());
-    combat_testing::StartGame(world);
+    combat_run::StartGame(world);
     world.BeginBuild();
-    auto* run = combat_testing::BuildCombatRun(seed, 2);
+    auto* run = combat_run::BuildCombatRun(seed, 2);
     world.EndBuild();
 
     auto* follow = &OrvaneRumblow::Content::CreateChaseCamera();

@@ -1,13 +1,14 @@
 // Developer tool, run under a virtual X display: the player's car behind two enemy cars on a
 // generated track, seen from the race camera.  vehicle_screenshot <seed> <out.png>
 
-#include "content/race/ChaseCamera.h"
-#include "content/track/Atmosphere.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/Simple3dCamera.h"
+#include "content/PhysicsLayers.h"
+#include "content/race/ChaseCamera.h"
+#include "content/track/Atmosphere.h"
 #include "content/vehicles/DrivingRun.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Rendering.h"
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "vehicles.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 60;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/Simple3dCamera.h"
+#include "content/PhysicsLayers.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include "content/ui/RaceHud.h"
@@ -53,6 +54,7 @@ void OrderVehicles(const Content::DrivingRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OrvaneRumblow::Content::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "hud.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 240;
