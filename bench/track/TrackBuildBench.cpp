@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "content/PhysicsLayers.h"
 #include "content/track/TrackTemplate.h"
 #include "platform/GameObject.h"
 #include "platform/StaticState.h"
 #include "platform/World.h"
 #include "platform/math/Random.h"
+#include "records/PhysicsLayers.h"
 #include "track/RandomTrackController.h"
 
 namespace {
@@ -24,7 +24,7 @@ void BM_TrackBuild(benchmark::State& state) {
     const auto seed = static_cast<std::uint64_t>(state.range(0));
     double worstFrameMs = 0, totalMs = 0;
     int frames = 0, builds = 0;
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     // The meshes of the prop templates are built once per process; do that outside the timing.
     {
         engine::World warm;

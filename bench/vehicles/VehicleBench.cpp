@@ -14,11 +14,11 @@
 #include <memory>
 #include <new>
 
-#include "content/PhysicsLayers.h"
 #include "content/vehicles/DrivingRun.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "records/PhysicsLayers.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -109,7 +109,7 @@ void StartRun(engine::World& world, DrivingRun& run, float warmSeconds) {
 }
 
 void BM_VehicleStep(benchmark::State& state) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     engine::ResetStaticState();
     auto world = std::make_unique<engine::World>();
     DrivingRunOptions options;
@@ -157,7 +157,7 @@ void BM_DrivingSweep(benchmark::State& state) {
     const bool lanes = state.range(0) != 0;
     int runs = 0, completed = 0, cars = 0, carsCompleted = 0;
     double lapSum = 0;
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     for (auto _ : state) {
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
             engine::ResetStaticState();

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "app/Autoplay.h"
-#include "content/PhysicsLayers.h"
 #include "content/Scenes.h"
 #include "content/scenes/FlowScenes.h"
 #include "content/track/TrackPreview.h"
@@ -22,6 +21,7 @@
 #include "platform/math/Random.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
+#include "records/PhysicsLayers.h"
 
 namespace OrvaneRumblow::App {
 
@@ -151,7 +151,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
     Log::Configure("");
     Log::ResetErrorCount();
     // Project settings, in force before anything is built.
-    Content::RegisterPhysicsLayers();
+    RegisterPhysicsLayers();
     // Declared before the world: the world's teardown still writes into the folder.
     std::unique_ptr<TemporaryFolder> scratch;
     std::string dataDir;

@@ -2,7 +2,7 @@
 // A fresh world per test, a clean process state, and a capture of everything logged, with the
 // game's project settings (its physics layers) in force as the game has them from start-up.
 
-#include "content/PhysicsLayers.h"
+#include "records/PhysicsLayers.h"
 #include "support/EngineWorldFixture.h"
 
 namespace testing_support {
@@ -10,7 +10,7 @@ namespace testing_support {
 class WorldFixture : public EngineWorldFixture {
 protected:
     void SetUp() override {
-        OrvaneRumblow::Content::RegisterPhysicsLayers();
+        OrvaneRumblow::RegisterPhysicsLayers();
         EngineWorldFixture::SetUp();
     }
 };

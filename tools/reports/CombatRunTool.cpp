@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "CombatRun.h"
-#include "content/PhysicsLayers.h"
 #include "platform/Application.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "records/PhysicsLayers.h"
 #include "save/TempDir.h"
 #include "weapons/EnemyWeapons.h"
 #include "weapons/Turret.h"
 #include "weapons/Weapon.h"
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     using namespace OrvaneRumblow;
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
     const int enemyCars = argc > 2 ? std::atoi(argv[2]) : 8;

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "content/PhysicsLayers.h"
 #include "content/vehicles/DrivingRun.h"
 #include "platform/StaticState.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/physics/Physics.h"
+#include "records/PhysicsLayers.h"
 #include "track/RandomPropController.h"
 #include "vehicles/AIController.h"
 #include "vehicles/AutopilotController.h"
@@ -89,7 +89,7 @@ std::string Describe(const Sample& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     int seeds = 20, first = 1, segments = 0;
     bool lanes = false, verbose = false;
     int traceCar = -1;

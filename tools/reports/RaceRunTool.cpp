@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content/PhysicsLayers.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
 #include "content/vehicles/DrivingRun.h"
@@ -29,6 +28,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "progression/SlotRoller.h"
+#include "records/PhysicsLayers.h"
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
 #include "save/SaveGameInfo.h"
@@ -41,7 +41,7 @@
 #include "vehicles/VehicleController.h"
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     using namespace OrvaneRumblow;
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 10;
     const int stages = argc > 2 ? std::atoi(argv[2]) : 1;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/Simple3dCamera.h"
-#include "content/PhysicsLayers.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include "platform/Application.h"
@@ -14,12 +13,13 @@
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
+#include "records/PhysicsLayers.h"
 #include "reports/CombatRun.h"
 #include "save/TempDir.h"
 #include "weapons/GunBase.h"
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "combat.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 200;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "content/PhysicsLayers.h"
 #include "content/Scenes.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
@@ -18,6 +17,7 @@
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/ui/AlertDialog.h"
+#include "records/PhysicsLayers.h"
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
 #include "run/TutorialScreen.h"
@@ -53,7 +53,7 @@ void Tap(Capture& c, int taps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     const std::string screen = argc > 1 ? argv[1] : "menu";
     const std::string out = argc > 2 ? argv[2] : screen + ".png";
     testing_support::TempDir data;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "common/Simple3dCamera.h"
-#include "content/PhysicsLayers.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include "content/ui/RaceHud.h"
@@ -21,6 +20,7 @@
 #include "platform/render/Rendering.h"
 #include "progression/SlotRoller.h"
 #include "records/IRaceVehicleList.h"
+#include "records/PhysicsLayers.h"
 #include "session/SessionData.h"
 
 namespace {
@@ -54,7 +54,7 @@ void OrderVehicles(const Content::DrivingRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "hud.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 240;

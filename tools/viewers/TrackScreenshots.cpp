@@ -8,18 +8,18 @@
 #include <string>
 
 #include "common/Simple3dCamera.h"
-#include "content/PhysicsLayers.h"
 #include "content/track/TrackPreview.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
+#include "records/PhysicsLayers.h"
 #include "track/BastionEffect.h"
 #include "track/RandomTrackController.h"
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const std::string out = argc > 2 ? argv[2] : ".";
     engine::World world;

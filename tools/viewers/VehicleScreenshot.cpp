@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/Simple3dCamera.h"
-#include "content/PhysicsLayers.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
 #include "content/vehicles/DrivingRun.h"
@@ -14,9 +13,10 @@
 #include "platform/World.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
+#include "records/PhysicsLayers.h"
 
 int main(int argc, char** argv) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const std::string out = argc > 2 ? argv[2] : "vehicles.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 60;

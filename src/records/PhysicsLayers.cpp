@@ -1,6 +1,6 @@
-#include "content/PhysicsLayers.h"
+#include "records/PhysicsLayers.h"
 
-namespace OrvaneRumblow::Content {
+namespace OrvaneRumblow {
 
 // Indices are fixed once content uses them; add new names at free indices rather than moving
 // existing ones.
@@ -22,4 +22,4 @@ engine::LayerTable PhysicsLayers() {
 
 void RegisterPhysicsLayers() { engine::LayerMask::SetProjectTable(PhysicsLayers()); }
 
-}  // namespace OrvaneRumblow::Content
+}  // namespace OrvaneRumblow

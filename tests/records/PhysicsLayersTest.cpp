@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "content/PhysicsLayers.h"
 #include "platform/StaticState.h"
 #include "platform/physics/Physics.h"
+#include "records/PhysicsLayers.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::vector<std::pair<int, std::string>> kNamed = {
     {13, "Hazard"},     {14, "Collectible"},  {15, "Projectile"}};
 
 TEST(GamePhysicsLayers, EveryLayerKeepsItsNumberAndTheOtherNumbersAreFree) {
-    const engine::LayerTable t = OrvaneRumblow::Content::PhysicsLayers();
+    const engine::LayerTable t = OrvaneRumblow::PhysicsLayers();
     for (int layer = 0; layer < engine::kLayerCount; ++layer) {
         std::string expected;
         for (const auto& [index, name] : kNamed)
@@ -31,7 +31,7 @@ TEST(GamePhysicsLayers, EveryLayerKeepsItsNumberAndTheOtherNumbersAreFree) {
 }
 
 TEST(GamePhysicsLayers, ThePickUpSphereMeetsOnlyCollectiblesAndEveryOtherPairTouches) {
-    const engine::LayerTable t = OrvaneRumblow::Content::PhysicsLayers();
+    const engine::LayerTable t = OrvaneRumblow::PhysicsLayers();
     const int sphere = t.Find("ItemCollider"), collectible = t.Find("Collectible");
     for (int a = 0; a < engine::kLayerCount; ++a)
         for (int b = 0; b < engine::kLayerCount; ++b) {
@@ -42,7 +42,7 @@ TEST(GamePhysicsLayers, ThePickUpSphereMeetsOnlyCollectiblesAndEveryOtherPairTou
 }
 
 TEST(GamePhysicsLayers, RegisteredTheyAreWhatEveryResetReturnsTo) {
-    OrvaneRumblow::Content::RegisterPhysicsLayers();
+    OrvaneRumblow::RegisterPhysicsLayers();
     engine::Physics::IgnoreLayerCollision(LayerMask::NameToLayer("Car"), LayerMask::NameToLayer("Track"));
     engine::ResetStaticState();
     EXPECT_EQ(LayerMask::NameToLayer("VehicleBody"), 8);

@@ -1,9 +1,10 @@
 #pragma once
-// The game's physics layers: what each layer number means and which layers touch.
+// The game's physics layers: what each layer number means and which layers touch. Every game
+// system names these layers, so they sit with the records all of them share.
 
 #include "platform/physics/LayerTable.h"
 
-namespace OrvaneRumblow::Content {
+namespace OrvaneRumblow {
 
 /// The engine's own layers plus the game's, at the indices its templates were made with.
 engine::LayerTable PhysicsLayers();
@@ -12,4 +13,4 @@ engine::LayerTable PhysicsLayers();
 /// so does everything else that builds the game's objects: test fixtures, benchmarks and tools.
 void RegisterPhysicsLayers();
 
-}  // namespace OrvaneRumblow::Content
+}  // namespace OrvaneRumblow
