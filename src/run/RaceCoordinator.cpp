@@ -78,7 +78,7 @@ WorldShredder* RaceCoordinator::GetWorldShredder() const { return _shredder.Get(
 engine::Vector3 RaceCoordinator::GetGoalPosition() const {
     if (auto* track = _randomTrack.Get())
         if (const auto& finish = track->FinishLineWaypoint()) return finish->position;
-    return _waypoints.empty() ? engine::Vector3(0, 0, 0) : _waypoints.back().position;
+    return !_waypoints || _waypoints->empty() ? engine::Vector3(0, 0, 0) : _waypoints->back().position;
 }
 
 engine::Transform* RaceCoordinator::HealthBarCanvas() const {
@@ -216,7 +216,7 @@ engine::Task<> RaceCoordinator::SetupRaceSteps(engine::Ref<RaceCoordinator> self
 
     engine::Vector3 start, facing;
     self->_randomTrack->GetCarSpawnInfo(start, facing);
-    self->_waypoints = self->_randomTrack->GetWaypoints();
+    self->_waypoints = Track::MakeWaypointList(self->_randomTrack->GetWaypoints());
 
     if (engine::GameObject* car = engine::Instantiate(self->_car1Reference)) self->SpawnPlayerCar(*car, start, facing);
 
@@ -249,7 +249,7 @@ void RaceCoordinator::SpawnPlayerCar(engine::GameObject& obj, const engine::Vect
     car->SetInputController(input);
     obj.transform().SetPosition(start + 3.0f * facing + engine::Vector3(0, 1, 0));
     car->Team = c_playerTeam;
-    car->SetWaypoints(&_waypoints, 0);
+    car->SetWaypoints(_waypoints, 0);
     car->InitializeStatsAndComponents();
     orderedVehicleList.emplace_back(car);
 }
@@ -320,7 +320,7 @@ bool RaceCoordinator::SpawnWaves() {
 int RaceCoordinator::FinishWaypointIndex() const {
     if (auto* track = _randomTrack.Get())
         if (const auto& wp = track->FinishLineWaypoint()) return wp->waypointIndex;
-    return _waypoints.empty() ? -1 : _waypoints.back().waypointIndex;
+    return !_waypoints || _waypoints->empty() ? -1 : _waypoints->back().waypointIndex;
 }
 
 engine::Routine RaceCoordinator::ObserveFinishLine() {

@@ -77,8 +77,9 @@ public:
     engine::Ref<PopupOpener> _resultScreenPopupOpener;
     bool _useRubberBand = true;
     engine::Ref<engine::GameObject> healthBarCanvas;  ///< where vehicles' health bars live
-    /// The track's waypoints, copied from the track once it is built.
-    std::vector<Track::Waypoint> _waypoints;
+    /// The track's waypoints, copied from the track once it is built; every vehicle, the shredder
+    /// and the waves share this one list.
+    Track::WaypointList _waypoints;
     /// This stage's world shredder, spawned by SetupRace.
     engine::Ref<WorldShredder> _shredder;
 

@@ -76,7 +76,7 @@ int WaveSpawner::LaneToMask(Lane lane) {
     return 0x1f;
 }
 
-void WaveSpawner::SpawnDueAt(int marker, const std::vector<Track::Waypoint>& waypoints) {
+void WaveSpawner::SpawnDueAt(int marker, const Track::WaypointList& waypoints) {
     for (EnemySpawnConfig::EnemySpawn* spawn : EnemySpawner::Instance().GetSpawnByMarker(marker)) {
         if (spawn->FullySpawned()) continue;
         spawn->SetFullySpawned(true);
@@ -86,18 +86,19 @@ void WaveSpawner::SpawnDueAt(int marker, const std::vector<Track::Waypoint>& way
     }
 }
 
-void WaveSpawner::AddMoreCars(const std::vector<Track::Waypoint>& waypoints, int waypointIndex, Lane lane,
+void WaveSpawner::AddMoreCars(const Track::WaypointList& waypoints, int waypointIndex, Lane lane,
                               EnemyType type) {
+    if (!waypoints) return;
     const int mask = LaneToMask(lane);
     // Copy the matching waypoints: set-up appends vehicles but never touches the list, still a
     // copy keeps this loop independent of whatever a spawned vehicle's Awake does.
     std::vector<Track::Waypoint> at;
-    for (const Track::Waypoint& wp : waypoints)
+    for (const Track::Waypoint& wp : *waypoints)
         if (wp.waypointIndex == waypointIndex) at.push_back(wp);
     for (const Track::Waypoint& wp : at) AddMoreCars(waypoints, wp, mask, type);
 }
 
-void WaveSpawner::AddMoreCars(const std::vector<Track::Waypoint>& waypoints, const Track::Waypoint& waypoint,
+void WaveSpawner::AddMoreCars(const Track::WaypointList& waypoints, const Track::Waypoint& waypoint,
                               int laneMask, EnemyType type) {
     for (int bit = 0; bit < 5; ++bit) {
         if ((laneMask & (1 << bit)) == 0) continue;
@@ -122,7 +123,7 @@ void WaveSpawner::AddMoreCars(const std::vector<Track::Waypoint>& waypoints, con
     }
 }
 
-void WaveSpawner::SetupEnemyCar(engine::GameObject& obj, const std::vector<Track::Waypoint>& waypoints,
+void WaveSpawner::SetupEnemyCar(engine::GameObject& obj, const Track::WaypointList& waypoints,
                                 const Track::Waypoint& waypoint, int adjustedLane) {
     auto* car = obj.GetComponent<VehicleController>();
     if (!car) {
@@ -135,14 +136,14 @@ void WaveSpawner::SetupEnemyCar(engine::GameObject& obj, const std::vector<Track
     if (!ai) ai = obj.AddComponent<Track::AIController>();
     ai->SetLane(adjustedLane);
     car->SetInputController(ai);
-    car->SetWaypoints(&waypoints, waypoint.waypointIndex);
+    car->SetWaypoints(waypoints, waypoint.waypointIndex);
     car->InitializeStatsAndComponents();
     car->Team = c_enemyCarTeam;
     car->SetAllowControls(true);
     _race.emplace_back(car);
 }
 
-void WaveSpawner::SetupEnemyCopter(engine::GameObject& obj, const std::vector<Track::Waypoint>& waypoints,
+void WaveSpawner::SetupEnemyCopter(engine::GameObject& obj, const Track::WaypointList& waypoints,
                                    const Track::Waypoint& waypoint, int adjustedLane) {
     auto* copter = obj.GetComponent<CopterController>();
     if (!copter) {
@@ -151,7 +152,7 @@ void WaveSpawner::SetupEnemyCopter(engine::GameObject& obj, const std::vector<Tr
     }
     PlaceOnLane(obj.transform(), waypoint, adjustedLane);
     copter->SetLane(static_cast<float>(adjustedLane));
-    copter->SetWaypoints(&waypoints, waypoint.waypointIndex);
+    copter->SetWaypoints(waypoints, waypoint.waypointIndex);
     copter->InitializeStatsAndComponents();
     _race.emplace_back(copter);
 }

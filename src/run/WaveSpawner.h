@@ -31,20 +31,19 @@ public:
 
     /// Spawns the vehicles of every spawn entry at `marker` that has not spawned yet, and marks
     /// the entry spawned. Obstacle types are skipped: the prop pass lays them.
-    void SpawnDueAt(int marker, const std::vector<Track::Waypoint>& waypoints);
+    void SpawnDueAt(int marker, const Track::WaypointList& waypoints);
     /// The spawn of one enemy of `type` for each lane bit of `lane` at every waypoint of that index.
-    void AddMoreCars(const std::vector<Track::Waypoint>& waypoints, int waypointIndex, Lane lane,
+    void AddMoreCars(const Track::WaypointList& waypoints, int waypointIndex, Lane lane, EnemyType type);
+    void AddMoreCars(const Track::WaypointList& waypoints, const Track::Waypoint& waypoint, int laneMask,
                      EnemyType type);
-    void AddMoreCars(const std::vector<Track::Waypoint>& waypoints, const Track::Waypoint& waypoint,
-                     int laneMask, EnemyType type);
     /// None → 0, Lane1..Lane5 → bits 0..4, anything else → all five bits.
     [[nodiscard]] static int LaneToMask(Lane lane);
     /// The pool an enemy type is taken from; none for the types that are not vehicles.
     [[nodiscard]] static std::optional<EnemySource> SourceOf(EnemyType type);
 
-    void SetupEnemyCar(engine::GameObject& car, const std::vector<Track::Waypoint>& waypoints,
+    void SetupEnemyCar(engine::GameObject& car, const Track::WaypointList& waypoints,
                        const Track::Waypoint& waypoint, int adjustedLane);
-    void SetupEnemyCopter(engine::GameObject& copter, const std::vector<Track::Waypoint>& waypoints,
+    void SetupEnemyCopter(engine::GameObject& copter, const Track::WaypointList& waypoints,
                           const Track::Waypoint& waypoint, int adjustedLane);
 
 private:

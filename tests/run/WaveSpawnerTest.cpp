@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "RaceTestSupport.h"
 #include "content/race/RaceTemplates.h"
@@ -35,11 +36,13 @@ protected:
         obj->SetActive(false);
         obj->AddComponent<GlobalObjectPool>()->_poolInfos = Content::RacePoolInfos();
         obj->SetActive(true);
+        std::vector<Track::Waypoint> road;
         for (int i = 0; i < 10; ++i)
-            waypoints.emplace_back(i, engine::Vector3(0, 0, 10.0f * static_cast<float>(i)),
-                                   engine::Vector3(1, 0, 0), engine::Vector3(0, 0, 1));
+            road.emplace_back(i, engine::Vector3(0, 0, 10.0f * static_cast<float>(i)),
+                              engine::Vector3(1, 0, 0), engine::Vector3(0, 0, 1));
+        waypoints = Track::MakeWaypointList(std::move(road));
     }
-    std::vector<Track::Waypoint> waypoints;
+    Track::WaypointList waypoints;
     std::vector<engine::Ref<VehicleController>> race;
 };
 
