@@ -1,5 +1,10 @@
 #pragma once
-// One sample point of the track that vehicles, the shredder and the enemy waves steer by.
+// One sample point of the track that vehicles, the shredder and the enemy waves steer by, and the
+// list of them that every follower holds.
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/math/Types.h"
 
@@ -16,5 +21,14 @@ struct Waypoint {
     engine::Vector3 lateral{1, 0, 0};
     int waypointIndex = 0;
 };
+
+/// A stage's waypoints as the race hands them out. Shared, because a follower can outlive whoever
+/// built the list (a pooled car lives on from stage to stage); read-only, because followers only
+/// steer by it. Null means no waypoints were given.
+using WaypointList = std::shared_ptr<const std::vector<Waypoint>>;
+
+[[nodiscard]] inline WaypointList MakeWaypointList(std::vector<Waypoint> waypoints) {
+    return std::make_shared<const std::vector<Waypoint>>(std::move(waypoints));
+}
 
 }  // namespace OrvaneRumblow::Track

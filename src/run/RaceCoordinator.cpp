@@ -7,7 +7,6 @@
 #include "common/Vector3Math.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/popups/PopupOpener.h"
-#include "platform/EnumNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -17,62 +16,26 @@
 #include "progression/SlotRoller.h"
 #include "run/SceneLoader.h"
 #include "run/WorldShredder.h"
-#include "save/GameStatisticsDataObject.h"
-#include "save/ProgressionDataObject.h"
-#include "save/SaveGameInfo.h"
-#include "save/SaveGameManager.h"
 #include "session/EnemySpawnConfigController.h"
 #include "session/EnemySpawner.h"
-#include "session/GlobalObjectPool.h"
 #include "session/SessionData.h"
 #include "track/RandomTrackController.h"
-#include "vehicles/AIController.h"
 #include "vehicles/AutopilotController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarPhysics.h"
-#include "vehicles/CopterController.h"
 #include "vehicles/VehicleController.h"
 
 namespace OrvaneRumblow {
 
 using CommonUtilsBlock::Vector3Math;
-using LocalSaveGameBlock::SaveGameManager;
-using EnemyType = EnemySpawnConfig::EnemyType;
-using Lane = EnemySpawnConfig::Lane;
 
 namespace {
-
-const char* EnemyTypeName(EnemyType type) {
-    switch (type) {
-        case EnemyType::None: return "None";
-        case EnemyType::Enemy1: return "Enemy1";
-        case EnemyType::Obstacle1: return "Obstacle1";
-        case EnemyType::Obstacle2: return "Obstacle2";
-        case EnemyType::ObstacleWarning1: return "ObstacleWarning1";
-        case EnemyType::Enemy2: return "Enemy2";
-        case EnemyType::Enemy3: return "Enemy3";
-        case EnemyType::Obstacle3: return "Obstacle3";
-        case EnemyType::Enemy4: return "Enemy4";
-        case EnemyType::Enemy5: return "Enemy5";
-        case EnemyType::ObstacleWarningBarrel: return "ObstacleWarningBarrel";
-    }
-    return "Unknown";
-}
-
-bool IsVehicleType(EnemyType type) {
-    return type == EnemyType::Enemy1 || type == EnemyType::Enemy2 || type == EnemyType::Enemy3 ||
-           type == EnemyType::Enemy4 || type == EnemyType::Enemy5;
-}
 
 /// Turns `obj` about its own up axis, around its own position, until its forward lies along
 /// `direction` as seen from that axis.
 void TurnTowards(engine::Transform& t, const engine::Vector3& direction) {
     const float angle = Vector3Math::GetSignedAngle(t.forward(), direction, t.up());
     t.RotateAround(t.position(), t.up(), angle);
-}
-
-std::shared_ptr<GameStatisticsDataObject> LoadStatistics() {
-    return SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(SaveGameInfo::c_gameStatisticsDataID);
 }
 
 }  // namespace
@@ -115,7 +78,7 @@ WorldShredder* RaceCoordinator::GetWorldShredder() const { return _shredder.Get(
 engine::Vector3 RaceCoordinator::GetGoalPosition() const {
     if (auto* track = _randomTrack.Get())
         if (const auto& finish = track->FinishLineWaypoint()) return finish->position;
-    return _waypoints.empty() ? engine::Vector3(0, 0, 0) : _waypoints.back().position;
+    return !_waypoints || _waypoints->empty() ? engine::Vector3(0, 0, 0) : _waypoints->back().position;
 }
 
 engine::Transform* RaceCoordinator::HealthBarCanvas() const {
@@ -181,7 +144,7 @@ engine::Routine RaceCoordinator::SceneStart() {
         co_await engine::NextFrame();
     }
     Orvane::AnalyticsManager::Instance().SetScreen("Race", "Race");
-    _gameStatisticsData = LoadStatistics();
+    _stageRecorder.LoadStatistics();
 
     SessionData& session = SessionData::Instance();
     if (static_cast<int>(session.activeAbilities.size()) >= c_activeAbilitiesForNoChoice) {
@@ -222,18 +185,7 @@ void RaceCoordinator::ShowHealOrChooseAbilityPopup() {
 }
 
 void RaceCoordinator::AbilityChosen(int abilityId) {
-    const int stage = SessionData::Instance().raceData.finishedMiniraces;
-    if (!_gameStatisticsData) _gameStatisticsData = LoadStatistics();
-    int runId = 0;
-    if (auto* stats = _gameStatisticsData.get()) {
-        stats->AbilityPicked(abilityId, stage);
-        SaveGameManager::Instance().SaveGame(SaveGameInfo::c_gameStatisticsDataID);
-        runId = stats->RunsStarted();
-    }
-    Orvane::AnalyticsManager::Instance().LogEvent(
-        "AbilityChosen", Orvane::AnalyticsValues{{"RunId", std::int32_t{runId}},
-                                                 {"AbilityId", std::int32_t{abilityId}},
-                                                 {"Stage", std::int32_t{stage}}});
+    _stageRecorder.AbilityPicked(abilityId, SessionData::Instance().raceData.finishedMiniraces);
     SetupRace();
 }
 
@@ -264,7 +216,7 @@ engine::Task<> RaceCoordinator::SetupRaceSteps(engine::Ref<RaceCoordinator> self
 
     engine::Vector3 start, facing;
     self->_randomTrack->GetCarSpawnInfo(start, facing);
-    self->_waypoints = self->_randomTrack->GetWaypoints();
+    self->_waypoints = Track::MakeWaypointList(self->_randomTrack->GetWaypoints());
 
     if (engine::GameObject* car = engine::Instantiate(self->_car1Reference)) self->SpawnPlayerCar(*car, start, facing);
 
@@ -297,7 +249,7 @@ void RaceCoordinator::SpawnPlayerCar(engine::GameObject& obj, const engine::Vect
     car->SetInputController(input);
     obj.transform().SetPosition(start + 3.0f * facing + engine::Vector3(0, 1, 0));
     car->Team = c_playerTeam;
-    car->SetWaypoints(&_waypoints, 0);
+    car->SetWaypoints(_waypoints, 0);
     car->InitializeStatsAndComponents();
     orderedVehicleList.emplace_back(car);
 }
@@ -361,21 +313,14 @@ engine::Routine RaceCoordinator::EnemyWaves() {
 bool RaceCoordinator::SpawnWaves() {
     VehicleController* human = GetHumanVehicle();
     if (!human) return false;
-    const int marker = human->CurrentWaypoint() + c_spawnLookAhead;
-    for (EnemySpawnConfig::EnemySpawn* spawn : EnemySpawner::Instance().GetSpawnByMarker(marker)) {
-        if (spawn->FullySpawned()) continue;
-        spawn->SetFullySpawned(true);
-        const std::vector<EnemySpawnConfig::LaneEnemy> enemies = spawn->_enemies;
-        for (const auto& enemy : enemies)
-            if (IsVehicleType(enemy._type)) AddMoreCars(marker, enemy._lane, enemy._type);
-    }
+    _waveSpawner.SpawnDueAt(human->CurrentWaypoint() + c_spawnLookAhead, _waypoints);
     return true;
 }
 
 int RaceCoordinator::FinishWaypointIndex() const {
     if (auto* track = _randomTrack.Get())
         if (const auto& wp = track->FinishLineWaypoint()) return wp->waypointIndex;
-    return _waypoints.empty() ? -1 : _waypoints.back().waypointIndex;
+    return !_waypoints || _waypoints->empty() ? -1 : _waypoints->back().waypointIndex;
 }
 
 engine::Routine RaceCoordinator::ObserveFinishLine() {
@@ -409,97 +354,6 @@ void RaceCoordinator::CheckFinishLine() {
     }
 }
 
-// --- enemies
-
-int RaceCoordinator::LaneToMask(Lane lane) {
-    switch (lane) {
-        case Lane::None: return 0;
-        case Lane::Lane1: return 1;
-        case Lane::Lane2: return 2;
-        case Lane::Lane3: return 4;
-        case Lane::Lane4: return 8;
-        case Lane::Lane5: return 16;
-    }
-    return 0x1f;
-}
-
-void RaceCoordinator::AddMoreCars(int waypointIndex, Lane lane, EnemyType type) {
-    const int mask = LaneToMask(lane);
-    // Copy the matching waypoints: set-up appends vehicles but never touches _waypoints, still
-    // a copy keeps this loop independent of whatever a spawned vehicle's Awake does.
-    std::vector<Track::Waypoint> at;
-    for (const Track::Waypoint& wp : _waypoints)
-        if (wp.waypointIndex == waypointIndex) at.push_back(wp);
-    for (const Track::Waypoint& wp : at) AddMoreCars(wp, mask, type);
-}
-
-void RaceCoordinator::AddMoreCars(const Track::Waypoint& waypoint, int laneMask, EnemyType type) {
-    for (int bit = 0; bit < 5; ++bit) {
-        if ((laneMask & (1 << bit)) == 0) continue;
-        const int adjustedLane = bit - 2;
-        PoolID pool;
-        bool copter = false;
-        switch (type) {
-            case EnemyType::Enemy1: pool = PoolID::EnemyCarBackCannon; break;
-            case EnemyType::Enemy2: pool = PoolID::EnemyCarSpiky; break;
-            case EnemyType::Enemy3: pool = PoolID::EnemyCarPopcorn; break;
-            case EnemyType::Enemy4: pool = PoolID::EnemyCopter; copter = true; break;
-            case EnemyType::Enemy5: pool = PoolID::EnemyCarNull; break;
-            default:
-                engine::Log::Error("Unimplemented enemytype {}", EnemyTypeName(type));
-                continue;
-        }
-        GlobalObjectPool& pools = GlobalObjectPool::Instance();
-        if (!pools.HasPool(pool)) {
-            // A scene without this pool is a configuration fault; the stage goes on without the enemy.
-            engine::Log::Error("No objectpool for {}; enemy not spawned", engine::EnumName(pool));
-            continue;
-        }
-        engine::GameObject* obj = pools.AcquireObject(pool);
-        if (!obj) continue;
-        if (copter)
-            SetupEnemyCopter(*obj, waypoint, adjustedLane);
-        else
-            SetupEnemyCar(*obj, waypoint, adjustedLane);
-    }
-}
-
-void RaceCoordinator::SetupEnemyCar(engine::GameObject& obj, const Track::Waypoint& waypoint, int adjustedLane) {
-    auto* car = obj.GetComponent<VehicleController>();
-    if (!car) {
-        engine::Log::Error("RaceCoordinator: pooled enemy car {} has no VehicleController", obj.name());
-        return;
-    }
-    obj.transform().SetPosition(waypoint.position + waypoint.lateral * static_cast<float>(adjustedLane) * 2.0f +
-                                engine::Vector3(0, 1, 0));
-    TurnTowards(obj.transform(), waypoint.tangent);
-    // A pooled car comes back with the AI it had: reuse it rather than pile up one per spawn.
-    auto* ai = obj.GetComponent<Track::AIController>();
-    if (!ai) ai = obj.AddComponent<Track::AIController>();
-    ai->SetLane(adjustedLane);
-    car->SetInputController(ai);
-    car->SetWaypoints(&_waypoints, waypoint.waypointIndex);
-    car->InitializeStatsAndComponents();
-    car->Team = c_enemyCarTeam;
-    car->SetAllowControls(true);
-    orderedVehicleList.emplace_back(car);
-}
-
-void RaceCoordinator::SetupEnemyCopter(engine::GameObject& obj, const Track::Waypoint& waypoint, int adjustedLane) {
-    auto* copter = obj.GetComponent<CopterController>();
-    if (!copter) {
-        engine::Log::Error("RaceCoordinator: pooled helicopter {} has no CopterController", obj.name());
-        return;
-    }
-    obj.transform().SetPosition(waypoint.position + waypoint.lateral * static_cast<float>(adjustedLane) * 2.0f +
-                                engine::Vector3(0, 1, 0));
-    TurnTowards(obj.transform(), waypoint.tangent);
-    copter->SetLane(static_cast<float>(adjustedLane));
-    copter->SetWaypoints(&_waypoints, waypoint.waypointIndex);
-    copter->InitializeStatsAndComponents();
-    orderedVehicleList.emplace_back(copter);
-}
-
 // --- the end of the stage
 
 void RaceCoordinator::VehicleDestroyed(VehicleController& vehicle) {
@@ -525,37 +379,16 @@ void RaceCoordinator::EndRace() {
     SessionData& session = SessionData::Instance();
     RaceData& r = session.raceData;
     const int t = static_cast<int>(std::trunc(_raceTimer));
-    if (!_gameStatisticsData) _gameStatisticsData = LoadStatistics();
-    GameStatisticsDataObject* stats = _gameStatisticsData.get();
-    const int runId = stats ? stats->RunsStarted() : 0;
-    auto& analytics = Orvane::AnalyticsManager::Instance();
-
     const bool runOver = session.winningTeam > c_playerTeam;
     if (runOver) {
-        if (stats) stats->StageFailed(r.finishedMiniraces, t);
-        const int total = stats ? stats->GetTotalRaceTimeForRun(runId) : t;
-        analytics.LogEvent("StageFailed", Orvane::AnalyticsValues{{"RunId", std::int32_t{runId}},
-                                                                 {"Stage", std::int32_t{r.finishedMiniraces}},
-                                                                 {"FinalWaypoint", std::int32_t{r.playerReachedWaypoint}},
-                                                                 {"FailReason", std::string("Death")},
-                                                                 {"TotalRaceTime", std::int32_t{total}}});
+        _stageRecorder.StageFailed(r.finishedMiniraces, t, r.playerReachedWaypoint);
         session.ClearActiveAbilities();
     } else {
-        if (stats) stats->StageCleared(r.finishedMiniraces, t);
-        analytics.LogEvent("StageCleared", Orvane::AnalyticsValues{{"RunId", std::int32_t{runId}},
-                                                                  {"Stage", std::int32_t{r.finishedMiniraces}},
-                                                                  {"StageTime", std::int32_t{t}}});
+        _stageRecorder.StageCleared(r.finishedMiniraces, t);
         ++r.finishedMiniraces;
         EnemySpawnConfigController::Instance().NextConfig();
     }
-    SaveGameManager& saves = SaveGameManager::Instance();
-    if (stats) saves.SaveGame(SaveGameInfo::c_gameStatisticsDataID);
-    if (auto progression = saves.GetSavefile<ProgressionDataObject>(SaveGameInfo::c_progressionDataID)) {
-        if (progression->TopStage < r.finishedMiniraces) {
-            progression->TopStage = r.finishedMiniraces;
-            saves.SaveGame(SaveGameInfo::c_progressionDataID);
-        }
-    }
+    _stageRecorder.SaveStageEnd(r.finishedMiniraces);
 
     if (runOver || r.finishedMiniraces >= r.totalMiniraces) {
         session.ClearActiveAbilities();

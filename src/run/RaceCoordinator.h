@@ -23,6 +23,8 @@
 #include "records/IVehicleRace.h"
 #include "records/RaceProgress.h"
 #include "records/Waypoint.h"
+#include "run/StageRecorder.h"
+#include "run/WaveSpawner.h"
 #include "session/EnemySpawnConfig.h"
 #include "vehicles/InputController.h"
 
@@ -31,7 +33,6 @@ namespace OrvaneRumblow {
 namespace Track {
 class RandomTrackController;
 }
-class GameStatisticsDataObject;
 class PopupOpener;
 class Simple3dCamera;
 class VehicleController;
@@ -76,8 +77,9 @@ public:
     engine::Ref<PopupOpener> _resultScreenPopupOpener;
     bool _useRubberBand = true;
     engine::Ref<engine::GameObject> healthBarCanvas;  ///< where vehicles' health bars live
-    /// The track's waypoints, copied from the track once it is built.
-    std::vector<Track::Waypoint> _waypoints;
+    /// The track's waypoints, copied from the track once it is built; every vehicle, the shredder
+    /// and the waves share this one list.
+    Track::WaypointList _waypoints;
     /// This stage's world shredder, spawned by SetupRace.
     engine::Ref<WorldShredder> _shredder;
 
@@ -135,13 +137,22 @@ public:
     // IRaceVehicleList
     [[nodiscard]] std::vector<VehicleController*> GetOrderedVehicles() const override;
 
+    // The enemy waves, spawned along this stage's _waypoints (see WaveSpawner).
     /// The spawn of one enemy of `type` for each lane bit of `lane` at every waypoint of that index.
-    void AddMoreCars(int waypointIndex, EnemySpawnConfig::Lane lane, EnemySpawnConfig::EnemyType type);
-    void AddMoreCars(const Track::Waypoint& waypoint, int laneMask, EnemySpawnConfig::EnemyType type);
+    void AddMoreCars(int waypointIndex, EnemySpawnConfig::Lane lane, EnemySpawnConfig::EnemyType type) {
+        _waveSpawner.AddMoreCars(_waypoints, waypointIndex, lane, type);
+    }
+    void AddMoreCars(const Track::Waypoint& waypoint, int laneMask, EnemySpawnConfig::EnemyType type) {
+        _waveSpawner.AddMoreCars(_waypoints, waypoint, laneMask, type);
+    }
     /// None → 0, Lane1..Lane5 → bits 0..4, anything else → all five bits.
-    [[nodiscard]] static int LaneToMask(EnemySpawnConfig::Lane lane);
-    void SetupEnemyCar(engine::GameObject& car, const Track::Waypoint& waypoint, int adjustedLane);
-    void SetupEnemyCopter(engine::GameObject& copter, const Track::Waypoint& waypoint, int adjustedLane);
+    [[nodiscard]] static int LaneToMask(EnemySpawnConfig::Lane lane) { return WaveSpawner::LaneToMask(lane); }
+    void SetupEnemyCar(engine::GameObject& car, const Track::Waypoint& waypoint, int adjustedLane) {
+        _waveSpawner.SetupEnemyCar(car, _waypoints, waypoint, adjustedLane);
+    }
+    void SetupEnemyCopter(engine::GameObject& copter, const Track::Waypoint& waypoint, int adjustedLane) {
+        _waveSpawner.SetupEnemyCopter(copter, _waypoints, waypoint, adjustedLane);
+    }
 
     // One round of each routine (what the routine runs each time it wakes).
     /// Spawns the vehicles of every spawn due five waypoints ahead of the player; false once
@@ -177,7 +188,9 @@ private:
     void SpawnPlayerCar(engine::GameObject& car, const engine::Vector3& start, const engine::Vector3& facing);
     void SpawnShredder();
 
-    std::shared_ptr<GameStatisticsDataObject> _gameStatisticsData;
+    WaveSpawner _waveSpawner{orderedVehicleList};
+    /// Holds the game statistics record (_gameStatisticsData) the picks and stage ends go to.
+    StageRecorder _stageRecorder;
     engine::RoutineHandle _observeFinishLineRoutine;
     float _raceTimer = 0;
     bool _raceIsGoing = false;

@@ -24,18 +24,19 @@ void WorldShredder::Target(const Track::Waypoint& waypoint) {
     _roadLeftEdgePos = waypoint.position - waypoint.lateral * _roadHalfWidth;
 }
 
-void WorldShredder::SetWaypoints(const std::vector<Track::Waypoint>& waypoints) {
+void WorldShredder::SetWaypoints(const Track::WaypointList& waypoints) {
     _waypoints = waypoints;
     _currentWaypoint = -1;
     _previousWaypointIndex = 0;
-    if (_waypoints.size() < 2) {
-        engine::Log::Error("WorldShredder: {} waypoints are too few to follow", _waypoints.size());
-        _waypoints.clear();
+    const std::size_t count = _waypoints ? _waypoints->size() : 0;
+    if (count < 2) {
+        engine::Log::Error("WorldShredder: {} waypoints are too few to follow", count);
+        _waypoints.reset();
         _hasWaypoints = false;
         return;
     }
     _hasWaypoints = true;
-    Target(_waypoints[1]);
+    Target((*_waypoints)[1]);
 }
 
 void WorldShredder::FixedUpdate() {
@@ -53,14 +54,15 @@ void WorldShredder::Step(float dt) {
     engine::Transform& t = transform();
     if (_hasWaypoints && Vector3Math::IsPointAccrossLine(_roadLeftEdgePos, _nextWaypoint.lateral, t.position())) {
         ++_previousWaypointIndex;
-        if (static_cast<std::size_t>(_previousWaypointIndex) + 1 >= _waypoints.size()) {
+        const std::vector<Track::Waypoint>& list = *_waypoints;
+        if (static_cast<std::size_t>(_previousWaypointIndex) + 1 >= list.size()) {
             // The last target stays: from here on the shredder drives straight on towards it.
-            _waypoints.clear();
+            _waypoints.reset();
             _hasWaypoints = false;
             return;
         }
-        Target(_waypoints[static_cast<std::size_t>(_previousWaypointIndex) + 1]);
-        _currentWaypoint = _waypoints[static_cast<std::size_t>(_previousWaypointIndex)].waypointIndex;
+        Target(list[static_cast<std::size_t>(_previousWaypointIndex) + 1]);
+        _currentWaypoint = list[static_cast<std::size_t>(_previousWaypointIndex)].waypointIndex;
     }
 
     // Steer in the horizontal plane only: the wall keeps the height it was placed at, and its

@@ -23,7 +23,7 @@ public:
 
     /// Follows `waypoints` from its second entry. Fewer than two waypoints leave it without a
     /// target (logged): it then only moves straight on.
-    void SetWaypoints(const std::vector<Track::Waypoint>& waypoints);
+    void SetWaypoints(const Track::WaypointList& waypoints);
 
     [[nodiscard]] bool Moving() const { return _moving; }
     void SetMoving(bool value) { _moving = value; }
@@ -46,7 +46,7 @@ protected:
 private:
     void Target(const Track::Waypoint& waypoint);
 
-    std::vector<Track::Waypoint> _waypoints;
+    Track::WaypointList _waypoints;
     bool _hasWaypoints = false;
     Track::Waypoint _nextWaypoint;
     engine::Vector3 _roadLeftEdgePos{0, 0, 0};

@@ -14,7 +14,7 @@ void AIController::Awake() {}
 
 engine::Rigidbody* AIController::RigidbodyOrNull() const { return GetComponent<engine::Rigidbody>(); }
 
-void AIController::SetWaypoints(const std::vector<Waypoint>* waypoints, int c) {
+void AIController::SetWaypoints(const WaypointList& waypoints, int c) {
     _waypoints = waypoints;
     _previousWaypointIndex = c;
     if (!waypoints || static_cast<std::size_t>(c + 2) >= waypoints->size()) {

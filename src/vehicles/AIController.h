@@ -22,7 +22,7 @@ public:
     void SetLane(int lane) { _lane = 2.0f * static_cast<float>(lane); }
     /// m along the waypoints' lateral vector (the race coordinator writes it directly too).
     float _lane = 0;
-    void SetWaypoints(const std::vector<Waypoint>* waypoints, int currentWaypoint);
+    void SetWaypoints(const WaypointList& waypoints, int currentWaypoint);
     [[nodiscard]] int CurrentWaypoint() const;
     [[nodiscard]] float DistanceToNextWaypoint() const { return _distanceToNextWaypoint; }
     [[nodiscard]] bool drivingEnabled() const { return _drivingEnabled; }
@@ -38,7 +38,7 @@ protected:
     void FixedUpdate() override;
 
 private:
-    const std::vector<Waypoint>* _waypoints = nullptr;
+    WaypointList _waypoints;
     engine::Rigidbody* RigidbodyOrNull() const;
     Waypoint _segmentStart, _segmentMiddle, _segmentEnd;
     int _previousWaypointIndex = 0;

@@ -26,7 +26,7 @@ float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(
 
 }  // namespace
 
-void AutopilotController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) {
+void AutopilotController::SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint) {
     _waypoints = waypoints;
     _index = std::max(0, currentWaypoint);
     // The highest speed² the road after each waypoint allows: a curve's radius R (the turn of

@@ -37,7 +37,7 @@ public:
     float _liftMaxCourseError = 20; ///< degrees: beyond this it is in a curve and keeps the drive on
 
     /// The track to follow; `currentWaypoint` is the list position the car starts at.
-    void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint);
+    void SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint);
     /// List position of the last waypoint passed.
     [[nodiscard]] int Progress() const { return _index; }
     /// True once the car is past the last waypoint.
@@ -59,7 +59,7 @@ private:
     [[nodiscard]] engine::Vector3 AimAt(const engine::Vector3& pos, float distance) const;
     [[nodiscard]] bool TooFastForWhatComes(const engine::Vector3& pos, float speed) const;
 
-    const std::vector<Track::Waypoint>* _waypoints = nullptr;
+    Track::WaypointList _waypoints;
     int _index = 0;
     std::vector<float> _allowedSpeed2;  ///< m²/s², the road's speed limit after each waypoint
     engine::Vector3 _aim{0, 0, 0};

@@ -36,7 +36,7 @@ void CarController::SetInputController(InputController* controller) {
         if (auto* p = _carPhysics.Get()) p->EnableTopSpeedVariance(_topSpeedVarianceAmount);
 }
 
-void CarController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) {
+void CarController::SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint) {
     VehicleController::SetWaypoints(waypoints, currentWaypoint);
     if (!IsHuman()) {
         if (auto* ai = dynamic_cast<Track::AIController*>(_inputController.Get())) ai->SetWaypoints(waypoints, currentWaypoint);

@@ -34,7 +34,7 @@ public:
     float _resetTreshold = 1.5f;          ///< s without ground before the car is destroyed
 
     void SetInputController(InputController* controller) override;
-    void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) override;
+    void SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint) override;
     void InformComponentsAboutChangedCombinedCarStats() override;
     void Vanish() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

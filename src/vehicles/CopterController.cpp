@@ -23,7 +23,7 @@ void CopterController::OnEnable() {
     if (_mineTemplate.valid()) StartRoutine(DropMines());
 }
 
-void CopterController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int c) {
+void CopterController::SetWaypoints(const Track::WaypointList& waypoints, int c) {
     VehicleController::SetWaypoints(waypoints, c);
     _previousWaypointIndex = c;
     // Progress only moves the count on when a line is crossed, so a helicopter spawned mid-track
@@ -64,7 +64,7 @@ void CopterController::Progress() {
     if (Vector3Math::IsPointAccrossLine(_roadLeftEdgePos, _nextWaypoint.lateral, pos)) {
         const int p = ++_previousWaypointIndex;
         if (static_cast<std::size_t>(p + 1) >= _waypoints->size()) {
-            _waypoints = nullptr;  // keeps flying to its last target
+            _waypoints.reset();  // keeps flying to its last target
             _distanceToNextWaypoint = 0;
             return;
         }

@@ -22,7 +22,7 @@ public:
     CopterController();
 
     void SetLane(float lane) { _lane = 2.0f * lane; }
-    void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint) override;
+    void SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint) override;
     void InformComponentsAboutChangedCombinedCarStats() override;
     void Vanish() override;
     [[nodiscard]] float DistanceToNextWaypoint() const { return _distanceToNextWaypoint; }

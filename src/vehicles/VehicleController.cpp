@@ -50,7 +50,7 @@ void VehicleController::SetInputController(InputController* controller) {
     controller->turnEvent.Add(this, &VehicleController::ToggleLeftOrRightFloat);
 }
 
-void VehicleController::SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int /*currentWaypoint*/) {
+void VehicleController::SetWaypoints(const Track::WaypointList& waypoints, int /*currentWaypoint*/) {
     _waypoints = waypoints;
 }
 

@@ -60,7 +60,7 @@ public:
     virtual void InformComponentsAboutChangedCombinedCarStats();
     /// Takes the vehicle out of play (end of stage, dropped out).
     virtual void Vanish() {}
-    virtual void SetWaypoints(const std::vector<Track::Waypoint>* waypoints, int currentWaypoint);
+    virtual void SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint);
     virtual void SetInputController(InputController* controller);
     virtual void ToggleForward(bool value) { _input.forwardDown = value; }
     virtual void ToggleBack(bool value) { _input.backDown = value; }
@@ -91,11 +91,11 @@ public:
 protected:
     void Awake() override;
     [[nodiscard]] std::optional<CarID> CarId() const;
-    [[nodiscard]] const std::vector<Track::Waypoint>* waypoints() const { return _waypoints; }
+    [[nodiscard]] const Track::WaypointList& waypoints() const { return _waypoints; }
 
     engine::Ref<InputController> _inputController;
-    /// The track's list; the track owns it and outlives the stage's vehicles.
-    const std::vector<Track::Waypoint>* _waypoints = nullptr;
+    /// The list it steers and counts its progress by, held for as long as the vehicle keeps it.
+    Track::WaypointList _waypoints;
     InputData _input;
     engine::InterfaceRef<IVehicleRace> _raceCoordinator;
     float _waypointScore = 0;

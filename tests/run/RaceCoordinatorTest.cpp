@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <thread>
@@ -21,6 +22,8 @@
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/analytics/KilnAnalytics.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
 #include "progression/SlotRoller.h"
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
@@ -233,7 +236,7 @@ protected:
     void SetUp() override {
         CoordinatorTest::SetUp();
         MakePools();
-        Coordinator()._waypoints = StraightWaypoints(40);
+        Coordinator()._waypoints = Track::MakeWaypointList(StraightWaypoints(40));
     }
     /// Makes the stage's spawns, stamped with their markers as the prop pass would.
     static void Spawns(const std::vector<std::pair<int, std::vector<EnemySpawnConfig::LaneEnemy>>>& spawns) {
@@ -300,7 +303,7 @@ class LaneTest : public WaveTest, public testing::WithParamInterface<LaneCase> {
 TEST_P(LaneTest, EachLaneBitSpawnsOneCarAtItsOffset) {
     const LaneCase& c = GetParam();
     RaceCoordinator& race = Coordinator();
-    const Track::Waypoint& wp = race._waypoints[9];
+    const Track::Waypoint& wp = (*race._waypoints)[9];
     race.AddMoreCars(9, static_cast<Lane>(c.lane), EnemyType::Enemy5);
     std::multiset<float> offsets;
     for (VehicleController* v : Spawned()) {
@@ -330,6 +333,33 @@ TEST_F(WaveTest, HelicoptersJoinTheRaceWithoutBeingGivenATeamOrControls) {
     EXPECT_NEAR(copter->transform().position().x, 2.0f, 1e-4f);
 }
 
+// A pooled car outlives the stage that spawned it: the race scene and its coordinator go, the
+// car stays in its pool and may still be driving. It must keep its own hold on the stage's list.
+TEST_F(WaveTest, ASpawnedCarKeepsDrivingByItsWaypointsAfterTheCoordinatorIsGone) {
+    auto* road = engine::GameObject::Create("Road");
+    road->SetLayer(engine::LayerMask::NameToLayer("Track"));
+    road->transform().SetPosition({0, -0.5f, 200});
+    road->AddComponent<engine::BoxCollider>(engine::Vector3(60, 1, 500));
+    RaceCoordinator& race = Coordinator();
+    race.AddMoreCars(2, Lane::Lane3, EnemyType::Enemy5);
+    ASSERT_EQ(Spawned().size(), 1u);
+    const engine::Ref<VehicleController> car(Spawned()[0]);
+    const std::weak_ptr<const std::vector<Track::Waypoint>> list = race._waypoints;
+
+    engine::Destroy(&race.gameObject());
+    _race = nullptr;
+    Frames(1);
+    ASSERT_TRUE(list.lock()) << "the car still holds the stage's waypoints";
+    const int before = car->CurrentWaypoint();
+    Seconds(6);
+
+    ASSERT_TRUE(car);
+    EXPECT_GT(car->CurrentWaypoint(), before + 5) << "it drives on along the list and counts its progress";
+    EXPECT_LT(car->CurrentWaypoint(), 40);
+    EXPECT_EQ(car->GetRoadDirection(), engine::Vector3(0, 0, 1)) << "read from the list's current waypoint";
+    EXPECT_NEAR(car->transform().position().x, 0.0f, 1.5f) << "still on its lane of the list";
+}
+
 TEST_F(WaveTest, ObstacleTypesAreNotVehiclesAndSayWhy) {
     Coordinator().AddMoreCars(4, Lane::Lane3, EnemyType::Obstacle3);
     EXPECT_TRUE(Spawned().empty());
@@ -343,7 +373,7 @@ protected:
     void SetUp() override {
         CoordinatorTest::SetUp();
         RaceCoordinator& race = Coordinator();
-        race._waypoints = StraightWaypoints(10);
+        race._waypoints = Track::MakeWaypointList(StraightWaypoints(10));
         auto* shredder = engine::GameObject::Create("Shredder")->AddComponent<WorldShredder>();
         shredder->SetWaypoints(race._waypoints);
         shredder->SetMoving(true);

@@ -35,7 +35,7 @@ protected:
         auto* obj = engine::GameObject::Create("Shredder");
         obj->transform().SetPosition(at);
         auto* s = obj->AddComponent<WorldShredder>();
-        s->SetWaypoints(waypoints);
+        s->SetWaypoints(Track::MakeWaypointList(waypoints));
         return *s;
     }
     PlacedVehicle& Player(int waypoint) {
@@ -251,7 +251,9 @@ TEST_F(FinishListenerTest, ADisabledListenerDoesNotCelebrate) {
 
 TEST_F(FinishListenerTest, TheCelebrationTemplateMovesToTheGoalAndPlaysItsBursts) {
     auto* race = engine::GameObject::Create("Race")->AddComponent<RaceCoordinator>();
-    race->_waypoints = {Track::Waypoint(0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}), Track::Waypoint(1, {5, 2, 300}, {1, 0, 0}, {0, 0, 1})};
+    race->_waypoints = Track::MakeWaypointList(
+        {Track::Waypoint(0, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}),
+         Track::Waypoint(1, {5, 2, 300}, {1, 0, 0}, {0, 0, 1})});
     engine::GameObject* celebration = engine::Instantiate(Content::FinishCelebrationTemplate());
     auto* listener = celebration->GetComponent<FinishLineListener>();
     ASSERT_NE(listener, nullptr);

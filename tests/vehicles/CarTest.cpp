@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/physics/Physics.h"
 #include "platform/Time.h"
+#include "platform/physics/Physics.h"
 #include "support/WorldFixture.h"
 #include "vehicles/AIController.h"
 #include "vehicles/CarController.h"
@@ -134,7 +134,7 @@ TEST_F(CarFixture, ExactlyNinetyPercentIsNotMaximumVelocity) {
 TEST_F(CarFixture, AStandingCarIsResetAfterAFullWindowOfRealSamples) {
     Ground();
     CarController* car = MakeCar({0, 0.5f, 3});
-    car->SetWaypoints(&waypoints, 0);
+    car->SetWaypoints(Track::MakeWaypointList(waypoints), 0);
     car->SetAllowControls(true);
     Seconds(1.3f);
     EXPECT_EQ(car->resetCount(), 0) << "six samples do not make a window";
@@ -148,7 +148,7 @@ TEST_F(CarFixture, AStandingCarIsResetAfterAFullWindowOfRealSamples) {
 TEST_F(CarFixture, NoResetWhileControlsAreOff) {
     Ground();
     CarController* car = MakeCar({0, 0.5f, 3});
-    car->SetWaypoints(&waypoints, 0);
+    car->SetWaypoints(Track::MakeWaypointList(waypoints), 0);
     Seconds(3);
     EXPECT_EQ(car->resetCount(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(CarFixture, TwoGapsWithoutGroundAddUpAndDestroyTheCar) {
     engine::GameObject* ground = Ground();
     CarController* car = MakeCar({0, 1, 0});
     rb->SetIsKinematic(true);  // moved by hand, so it neither falls nor counts as stuck
-    car->SetWaypoints(&waypoints, 0);
+    car->SetWaypoints(Track::MakeWaypointList(waypoints), 0);
     car->SetAllowControls(true);
     float z = 0;
     auto drive = [&](float seconds) {
@@ -212,10 +212,10 @@ TEST_F(AIWaypoints, StartingTwoFromTheEndSwitchesDrivingOff) {
     std::vector<Track::Waypoint> list;
     for (int i = 0; i < 5; ++i) list.emplace_back(i, engine::Vector3(0, 0, 10.0f * i), engine::Vector3(1, 0, 0), engine::Vector3(0, 0, 1));
     auto* ai = engine::GameObject::Create("Ai")->AddComponent<Track::AIController>();
-    ai->SetWaypoints(&list, 2);
+    ai->SetWaypoints(Track::MakeWaypointList(list), 2);
     EXPECT_TRUE(ai->drivingEnabled());
     auto* off = engine::GameObject::Create("Ai2")->AddComponent<Track::AIController>();
-    off->SetWaypoints(&list, 3);
+    off->SetWaypoints(Track::MakeWaypointList(list), 3);
     EXPECT_FALSE(off->drivingEnabled());
     EXPECT_EQ(off->CurrentWaypoint(), 3);
 }

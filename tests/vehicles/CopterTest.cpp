@@ -50,7 +50,7 @@ protected:
 
 TEST_F(CopterFlight, LaneMinusOneFliesTwoUnitsToTheNegativeSideAtWaypointHeightPlusOffset) {
     copter->SetLane(-1);
-    copter->SetWaypoints(&list, 0);
+    copter->SetWaypoints(Track::MakeWaypointList(list), 0);
     EXPECT_EQ(copter->targetPosition(), engine::Vector3(-2, 9, 10));
     Seconds(6);
     const engine::Vector3 p = copter->transform().position();
@@ -61,7 +61,7 @@ TEST_F(CopterFlight, LaneMinusOneFliesTwoUnitsToTheNegativeSideAtWaypointHeightP
 }
 
 TEST_F(CopterFlight, PastTheLastWaypointItStopsScoringAndKeepsFlying) {
-    copter->SetWaypoints(&list, 0);
+    copter->SetWaypoints(Track::MakeWaypointList(list), 0);
     Seconds(20);
     EXPECT_FLOAT_EQ(copter->DistanceToNextWaypoint(), 0);
     const float score = copter->WaypointScore();
@@ -106,7 +106,7 @@ TEST_P(CopterStart, CountsFromItsStartWaypointAndHeadsForTheOneAfter) {
     const Track::Waypoint& next = list[static_cast<std::size_t>(c + 1)];
     copter->transform().SetPosition(at.position + engine::Vec3::up * c_height);
     copter->transform().SetForward(at.tangent);
-    copter->SetWaypoints(&list, c);
+    copter->SetWaypoints(Track::MakeWaypointList(list), c);
 
     EXPECT_EQ(copter->CurrentWaypoint(), at.waypointIndex);
     const engine::Vector3 road = copter->GetRoadDirection();

@@ -105,7 +105,7 @@ protected:
                                                              : obj->GetComponent<HumanController>();
         car->SetInputController(input);
         car->Team = 1;
-        car->SetWaypoints(&road, 0);
+        car->SetWaypoints(road, 0);
         car->InitializeStatsAndComponents();
         return car;
     }
@@ -116,7 +116,7 @@ protected:
         auto* car = obj->GetComponent<CarController>();
         auto* ai = obj->GetComponent<Track::AIController>();
         car->SetInputController(ai);
-        car->SetWaypoints(&road, 0);
+        car->SetWaypoints(road, 0);
         car->InitializeStatsAndComponents();
         car->Team = 2;
         car->SetAllowControls(true);
@@ -128,7 +128,7 @@ protected:
         ASSERT_TRUE(car.HasCombinedStats());
     }
 
-    std::vector<Track::Waypoint> road = StraightRoad();
+    Track::WaypointList road = Track::MakeWaypointList(StraightRoad());
     CarStats base;
     std::shared_ptr<CarDataObject> carData;
     std::shared_ptr<UpgradeDataObject> upgrades;
@@ -538,7 +538,7 @@ TEST_F(RaceSetUpFixture, APooledBackCannonCarShootsThePlayerBehindIt) {
     obj->transform().SetPosition({0, 0.1f, 20});
     auto* car = obj->GetComponent<CarController>();
     car->SetInputController(obj->GetComponent<Track::AIController>());
-    car->SetWaypoints(&road, 2);
+    car->SetWaypoints(road, 2);
     car->InitializeStatsAndComponents();
     car->Team = 2;
     auto* turret = obj->GetComponentInChildren<AITurretPhysics>();

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
                         if (auto* ap = car->GetComponent<AutopilotController>()) {
                             if (apLift > 0) ap->_liftMaxCourseError = apLift;
                             if (apGrip > 0) ap->_lateralGrip = apGrip;
-                            ap->SetWaypoints(&wps, 0);  // re-plans the road's speed limits
+                            ap->SetWaypoints(run->waypoints(), 0);  // re-plans the road's speed limits
                         }
                     if (!car || dc.human) continue;
                     if (aiTorque >= 0 && car->carPhysics()) car->carPhysics()->_turningTorque = aiTorque;

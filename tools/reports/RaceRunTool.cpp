@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
                         // How far off the centre line, by the nearest waypoint.
                         const engine::Vector3 pos = car->transform().position();
                         const Track::Waypoint* nearest = nullptr;
-                        for (const auto& wp : race->_waypoints)
-                            if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
+                        if (race->_waypoints)
+                            for (const auto& wp : *race->_waypoints)
+                                if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
                         if (nearest)
                             std::printf(" lateral=%.1fm", glm::dot(pos - nearest->position, glm::normalize(nearest->lateral)));
                     }
@@ -184,8 +185,9 @@ int main(int argc, char** argv) {
                         const auto& in = car->GetInput();
                         const auto* rb = car->GetComponent<engine::Rigidbody>();
                         const Track::Waypoint* nearest = nullptr;
-                        for (const auto& wp : race->_waypoints)
-                            if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
+                        if (race->_waypoints)
+                            for (const auto& wp : *race->_waypoints)
+                                if (!nearest || glm::distance(wp.position, pos) < glm::distance(nearest->position, pos)) nearest = &wp;
                         if (nearest) std::printf("\n  lateral %.1f m at waypoint %d", glm::dot(pos - nearest->position, glm::normalize(nearest->lateral)), nearest->waypointIndex);
                         std::printf("\n  t=%5.1f wp=%d pos=(%.1f,%.1f,%.1f) v=%.1f fwd=%d back=%d turn=%.2f heading=(%.2f,%.2f) aim=(%.1f,%.1f) resets=%d",
                                     t, car->CurrentWaypoint(), pos.x, pos.y, pos.z, rb ? glm::length(rb->velocity()) : -1.0f,
@@ -201,9 +203,9 @@ int main(int argc, char** argv) {
             }
             const bool cleared = SessionData::Instance().winningTeam == c_playerTeam;
             std::printf("  %d:%s %.0fs", stage + 1, cleared ? "clear" : "LOST", race->RaceTimer());
-            if (std::getenv("RACE_RUN_VERBOSE") && !race->_waypoints.empty())
-                std::printf(" (%zu waypoints, %.0f m/s)", race->_waypoints.size(),
-                            10.0f * static_cast<float>(race->_waypoints.size()) / std::max(race->RaceTimer(), 1.0f));
+            if (std::getenv("RACE_RUN_VERBOSE") && race->_waypoints && !race->_waypoints->empty())
+                std::printf(" (%zu waypoints, %.0f m/s)", race->_waypoints->size(),
+                            10.0f * static_cast<float>(race->_waypoints->size()) / std::max(race->RaceTimer(), 1.0f));
             if (!cleared) alive = false;
             else ++clearedAt[static_cast<std::size_t>(stage)];
         }

@@ -96,7 +96,8 @@ void DrivingRun::Update() {
 void DrivingRun::SpawnVehicles() {
     Track::RandomTrackController* t = track.Get();
     if (!t) return;
-    const std::vector<Track::Waypoint>& waypoints = t->GetWaypoints();
+    _waypoints = Track::MakeWaypointList(t->GetWaypoints());
+    const std::vector<Track::Waypoint>& waypoints = *_waypoints;
     if (waypoints.size() < 4) {
         engine::Log::Error("Driving run: the track has only {} waypoints", waypoints.size());
         return;
@@ -115,7 +116,7 @@ void DrivingRun::SpawnVehicles() {
         auto* autopilot = obj->AddComponent<AutopilotController>();
         car->SetInputController(autopilot);
         car->Team = 1;
-        car->SetWaypoints(&waypoints, 0);
+        car->SetWaypoints(_waypoints, 0);
         if (options.raceSetUp)
             car->InitializeStatsAndComponents();
         else
@@ -135,7 +136,7 @@ void DrivingRun::SpawnVehicles() {
         auto* ai = obj->GetComponent<Track::AIController>();
         ai->_lane = 2.0f * static_cast<float>(lane);
         car->SetInputController(ai);
-        car->SetWaypoints(&waypoints, static_cast<int>(index));
+        car->SetWaypoints(_waypoints, static_cast<int>(index));
         if (options.raceSetUp)
             car->InitializeStatsAndComponents();
         else
@@ -152,7 +153,7 @@ void DrivingRun::SpawnVehicles() {
         place(*obj, wp.position + glm::normalize(wp.lateral) * (2.0f * lane) + engine::Vec3::up * 9.0f, wp.tangent);
         auto* copter = obj->GetComponent<CopterController>();
         copter->SetLane(lane);
-        copter->SetWaypoints(&waypoints, static_cast<int>(index));
+        copter->SetWaypoints(_waypoints, static_cast<int>(index));
         if (options.raceSetUp)
             copter->InitializeStatsAndComponents();
         else

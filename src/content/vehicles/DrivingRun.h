@@ -66,6 +66,8 @@ public:
     [[nodiscard]] const std::vector<DrivenCar>& cars() const { return _cars; }
     [[nodiscard]] const std::vector<engine::Ref<CopterController>>& copters() const { return _copters; }
     [[nodiscard]] CarController* player() const;
+    /// The track's waypoints as the run's vehicles were given them; null before the track is built.
+    [[nodiscard]] const Track::WaypointList& waypoints() const { return _waypoints; }
 
     /// The shipped stats (assets/remote/defaults.json) for the player's car and an enemy id.
     static CarStats ShippedPlayerStats();
@@ -87,6 +89,7 @@ private:
     float _raceTime = 0;
     std::vector<DrivenCar> _cars;
     std::vector<engine::Ref<CopterController>> _copters;
+    Track::WaypointList _waypoints;
 };
 
 /// Builds a driving run in the current scene: sun, track from `seed`, the run object. Returns the run.
