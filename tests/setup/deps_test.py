@@ -22,7 +22,8 @@ FAKES = {
 case " $FAKE_INSTALLED " in *" $pkg "*) printf 'install ok installed' ;; *) exit 1 ;; esac
 ''',
     'id': 'echo "$FAKE_UID"\n',
-    'sudo': 'echo sudo >>"$FAKE_LOG"\nexec env -i PATH="$PATH" FAKE_LOG="$FAKE_LOG" FAKE_APT_FAILS="$FAKE_APT_FAILS" "$@"\n',
+    'sudo': 'echo sudo >>"$FAKE_LOG"\n'
+            'exec env -i PATH="$PATH" FAKE_LOG="$FAKE_LOG" FAKE_APT_FAILS="$FAKE_APT_FAILS" "$@"\n',
     'apt-get': '''echo "apt-get $* (DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-})" >>"$FAKE_LOG"
 [ "$1" = install ] && [ "${FAKE_APT_FAILS:-}" = 1 ] && exit 100
 exit 0
@@ -46,7 +47,8 @@ CASES = [
     Case('a user installs through sudo', uid=1000, sudo=True, installed='alpha', apt_fails=False,
          ok=True, apt_calls=[UPDATE, install('beta gamma')], via_sudo=True, says=['beta gamma', 'sudo']),
     Case('a user without sudo is told what to install', uid=1000, sudo=False, installed='gamma',
-         apt_fails=False, ok=False, apt_calls=[], via_sudo=False, says=['alpha beta', 'apt-get install', 'root']),
+         apt_fails=False, ok=False, apt_calls=[], via_sudo=False,
+         says=['alpha beta', 'apt-get install', 'root']),
     Case('a failed install stops', uid=0, sudo=False, installed='', apt_fails=True,
          ok=False, apt_calls=[UPDATE, install('alpha beta gamma')], via_sudo=False, says=[]),
 ]

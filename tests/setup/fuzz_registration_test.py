@@ -26,7 +26,8 @@ def configure(base, root, compiler, ci):
         env['CI'] = 'true'
     build = os.path.join(base, 'build')
     p = subprocess.run([CMAKE, '-S', base, '-B', build, '-G', 'Ninja', f'-DCMAKE_MAKE_PROGRAM={NINJA}',
-                        f'-DRUMBLOW_CLANGXX={compiler}'], env=env, capture_output=True, text=True, timeout=120)
+                        f'-DRUMBLOW_CLANGXX={compiler}'],
+                       env=env, capture_output=True, text=True, timeout=120)
     return p, build
 
 

@@ -21,8 +21,8 @@ RUNTIME = re.compile(r'[^\s"=]*libclang_rt\.[^\s"]*\.a(?=["\s]|$)')
 
 def installed_packages():
     """name -> (depends, provides) for every installed package."""
-    out = subprocess.run(['dpkg-query', '-W', '-f', '${Package}\t${db:Status-Status}\t${Pre-Depends}, ${Depends}\t'
-                          '${Provides}\n'], capture_output=True, text=True, check=True).stdout
+    fields = '${Package}\t${db:Status-Status}\t${Pre-Depends}, ${Depends}\t${Provides}\n'
+    out = subprocess.run(['dpkg-query', '-W', '-f', fields], capture_output=True, text=True, check=True).stdout
     packages = {}
     for line in out.splitlines():
         name, status, depends, provides = (line.split('\t') + ['', '', ''])[:4]
@@ -90,7 +90,8 @@ def main():
         needed.append((args.fuzz_compiler, 'fuzz compiler'))
         runtimes = fuzz_runtimes(args.fuzz_compiler)
         if not runtimes:
-            print(f'{args.fuzz_compiler} names no libclang_rt runtime for -fsanitize=fuzzer,address,undefined')
+            print(f'{args.fuzz_compiler} names no libclang_rt runtime for '
+                  '-fsanitize=fuzzer,address,undefined')
             return 1
         needed += [(path, 'fuzz runtime') for path in runtimes]
 
