@@ -1,5 +1,46 @@
 # Helpers shared by every folder's CMakeLists.
 
+# Every process the test suite starts gets a home folder made fresh for that ctest run inside the
+# build tree: HOME and the XDG folders point there, so neither a test nor a library under it (the
+# game's default data folder, Mesa's shader cache, fontconfig) writes into the real home folder.
+# ctest reads the generated file before it starts any test; a ctest started under a test keeps the
+# home it was given, and the homes of runs older than a day are cleared away.
+set(RUMBLOW_TEST_HOMES ${PROJECT_BINARY_DIR}/test-home)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/RumblowTestHome.cmake @ONLY CONTENT [=[
+if(NOT DEFINED ENV{RUMBLOW_TEST_HOME})
+  file(GLOB _runs LIST_DIRECTORIES true "@RUMBLOW_TEST_HOMES@/*")
+  string(TIMESTAMP _now "%s")
+  foreach(_run IN LISTS _runs)
+    file(TIMESTAMP "${_run}" _made "%s")
+    if(_made)
+      math(EXPR _age "${_now} - ${_made}")
+      if(_age GREATER 86400)
+        file(REMOVE_RECURSE "${_run}")
+      endif()
+    endif()
+  endforeach()
+  string(TIMESTAMP _stamp "%Y%m%d-%H%M%S")
+  string(RANDOM LENGTH 6 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 _tag)
+  set(ENV{RUMBLOW_TEST_HOME} "@RUMBLOW_TEST_HOMES@/${_stamp}-${_tag}")
+endif()
+file(MAKE_DIRECTORY "$ENV{RUMBLOW_TEST_HOME}")
+set(ENV{HOME} "$ENV{RUMBLOW_TEST_HOME}")
+set(ENV{XDG_DATA_HOME} "$ENV{RUMBLOW_TEST_HOME}/.local/share")
+set(ENV{XDG_CONFIG_HOME} "$ENV{RUMBLOW_TEST_HOME}/.config")
+set(ENV{XDG_CACHE_HOME} "$ENV{RUMBLOW_TEST_HOME}/.cache")
+set(ENV{XDG_STATE_HOME} "$ENV{RUMBLOW_TEST_HOME}/.local/state")
+]=])
+
+# rumblow_scratch_home(): the tests of the calling folder run in the suite's scratch home, also when
+# ctest is started in that folder's build directory alone.
+function(rumblow_scratch_home)
+  get_property(_included DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(NOT "${PROJECT_BINARY_DIR}/RumblowTestHome.cmake" IN_LIST _included)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/RumblowTestHome.cmake)
+  endif()
+endfunction()
+rumblow_scratch_home()  # the top folder, which every ctest run of the whole build reads first
+
 # rumblow_library(name SOURCES... DEPS...): one static library per source folder.
 function(rumblow_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -12,6 +53,7 @@ endfunction()
 function(rumblow_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  rumblow_scratch_home()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} rumblow_testing GTest::gtest GTest::gmock rumblow_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "RUMBLOW_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()

@@ -1,11 +1,38 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include "platform/Application.h"
 
 namespace OrvaneRumblow::App {
+
+namespace {
+
+/// Takes a whole number in [low, high] written in plain decimal digits ('-' only where the range
+/// allows negatives) and rewrites it in canonical form. CLI11 would otherwise read "-1" as the
+/// largest unsigned value, "010" as octal and an overflowing number as the largest value, each a
+/// different run than the one asked for, without a word.
+template <typename T>
+CLI::Validator WholeNumber(T low, T high) {
+    const std::string range = "from " + std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            T value{};
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc{} || stop != end || value < low || value > high)
+                return "expected a whole number " + range + ", got \"" + text + "\"";
+            text = std::to_string(value);
+            return {};
+        },
+        "[" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult result;
@@ -14,8 +41,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.set_version_flag("--version", "rumblow " + engine::Application::version());
     cli.add_flag("--headless", o.headless,
                  "Run without a window, audio or real-time pacing: the clock advances a fixed 1/60 s per frame");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", o.seed, "Seed of all gameplay randomness (the same seed replays a run)");
+    cli.add_option("--frames", o.frames, "Stop after N frames")
+        ->transform(WholeNumber<std::int64_t>(0, std::numeric_limits<std::int32_t>::max()));
+    cli.add_option("--seed", o.seed, "Seed of all gameplay randomness (the same seed replays a run)")
+        ->transform(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for save files, caches and logs (default: $XDG_DATA_HOME/rumblow)");
     cli.add_option("--settings", o.settingsFile, "Settings file layered over the shipped assets/settings.json")
@@ -29,9 +58,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  "is non-zero if anything logged an error. Saves go to a fresh temporary folder unless "
                  "--data-dir is given");
     cli.add_option("--runs", o.runs, "Runs the autoplay bot plays before it quits (default 1)")
-        ->check(CLI::PositiveNumber)
+        ->transform(WholeNumber<int>(1, std::numeric_limits<int>::max()))
         // Only the bot plays runs by itself; a person ignoring --runs would be puzzled.
         ->needs(autoplay);
+
+    // Every refusal is one line that names the option at fault and what was wrong with it.
+    cli.failure_message(
+        [](const CLI::App*, const CLI::Error& e) { return "rumblow: " + std::string(e.what()) + "\n"; });
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 
+using OrvaneRumblow::App::Options;
 using OrvaneRumblow::App::ParseCommandLine;
 
 namespace {
@@ -88,5 +90,72 @@ INSTANTIATE_TEST_SUITE_P(
                     AutoplayArgsCase{{"--autoplay", "--runs"}, false, false, 0},
                     // Without the bot nobody plays runs by themselves.
                     AutoplayArgsCase{{"--runs", "2"}, false, false, 0}));
+
+}  // namespace
+
+namespace {
+
+/// A value given to one of the whole-number options: what is read, or the line that refuses it.
+struct NumberCase {
+    std::string flag;
+    std::string text;
+    std::string read;   ///< the value the option then holds, in decimal; empty when refused
+    std::string range;  ///< for a refusal: the range the message states
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.flag << " \"" << c.text << '"';
+}
+
+std::string ValueOf(const std::string& flag, const Options& o) {
+    if (flag == "--frames") return o.frames ? std::to_string(*o.frames) : "(none)";
+    if (flag == "--seed") return std::to_string(o.seed);
+    return std::to_string(o.runs);
+}
+
+class NumberArgs : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberArgs, AreReadExactlyOrRefusedInOneLine) {
+    const NumberCase& c = GetParam();
+    // --runs is only taken with the bot.
+    auto r = ParseCommandLine({"--autoplay", c.flag, c.text});
+    if (c.read.empty()) {
+        ASSERT_TRUE(r.exitCode) << "taken as " << ValueOf(c.flag, r.options);
+        EXPECT_NE(*r.exitCode, 0);
+        EXPECT_EQ(r.output, "rumblow: " + c.flag + ": expected a whole number " + c.range + ", got \"" +
+                                c.text + "\"\n");
+        return;
+    }
+    ASSERT_FALSE(r.exitCode) << r.output;
+    EXPECT_EQ(ValueOf(c.flag, r.options), c.read);
+}
+
+const char* const c_frameRange = "from 0 to 2147483647";
+const char* const c_seedRange = "from 0 to 18446744073709551615";
+const char* const c_runRange = "from 1 to 2147483647";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, NumberArgs,
+    testing::Values(
+        NumberCase{"--frames", "0", "0", ""}, NumberCase{"--frames", "600", "600", ""},
+        NumberCase{"--frames", "2147483647", "2147483647", ""},
+        // Decimal, whatever it starts with: 010 is ten frames, not eight.
+        NumberCase{"--frames", "010", "10", ""}, NumberCase{"--frames", "abc", "", c_frameRange},
+        NumberCase{"--frames", "-5", "", c_frameRange},
+        NumberCase{"--frames", "2147483648", "", c_frameRange},
+        NumberCase{"--frames", "1.5", "", c_frameRange}, NumberCase{"--frames", "1e3", "", c_frameRange},
+        NumberCase{"--frames", "0x10", "", c_frameRange}, NumberCase{"--frames", "+5", "", c_frameRange},
+        NumberCase{"--frames", " 5", "", c_frameRange}, NumberCase{"--frames", "", "", c_frameRange},
+        NumberCase{"--seed", "0", "0", ""}, NumberCase{"--seed", "42", "42", ""},
+        NumberCase{"--seed", "18446744073709551615", "18446744073709551615", ""},
+        NumberCase{"--seed", "010", "10", ""},
+        // -1 and anything past the top were all read as 2^64-1, one and the same run; 0x10 as 16.
+        NumberCase{"--seed", "-1", "", c_seedRange},
+        NumberCase{"--seed", "99999999999999999999", "", c_seedRange},
+        NumberCase{"--seed", "18446744073709551616", "", c_seedRange},
+        NumberCase{"--seed", "0x10", "", c_seedRange}, NumberCase{"--seed", "seven", "", c_seedRange},
+        NumberCase{"--runs", "1", "1", ""}, NumberCase{"--runs", "2147483647", "2147483647", ""},
+        NumberCase{"--runs", "0", "", c_runRange}, NumberCase{"--runs", "-1", "", c_runRange},
+        NumberCase{"--runs", "2147483648", "", c_runRange}, NumberCase{"--runs", "1.5", "", c_runRange}));
 
 }  // namespace
