@@ -89,12 +89,17 @@ TEST_F(GlobalPool, DuplicatesAndMissingIdsAreLoggedAndUnknownIdsHandBackNothing)
               0);
     // A missing pool is a configuration fault the stage plays on through, each time said.
     EXPECT_EQ(pools->AcquireObject(PoolID::DamageText), nullptr);
-    EXPECT_EQ(CountLines(log, "GlobalObjectPool.AcquireObject(): no object pool for DamageText; nothing handed out"), 1);
+    EXPECT_EQ(CountLines(
+                  log, "GlobalObjectPool.AcquireObject(): no object pool for DamageText; nothing handed out"),
+              1);
     engine::GameObject* bar = pools->AcquireObject(PoolID::HealthBar);
     ASSERT_NE(bar, nullptr);
     pools->ReturnObject(PoolID::DamageText, *bar);
-    EXPECT_EQ(CountLines(log, "GlobalObjectPool.ReturnObject(): no object pool for DamageText; Bar(Clone) is not given back"),
-              1);
+    EXPECT_EQ(
+        CountLines(
+            log,
+            "GlobalObjectPool.ReturnObject(): no object pool for DamageText; Bar(Clone) is not given back"),
+        1);
     EXPECT_TRUE(bar->activeSelf()) << "a failed give-back leaves the copy in use";
 }
 
@@ -126,9 +131,10 @@ TEST_F(GlobalPool, AnEffectNamingAPoolThatIsMissingStaysOutAndTheFaultIsLogged) 
     ASSERT_NE(boom, nullptr);
     Seconds(0.6f);
     EXPECT_TRUE(boom->activeSelf());
-    EXPECT_EQ(
-        CountLines(log, "GlobalObjectPool.ReturnObject(): no object pool for CopterExplosion; Boom(Clone) is not given back"),
-        1);
+    EXPECT_EQ(CountLines(log,
+                         "GlobalObjectPool.ReturnObject(): no object pool for CopterExplosion; Boom(Clone) "
+                         "is not given back"),
+              1);
 }
 
 }  // namespace
