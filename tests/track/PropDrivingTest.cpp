@@ -278,4 +278,25 @@ TEST_F(PropDriving, BoxesKnockedOffTheRoadArePutAwayUntilThePileIsReused) {
     }
 }
 
+// The track's fuel can, driven through at race speed, refills the car's tank.
+TEST_F(PropDriving, AFuelCanDrivenThroughRefuelsTheCar) {
+    const engine::Template* t = Content::FindTrackPropTemplate("FuelCan");
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* can = engine::Instantiate(*t);
+    can->transform().SetPosition({0, 0, 0});
+
+    CarController* car = PlayerCar(-300);
+    auto* tank = car->GetComponent<CarFuelTank>();
+    ASSERT_NE(tank, nullptr);
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    const float full = tank->fuelAmount();
+    for (int i = 0; i < 3000 && car->transform().position().z < -10; ++i)
+        Step(*car, glm::length(body->velocity()) < 25);
+    ASSERT_GE(car->transform().position().z, -10);
+    const float before = tank->fuelAmount();
+    ASSERT_LT(before, full - 2) << "the run-up burnt some fuel";
+    for (int i = 0; i < 500 && car->transform().position().z < 8; ++i) Step(*car, true);
+    EXPECT_GT(tank->fuelAmount(), full - 1) << "refilled (up to the tank's size)";
+}
+
 }  // namespace
