@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
+#include "platform/StopSignals.h"
 #include "platform/World.h"
 #include "platform/analytics/FacebookSdk.h"
 #include "platform/analytics/FirebaseAnalytics.h"
@@ -113,9 +114,12 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         showBeside(Content::c_trackPreviewScene);
     }
 
+    // Installed after the window, whose library has handlers of its own: a stop request from
+    // outside ends the loop like any other quit, so the game saves on the way out.
+    const StopSignals stopSignals;
     std::int64_t frame = 0;
-    while (!Application::quitRequested() && (!options.frames || frame < *options.frames) &&
-           presentation.PumpEvents()) {
+    while (!Application::quitRequested() && !StopSignals::Received() &&
+           (!options.frames || frame < *options.frames) && presentation.PumpEvents()) {
         world.Frame(presentation.NextFrameDelta());
         // Headless time is virtual, so outside work (a service's start-up check, an HTTP request)
         // counts as done within the frame that started it: its answer then lands on the same
@@ -123,10 +127,14 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         if (presentation.headless()) world.workers().JoinAll();
         ++frame;
     }
+    if (const int signal = StopSignals::Received()) Log::Info("Stopped by {}", StopSignals::Name(signal));
+    Log::Info("Quitting after {} frames, {:.2f} s since start", frame, world.time().realtimeSinceStartup);
+    Application::NotifyQuitting();
     if (AutoplayBot* b = bot.Get(); b && !b->done())
-        std::fprintf(
-            stderr, "rumblow: autoplay stopped after %zu of %d runs (frame limit reached or window closed)\n",
-            b->runResults().size(), options.runs);
+        std::fprintf(stderr,
+                     "rumblow: autoplay stopped after %zu of %d runs (frame limit reached, window closed or "
+                     "stop signal)\n",
+                     b->runResults().size(), options.runs);
     if (observer) {
         observer->frames = frame;
         observer->simulatedSeconds = world.time().unscaledTime;

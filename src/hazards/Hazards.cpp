@@ -127,7 +127,21 @@ void CardboardBoxPile::Awake() {
 }
 
 void CardboardBoxPile::OnEnable() {
-    for (std::size_t i = 0; i < _boxes.size(); ++i) _boxes[i]->SetLocalPosition(_boxPositions[i]);
+    _putAway.resize(_boxes.size(), false);
+    for (std::size_t i = 0; i < _boxes.size(); ++i) {
+        _boxes[i]->SetLocalPosition(_boxPositions[i]);
+        if (_putAway[i]) _boxes[i]->gameObject().SetActive(true);
+        _putAway[i] = false;
+    }
+}
+
+void CardboardBoxPile::FixedUpdate() {
+    const float floor = transform().position().y - _fallDepth;
+    for (std::size_t i = 0; i < _boxes.size(); ++i) {
+        if (_putAway[i] || _boxes[i]->position().y >= floor) continue;
+        _boxes[i]->gameObject().SetActive(false);
+        _putAway[i] = true;
+    }
 }
 
 // ---------------------------------------------------------------- DestroyableProp

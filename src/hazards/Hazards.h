@@ -87,13 +87,20 @@ private:
 };
 
 class CardboardBoxPile : public engine::Behaviour {
+public:
+    /// m below the pile at which a knocked-off box has left the road: it is put away (inactive)
+    /// until the pile is used again, instead of falling for ever.
+    float _fallDepth = 20;
+
 protected:
     void Awake() override;
     void OnEnable() override;
+    void FixedUpdate() override;
 
 private:
     std::vector<engine::Transform*> _boxes;  ///< own children; they live as long as the pile
     std::vector<engine::Vector3> _boxPositions;
+    std::vector<bool> _putAway;  ///< index for index: boxes this pile deactivated
 };
 
 class DestroyableProp : public engine::Behaviour, public IDamageable {

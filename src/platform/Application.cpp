@@ -19,6 +19,7 @@ struct AppState {
     bool development = false;
     int targetFrameRate = -1;
     bool quit = false;
+    bool quittingRaised = false;
     int exitCode = 0;
     std::function<bool(const std::string&)> urlOpener;
 };
@@ -29,6 +30,7 @@ AppState& State() {
 const StaticReset g_resetApp{[] {
     auto& s = State();
     s.quit = false;
+    s.quittingRaised = false;
     s.exitCode = 0;
     s.targetFrameRate = -1;
     s.urlOpener = nullptr;
@@ -107,5 +109,11 @@ void Application::Quit(int exitCode) {
 }
 bool Application::quitRequested() { return State().quit; }
 int Application::exitCode() { return State().exitCode; }
+
+void Application::NotifyQuitting() {
+    if (State().quittingRaised) return;
+    State().quittingRaised = true;
+    quitting.Invoke();
+}
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Event.h"
+
 namespace engine {
 
 class Application {
@@ -37,6 +39,14 @@ public:
     static void Quit(int exitCode = 0);
     [[nodiscard]] static bool quitRequested();
     [[nodiscard]] static int exitCode();
+
+    /// Raised once when the app is about to end, however it ends (Quit(), the window closed, a
+    /// stop signal, a frame limit): after the last frame, while every object still exists. What
+    /// must outlive the process is saved here.
+    static inline StaticEvent<> quitting;
+    /// Raises `quitting` unless it was raised already; the app host calls it when its frame
+    /// loop has ended.
+    static void NotifyQuitting();
 };
 
 /// Creates the folder (and parents) if missing; false when it cannot be made.

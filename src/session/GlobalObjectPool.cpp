@@ -21,10 +21,22 @@ void GlobalObjectPool::OnAwake() {
                 name);
 }
 
-engine::GameObject* GlobalObjectPool::AcquireObject(PoolID id) { return _pools.at(id).AcquireObject(); }
+engine::GameObject* GlobalObjectPool::AcquireObject(PoolID id) {
+    const auto it = _pools.find(id);
+    if (it == _pools.end()) {
+        engine::Log::Error("GlobalObjectPool.AcquireObject(): no object pool for {}; nothing handed out",
+                           engine::EnumName(id));
+        return nullptr;
+    }
+    return it->second.AcquireObject();
+}
 
 void GlobalObjectPool::ReturnObject(PoolID id, engine::GameObject& object) {
-    (void)_pools.at(id);
+    if (!_pools.contains(id)) {
+        engine::Log::Error("GlobalObjectPool.ReturnObject(): no object pool for {}; {} is not given back",
+                           engine::EnumName(id), object.name());
+        return;
+    }
     ObjectPool::ReturnObject(object);
 }
 

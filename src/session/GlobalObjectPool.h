@@ -14,7 +14,8 @@ class GlobalObjectPool : public GenericSingleton<GlobalObjectPool> {
 public:
     std::vector<PoolInfo> _poolInfos;  ///< set by the scene before the pool wakes
 
-    /// Throws std::out_of_range for an id without a pool (a configuration fault).
+    /// An id without a pool is a configuration fault: it is logged and the game goes on, so
+    /// AcquireObject hands back null and ReturnObject leaves the object as it is.
     engine::GameObject* AcquireObject(PoolID id);
     void ReturnObject(PoolID id, engine::GameObject& object);
     [[nodiscard]] bool HasPool(PoolID id) const { return _pools.contains(id); }

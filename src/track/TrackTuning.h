@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "track/BoxPileTuning.h"
 #include "track/PropPassTuning.h"
 #include "track/PropSettings.h"
 #include "track/RoadRevealTuning.h"
@@ -18,6 +19,7 @@ struct TrackTuning {
     PropPassTuning props;            ///< RandomPropController::settings, with the appearance curves
     RoadRevealTuning reveal;         ///< RoadMeshTiling::reveal, which every road piece's reveal gets
     std::vector<PropSettings> propSettings;
+    BoxPileTuning boxPile;           ///< every box pile's CardboardBoxPile
 
     template <class V>
     void Reflect(V& v) {
@@ -26,6 +28,7 @@ struct TrackTuning {
         RevealSection section{reveal, props};
         v("reveal", section);
         v("propSettings", propSettings);
+        v("boxPile", boxPile);
     }
 
     /// Reads a tuning file; on failure logs why and returns false, leaving `out` as it was.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/StaticState.h"
+#include "platform/StopSignals.h"
 
 using namespace engine;
 
@@ -91,5 +93,59 @@ TEST_F(AppServices, LogFileReceivesEntries) {
     EXPECT_NE(all.find("a fault worth keeping 7"), std::string::npos);
     Log::Configure("", true);
 }
+
+TEST_F(AppServices, QuittingIsRaisedOnceHoweverOftenTheHostSaysSo) {
+    int raised = 0;
+    Application::quitting.Add([&raised] { ++raised; });
+    Application::NotifyQuitting();
+    Application::NotifyQuitting();
+    EXPECT_EQ(raised, 1);
+}
+
+// A stop signal only raises the flag (the process lives on to quit through its loop); once the
+// guard ends, the signal's disposition is what it was before.
+class StopSignalTest : public AppServices, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignalTest, RaisesTheFlagAndGivesTheOldDispositionBack) {
+    const int signal = GetParam();
+    // Whatever the runner left (a background job has SIGINT ignored), the default action first.
+    struct sigaction defaults = {};
+    struct sigaction runners = {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    ASSERT_EQ(::sigaction(signal, &defaults, &runners), 0);
+    {
+        const StopSignals guard;
+        EXPECT_EQ(StopSignals::Received(), 0);
+        ASSERT_EQ(::raise(signal), 0);
+        EXPECT_EQ(StopSignals::Received(), signal);
+    }
+    struct sigaction after = {};
+    ASSERT_EQ(::sigaction(signal, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+    {
+        const StopSignals again;
+        EXPECT_EQ(StopSignals::Received(), 0) << "a new guard starts clear";
+    }
+    ::sigaction(signal, &runners, nullptr);
+}
+
+TEST_P(StopSignalTest, ASignalTheProcessIgnoresStaysIgnored) {
+    const int signal = GetParam();
+    struct sigaction ignore = {};
+    struct sigaction before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(signal, &ignore, &before), 0);
+    {
+        const StopSignals guard;
+        ASSERT_EQ(::raise(signal), 0);
+        EXPECT_EQ(StopSignals::Received(), 0);
+    }
+    ::sigaction(signal, &before, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(StopSignals::Name(info.param)); });
 
 }  // namespace

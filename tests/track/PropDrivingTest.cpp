@@ -59,6 +59,32 @@ protected:
         return car;
     }
 
+    /// The road as the track lays it, a sheet of triangles 16 m wide from z = -20 to 100, centred
+    /// on x0, off to the side of the solid ground: nothing lies beside or below it.
+    static void RoadSheet(float x0) {
+        auto road = std::make_shared<engine::CollisionMesh>();
+        for (int row = 0; row <= 60; ++row)
+            for (int col = 0; col <= 8; ++col)
+                road->vertices.emplace_back(x0 - 8 + 2.0f * static_cast<float>(col), 0.0f,
+                                            2.0f * static_cast<float>(row) - 20);
+        for (std::uint32_t row = 0; row < 60; ++row)
+            for (std::uint32_t col = 0; col < 8; ++col) {
+                const std::uint32_t a = row * 9 + col, b = a + 9;
+                road->triangles.insert(road->triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+            }
+        auto* sheet = engine::GameObject::Create("Road");
+        sheet->SetLayer(engine::LayerMask::NameToLayer("Track"));
+        sheet->AddComponent<engine::MeshCollider>(road);
+    }
+
+    static std::vector<engine::Transform*> Boxes(engine::GameObject& pile) {
+        std::vector<engine::Transform*> boxes;
+        for (int i = 0; i < pile.transform().childCount(); ++i)
+            if (pile.transform().GetChild(i)->gameObject().GetComponent<engine::Rigidbody>())
+                boxes.push_back(pile.transform().GetChild(i));
+        return boxes;
+    }
+
     void Step(CarController& car, bool forward) {
         car.ToggleForward(forward);
         car.ToggleLeftOrRightFloat(0);
@@ -163,20 +189,8 @@ TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
     const engine::AnimationCurve& y =
         it->useSmallAnimationCurve ? pass._smallPropAnimationCurveY : pass._bigPropAnimationCurveY;
 
-    // The road as the track lays it, a sheet of triangles, off to the side of the solid ground.
     const float x0 = 200;
-    auto road = std::make_shared<engine::CollisionMesh>();
-    for (int row = 0; row <= 60; ++row)
-        for (int col = 0; col <= 8; ++col)
-            road->vertices.emplace_back(x0 - 8 + 2.0f * static_cast<float>(col), 0.0f, 2.0f * static_cast<float>(row) - 20);
-    for (std::uint32_t row = 0; row < 60; ++row)
-        for (std::uint32_t col = 0; col < 8; ++col) {
-            const std::uint32_t a = row * 9 + col, b = a + 9;
-            road->triangles.insert(road->triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
-        }
-    auto* sheet = engine::GameObject::Create("Road");
-    sheet->SetLayer(engine::LayerMask::NameToLayer("Track"));
-    sheet->AddComponent<engine::MeshCollider>(road);
+    RoadSheet(x0);
 
     track_test::FakeRace* race = track_test::MakeRace({x0, 0, -15});
     race->shredderWaypoint = -1;
@@ -219,6 +233,70 @@ TEST_F(PropDriving, APileShownAndReusedByTheTrackStandsOnTheRoadEachTime) {
     race->shredderWaypoint = 0;
     refreshFor(3);
     expectStanding(70, "reused further on");
+}
+
+// A box knocked off the road drops out of sight and is put away rather than falling for ever; a
+// box knocked along the road stays where it comes to rest; the pile, used again, has them all.
+TEST_F(PropDriving, BoxesKnockedOffTheRoadArePutAwayUntilThePileIsReused) {
+    const float x0 = 200;
+    RoadSheet(x0);
+    engine::GameObject* pile = engine::Instantiate(*Content::FindTrackPropTemplate("PileOfCardboardBoxes"));
+    pile->transform().SetPosition({x0 + 5, 0, 0});  // 3 m from the road's right edge
+    const std::vector<engine::Transform*> boxes = Boxes(*pile);
+    ASSERT_GE(boxes.size(), 3u);
+    Seconds(1, engine::Time::fixedDeltaTime());  // the stack settles
+    std::vector<engine::Vector3> rest;
+    for (auto* b : boxes) rest.push_back(b->localPosition());
+
+    // The box on the road side of the pile goes over the edge, the one at its back back down the
+    // road; neither meets another box on the way.
+    engine::Transform* offRoad = *std::max_element(
+        boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->position().x < b->position().x; });
+    engine::Transform* alongRoad = *std::min_element(
+        boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->position().z < b->position().z; });
+    ASSERT_NE(offRoad, alongRoad);
+    offRoad->gameObject().GetComponent<engine::Rigidbody>()->SetVelocity({14, 3, 0});
+    alongRoad->gameObject().GetComponent<engine::Rigidbody>()->SetVelocity({0, 2, -8});
+    Seconds(5, engine::Time::fixedDeltaTime());
+
+    EXPECT_FALSE(offRoad->gameObject().activeSelf()) << "still falling at y " << offRoad->position().y;
+    ASSERT_TRUE(alongRoad->gameObject().activeSelf());
+    EXPECT_GT(alongRoad->position().y, -0.5f) << "it lies on the road";
+    EXPECT_LT(alongRoad->position().z, -3.0f) << "where it was knocked to";
+    for (auto* b : boxes) {
+        if (b == offRoad) continue;
+        EXPECT_TRUE(b->gameObject().activeSelf()) << b->gameObject().name();
+    }
+
+    pile->SetActive(false);
+    pile->SetActive(true);
+    Seconds(1, engine::Time::fixedDeltaTime());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(boxes[i]->gameObject().activeSelf()) << "box " << i;
+        EXPECT_LT(glm::distance(boxes[i]->localPosition(), rest[i]), 0.8f)
+            << "box " << i << " is back on the pile";
+    }
+}
+
+// The track's fuel can, driven through at race speed, refills the car's tank.
+TEST_F(PropDriving, AFuelCanDrivenThroughRefuelsTheCar) {
+    const engine::Template* t = Content::FindTrackPropTemplate("FuelCan");
+    ASSERT_NE(t, nullptr);
+    engine::GameObject* can = engine::Instantiate(*t);
+    can->transform().SetPosition({0, 0, 0});
+
+    CarController* car = PlayerCar(-300);
+    auto* tank = car->GetComponent<CarFuelTank>();
+    ASSERT_NE(tank, nullptr);
+    auto* body = car->GetComponent<engine::Rigidbody>();
+    const float full = tank->fuelAmount();
+    for (int i = 0; i < 3000 && car->transform().position().z < -10; ++i)
+        Step(*car, glm::length(body->velocity()) < 25);
+    ASSERT_GE(car->transform().position().z, -10);
+    const float before = tank->fuelAmount();
+    ASSERT_LT(before, full - 2) << "the run-up burnt some fuel";
+    for (int i = 0; i < 500 && car->transform().position().z < 8; ++i) Step(*car, true);
+    EXPECT_GT(tank->fuelAmount(), full - 1) << "refilled (up to the tank's size)";
 }
 
 }  // namespace

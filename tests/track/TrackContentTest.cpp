@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "platform/Json.h"
 #include "platform/SceneManager.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Physics.h"
 #include "save/TempDir.h"
 #include "session/EnemySpawnConfigController.h"
 #include "support/WorldFixture.h"
@@ -271,6 +273,57 @@ TEST_F(TrackContentTest, PreviewDrivesDownItsTrackShowingPropsAheadAndRecyclingT
     // Behind the shredder nothing stays out: every shown edge rock is near or ahead of the car.
     for (const auto& p : props->edgeRockAnimator()->animatingList())
         EXPECT_LT(glm::distance(p.pos, car->transform().position()), 80.0f);
+}
+
+// Fuel cans are laid by the prop pass at the rate their kind's settings give: never closer than
+// its minimum spacing, never further apart than its maximum, and on the road where a car drives
+// through them, not beside it.
+TEST_F(TrackContentTest, ShippedTrackLaysFuelCansOnTheRoadWithinTheirSpacing) {
+    for (const unsigned seed : {8u, 21u, 40u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        track_test::MakeRace({0, 0, 0});
+        OrvaneRumblow::EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs = {
+            OrvaneRumblow::EnemySpawnConfig{}};
+        engine::Random::InitState(seed);
+        engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
+        auto task = root->GetComponent<RandomTrackController>()->SpawnTrack();
+        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) Frames(1);
+        ASSERT_TRUE(task.IsCompleted());
+        Frames(1);  // the road's collider is in the physics world
+        auto* props = root->GetComponent<RandomPropController>();
+        const auto& kinds = props->_propSettings;
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [](const PropSettings& k) { return k.Name() == "FuelCan"; });
+        ASSERT_NE(kind, kinds.end()) << "the track has no fuel cans";
+        const std::vector<OrvaneRumblow::Track::Prop> cans =
+            props->propAnimators()[static_cast<std::size_t>(kind - kinds.begin())]->waitingList();
+
+        // A waypoint every few points, each can stamped with the waypoints laid before it: the
+        // spacing in points is known to within a waypoint either way.
+        const int perWaypoint = props->settings._samplesBetweenWaypoints;
+        const int points = static_cast<int>(props->waypoints.size()) * perWaypoint;
+        const int minGap = kind->minSpawnPointsBetweenProps + 1,
+                  maxGap = kind->maxSpawnPointsBetweenProps + 1;
+        ASSERT_FALSE(cans.empty());
+        EXPECT_GE(static_cast<int>(cans.size()), points / maxGap);
+        EXPECT_LE(static_cast<int>(cans.size()), points / minGap + 1);
+        int previous = 0;
+        for (const auto& can : cans) {
+            const int gap = (can.previousWaypointIndex - previous) * perWaypoint;
+            EXPECT_GE(gap, minGap - perWaypoint) << "at waypoint " << can.previousWaypointIndex;
+            EXPECT_LE(gap, maxGap + perWaypoint) << "at waypoint " << can.previousWaypointIndex;
+            previous = can.previousWaypointIndex;
+
+            const auto road = engine::Physics::Raycast(can.pos + engine::Vector3(0, 3, 0), {0, -1, 0}, 6,
+                                                       engine::LayerMask::GetMask({"Track"}));
+            ASSERT_TRUE(road.has_value())
+                << "no road under the can at waypoint " << can.previousWaypointIndex;
+            EXPECT_NEAR(road->point.y, can.pos.y - kind->heightOffset, 0.3f) << "it stands on the road";
+        }
+        engine::Destroy(root);
+        Frames(1);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace

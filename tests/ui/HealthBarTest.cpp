@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "content/vehicles/VehicleTemplates.h"
 #include "platform/GameObject.h"
@@ -77,9 +78,13 @@ protected:
         WorldFixture::SetUp();
         world->BeginBuild();
         pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
-        pools->_poolInfos = {{PoolID::HealthBar, Content::HealthBarTemplate(), 2, {}},
-                             {PoolID::DamageText, Content::DamageTextTemplate(), 4, {}}};
+        pools->_poolInfos = Pools();
         world->EndBuild();
+    }
+
+    [[nodiscard]] virtual std::vector<PoolInfo> Pools() const {
+        return {{PoolID::HealthBar, Content::HealthBarTemplate(), 2, {}},
+                {PoolID::DamageText, Content::DamageTextTemplate(), 4, {}}};
     }
 
     /// A vehicle with a health and, when `withBar`, the bar component beside it.
@@ -152,6 +157,32 @@ TEST_F(VehicleBar, AVehicleWithoutTheBarComponentTakesNone) {
     health->SetCarStats(Stats(100));
     Hit(*health, 10);
     EXPECT_EQ(BarsInUse(), 0);
+}
+
+// A scene that forgot the floating texts' pool: the bar still shows the health and goes back
+// to its pool, and the missing pool is logged rather than ending the stage.
+class VehicleBarWithoutTexts : public VehicleBar {
+protected:
+    [[nodiscard]] std::vector<PoolInfo> Pools() const override {
+        return {{PoolID::HealthBar, Content::HealthBarTemplate(), 2, {}}};
+    }
+};
+
+TEST_F(VehicleBarWithoutTexts, TheBarWorksOnWithNoFloatingTexts) {
+    CarHealth* health = MakeVehicle(true);
+    health->SetCarStats(Stats(200));
+    HealthBar* bar = health->GetComponent<VehicleHealthBar>()->healthBar();
+    ASSERT_NE(bar, nullptr);
+    Hit(*health, 50);
+    Seconds(0.5f);
+    Hit(*health, 50);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(bar->_image->fillAmount, 0.5f);
+    EXPECT_EQ(bar->remainingHealthString(), "100");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no object pool for DamageText"));
+    health->Kill(false);
+    Seconds(3);
+    EXPECT_EQ(BarsInUse(), 0) << "given back, with no text to wait for";
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(GlobalPool, ACopyGivenBackUnderAnotherIdIsHandedOutAgainByItsOwnPool) {
     EXPECT_EQ(a->transform().parent()->gameObject().name(), "EnemyCarSpiky");
 }
 
-TEST_F(GlobalPool, DuplicatesAndMissingIdsAreLoggedAndUnknownIdsThrow) {
+TEST_F(GlobalPool, DuplicatesAndMissingIdsAreLoggedAndUnknownIdsHandBackNothing) {
     GlobalObjectPool* pools =
         MakePool({{PoolID::HealthBar, Plain("Bar"), 1, {}}, {PoolID::HealthBar, Plain("Other"), 4, {}}});
     EXPECT_EQ(CountLines(log, "Duplicate object pool in GlobalObjectPool for HealthBar"), 1);
@@ -87,9 +87,19 @@ TEST_F(GlobalPool, DuplicatesAndMissingIdsAreLoggedAndUnknownIdsThrow) {
     EXPECT_EQ(CountLines(log, "No objectpool created for HealthBar. You need to add an entry for it in _poolInfos, or "
                         "remove if from the Enum"),
               0);
-    EXPECT_THROW((void)pools->AcquireObject(PoolID::DamageText), std::out_of_range);
+    // A missing pool is a configuration fault the stage plays on through, each time said.
+    EXPECT_EQ(pools->AcquireObject(PoolID::DamageText), nullptr);
+    EXPECT_EQ(CountLines(
+                  log, "GlobalObjectPool.AcquireObject(): no object pool for DamageText; nothing handed out"),
+              1);
     engine::GameObject* bar = pools->AcquireObject(PoolID::HealthBar);
-    EXPECT_THROW(pools->ReturnObject(PoolID::DamageText, *bar), std::out_of_range);
+    ASSERT_NE(bar, nullptr);
+    pools->ReturnObject(PoolID::DamageText, *bar);
+    EXPECT_EQ(
+        CountLines(
+            log,
+            "GlobalObjectPool.ReturnObject(): no object pool for DamageText; Bar(Clone) is not given back"),
+        1);
     EXPECT_TRUE(bar->activeSelf()) << "a failed give-back leaves the copy in use";
 }
 
@@ -108,6 +118,23 @@ TEST_F(GlobalPool, ReturnToPoolAfterGivesBackAfterItsTimeEachActivation) {
         EXPECT_FALSE(boom->activeSelf()) << round;
     }
     EXPECT_EQ(pools->Pool(PoolID::CarExplosionSmall).Count(), 1);
+}
+
+TEST_F(GlobalPool, AnEffectNamingAPoolThatIsMissingStaysOutAndTheFaultIsLogged) {
+    engine::Template fx("Boom", [](engine::GameObject& root) {
+        auto* r = root.AddComponent<ReturnToPoolAfter>();
+        r->_timer = 0.5f;
+        r->_pool = PoolID::CopterExplosion;  // not among the scene's pools
+    });
+    GlobalObjectPool* pools = MakePool({{PoolID::CarExplosionSmall, fx, 1, {}}});
+    engine::GameObject* boom = pools->AcquireObject(PoolID::CarExplosionSmall);
+    ASSERT_NE(boom, nullptr);
+    Seconds(0.6f);
+    EXPECT_TRUE(boom->activeSelf());
+    EXPECT_EQ(CountLines(log,
+                         "GlobalObjectPool.ReturnObject(): no object pool for CopterExplosion; Boom(Clone) "
+                         "is not given back"),
+              1);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Table, PropBehaviours,
                          ::testing::Values(PropCase{"HazardSawblades", 0}, PropCase{"HazardBarrel", 0},
                                            PropCase{"obstacleWarningLethal", 0}, PropCase{"obstacleWarningNonLethal", 0},
                                            PropCase{"poisonRiver", 1}, PropCase{"PileOfCardboardBoxes", 2},
-                                           PropCase{"Jumper", 3}, PropCase{"Coin", 4}),
+                                           PropCase{"Jumper", 3}, PropCase{"Coin", 4}, PropCase{"FuelCan", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentFixture, TheProjectilePoolsHaveTheirTemplates) {

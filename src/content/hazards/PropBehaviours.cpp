@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
+#include "track/TrackTuning.h"
 #include "weapons/Effects.h"
 
 namespace OrvaneRumblow::Content {
@@ -106,7 +107,7 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
             light->_applicableLayerNames = {"VehicleBody", "Car"};
             light->_massAfterCollision = 0.5f;
         }
-        root.AddComponent<CardboardBoxPile>();
+        root.AddComponent<CardboardBoxPile>()->_fallDepth = Track::TrackTuning::Shipped().boxPile.fallDepth;
         // A shot into the pile bursts it in a puff of cardboard.
         auto* prop = root.AddComponent<DestroyableProp>();
         auto* burst = engine::GameObject::Create("Burst", &root.transform())->AddComponent<engine::ParticleSystem>();

@@ -394,6 +394,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"LargeRock", {Body::Solid, false, {5.6f, 3.0f, 4.6f}, {0, 1.4f, 0}}},
         {"Jumper", {Body::Solid, false, {}, {}, true}},
         {"Coin", {Body::Trigger, true, {0.55f, 0, 0}, {0, 0.5f, 0}}},
+        {"FuelCan", {Body::Trigger, true, {0.6f, 0, 0}, {0, 0.45f, 0}}},
         {"HazardSawblades", {Body::Trigger, false, {3.2f, 1.7f, 1.0f}, {0, 0.85f, 0}}},
         {"HazardBarrel", {Body::Solid, false, {0.95f, 1.25f, 0.95f}, {0, 0.62f, 0}}},
         {"poisonRiver", {Body::Trigger, false, {11.0f, 0.5f, 3.0f}, {0, 0.25f, 0}}},
@@ -481,6 +482,11 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
                       Model(root, Models::Coin());
                       AddCollider(root, "Coin", Models::Coin());
                       AddTrackPropBehaviour("Coin", root);
+                  }));
+        m.emplace("FuelCan", engine::Template("FuelCan", [](engine::GameObject& root) {
+                      Model(root, Models::FuelCan());
+                      AddCollider(root, "FuelCan", Models::FuelCan());
+                      AddTrackPropBehaviour("FuelCan", root);
                   }));
         return m;
     }();

@@ -48,6 +48,7 @@ void PlayerStateManager::Init() {
 void PlayerStateManager::OnDestroy() {
     // A later Init of analytics must not call into a tracker that is gone.
     AnalyticsManager::OnInitializeCompleted.Remove(this, &PlayerStateManager::InitializeNow);
+    engine::Application::quitting.Remove(this, &PlayerStateManager::SaveOnQuit);
     GenericSingleton::OnDestroy();
 }
 
@@ -66,6 +67,7 @@ void PlayerStateManager::InitializeNow() {
     SendRetentionEvent();
     StartRoutine(Heartbeat());
     StartRoutine(ConstantUpdate());
+    engine::Application::quitting.Add(this, &PlayerStateManager::SaveOnQuit);
     _init = true;
 }
 
@@ -158,6 +160,10 @@ engine::Routine PlayerStateManager::ConstantUpdate() {
         _playerData->TotalPlayTime += 1;
         co_await engine::WaitRealSeconds(1);
     }
+}
+
+void PlayerStateManager::SaveOnQuit() {
+    if (SaveGameManager::HasInstance()) SaveGameManager::Instance().SaveGame(SaveGameInfo::c_playerDataID);
 }
 
 bool PlayerStateManager::ShouldShowRatingPopup() const {

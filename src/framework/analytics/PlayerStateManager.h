@@ -51,6 +51,8 @@ private:
     void SendRetentionEvent();
     engine::Routine Heartbeat();
     engine::Routine ConstantUpdate();
+    /// The play time counted since the last heartbeat would be lost with the process.
+    void SaveOnQuit();
     static DateTime UtcNow();
 
     std::shared_ptr<OrvaneRumblow::PlayerDataObject> _playerData;

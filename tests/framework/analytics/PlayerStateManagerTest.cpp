@@ -2,6 +2,7 @@
 
 #include "AnalyticsTestSupport.h"
 #include "framework/analytics/PlayerStateManager.h"
+#include "platform/Application.h"
 #include "save/GameStatisticsDataObject.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveGameInfo.h"
@@ -257,6 +258,22 @@ TEST_F(PlayerStateFixture, PlayTimeCountsOneSecondAtStartThenEachRealSecond) {
     EXPECT_FLOAT_EQ(player->TotalPlayTime, atStart + 1);
     Seconds(10.05f);
     EXPECT_FLOAT_EQ(player->TotalPlayTime, atStart + 11);
+}
+
+// Between heartbeats the play time and the day just retained live only in memory: quitting
+// (however the app ends) writes them, so the next start reports the whole session.
+TEST_F(PlayerStateFixture, QuittingSavesThePlayTimeSinceTheLastHeartbeat) {
+    LoadRecords();
+    player->TotalPlayTime = 100;
+    player->TotalSessions = 1;
+    StartPlayerState();
+    Seconds(20.05f);
+    ASSERT_TRUE(Events("Heartbeat").empty()) << "quit before the first heartbeat";
+    engine::Application::NotifyQuitting();
+    const Json saved = Json::parse(dir.Read("PlayerData"));
+    EXPECT_FLOAT_EQ(saved["TotalPlayTime"].get<float>(), player->TotalPlayTimeLastSessionStart + 21);
+    EXPECT_EQ(saved["TotalSessions"], 2);
+    EXPECT_EQ(saved["DaysRetained"], Json::array({0}));
 }
 
 // --- rating prompt

@@ -1,0 +1,155 @@
+// The executable, run from the outside and ended the ways a game ends: stopped by a signal, at
+// its frame limit, or when the bot has played its runs. Each time it exits cleanly and the player
+// file holds the play time up to the end, not only up to the last heartbeat a minute before.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "save/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using testing_support::TempDir;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+/// Starts the executable with the given arguments, stdout and stderr into files of the folder;
+/// the stop signals have their default action, whatever the test runner has.
+pid_t Start(const std::vector<std::string>& args, const TempDir& dir) {
+    std::vector<std::string> argv{RUMBLOW_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, dir.File("stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, dir.File("stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, raw[0], &files, &attributes, raw.data(), environ) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+/// The wait status once the process has ended; none (and the process killed) past the patience.
+std::optional<int> WaitFor(pid_t pid) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return std::nullopt;
+}
+
+/// True once the player file records the session the game has started (its first heartbeat
+/// saved it, which needs the splash, the save files and analytics all up).
+bool WaitForTheSession(const TempDir& dir, pid_t pid) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        const auto player = nlohmann::json::parse(dir.Read("PlayerData"), nullptr, false);
+        if (!player.is_discarded() && player.value("TotalSessions", 0) >= 1) return true;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return false;  // ended by itself
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct QuitCase {
+    const char* name;
+    int signal;  ///< sent once the session has started; 0: the game ends by itself
+    std::vector<std::string> args;
+};
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitSave : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitSave, TheGameExitsCleanlyAndSavesThePlayTimeToTheEnd) {
+    const QuitCase& c = GetParam();
+    TempDir data;
+    // A player who accepted the terms and saw the tutorial before: the game goes to the menu.
+    data.Write("PlayerData", R"({"TermsAndConditionsOk": true, "ControlTutorialShown": 1})");
+    std::vector<std::string> args{"--headless", "--data-dir", data.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const pid_t pid = Start(args, data);
+    ASSERT_GT(pid, 0) << "could not start " << RUMBLOW_EXECUTABLE;
+    if (c.signal) {
+        if (!WaitForTheSession(data, pid)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            FAIL() << "the game never started its session; log:\n" << data.Read("rumblow.log");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // play a little past a heartbeat
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+    }
+    const std::optional<int> status = WaitFor(pid);
+    ASSERT_TRUE(status) << "the game did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
+                                    << " instead of exiting";
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << data.Read("stderr.txt");
+
+    const std::string log = data.Read("rumblow.log");
+    if (c.signal) {
+        const std::string said = std::string("Stopped by ") + (c.signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+    }
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(log, m, std::regex(R"(Quitting after (\d+) frames, ([0-9.]+) s since start)")))
+        << log;
+    const double played = std::stod(m[2].str());
+
+    const auto player = nlohmann::json::parse(data.Read("PlayerData"), nullptr, false);
+    ASSERT_FALSE(player.is_discarded());
+    const double saved = player.value("TotalPlayTime", 0.0);
+    EXPECT_GT(saved, 0);
+    // Each second is counted as it starts, so the total may run up to one second ahead; a save
+    // left to the heartbeat would lag by up to a minute.
+    EXPECT_LE(saved, played + 1.01);
+    EXPECT_GE(saved, played - 2);
+    EXPECT_EQ(player.value("TotalSessions", 0), 1);
+    EXPECT_EQ(player["DaysRetained"], nlohmann::json::array({0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, QuitSave,
+                         testing::Values(QuitCase{"StoppedBySigterm", SIGTERM, {}},
+                                         QuitCase{"StoppedBySigint", SIGINT, {}},
+                                         // 50 s of play, before the first heartbeat
+                                         QuitCase{"AtTheFrameLimit", 0, {"--frames", "3000"}},
+                                         QuitCase{"WhenTheBotHasPlayed", 0, {"--autoplay", "--seed", "3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
