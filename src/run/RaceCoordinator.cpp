@@ -388,9 +388,11 @@ void RaceCoordinator::EndRace() {
         ++r.finishedMiniraces;
         EnemySpawnConfigController::Instance().NextConfig();
     }
+    const bool runCleared = !runOver && r.finishedMiniraces >= r.totalMiniraces;
+    if (runCleared) _stageRecorder.RunCompleted();
     _stageRecorder.SaveStageEnd(r.finishedMiniraces);
 
-    if (runOver || r.finishedMiniraces >= r.totalMiniraces) {
+    if (runOver || runCleared) {
         session.ClearActiveAbilities();
         StartRoutine(ShowResultScreen(c_resultScreenDelay));
     } else {

@@ -59,6 +59,10 @@ void StageRecorder::StageCleared(int stage, int raceTime) {
                                                                {"StageTime", std::int32_t{raceTime}}});
 }
 
+void StageRecorder::RunCompleted() {
+    if (GameStatisticsDataObject* stats = Statistics()) stats->RunCompleted();
+}
+
 void StageRecorder::SaveStageEnd(int stagesCleared) {
     SaveGameManager& saves = SaveGameManager::Instance();
     if (_gameStatisticsData) saves.SaveGame(SaveGameInfo::c_gameStatisticsDataID);

@@ -21,6 +21,9 @@ public:
     void StageFailed(int stage, int raceTime, int finalWaypoint);
     /// The stage `stage` was cleared in `raceTime` whole seconds: recorded and reported, not yet saved.
     void StageCleared(int stage, int raceTime);
+    /// The stage just cleared was the run's last: the run is marked complete (saved with the
+    /// stage's end, so the next start never takes it for a run left early).
+    void RunCompleted();
     /// Saves the stage's end and raises the top stage to `stagesCleared` when that is higher.
     void SaveStageEnd(int stagesCleared);
 

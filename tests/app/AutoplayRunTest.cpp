@@ -200,14 +200,15 @@ std::vector<nlohmann::json> SinkEvents(const TempDir& data, const std::string& s
         if (!line.empty()) events.push_back(nlohmann::json::parse(line, nullptr, false));
     return events;
 }
-const nlohmann::json* Param(const nlohmann::json& event, const std::string& name) {
+/// A parameter's value; null when the event has no such parameter.
+nlohmann::json Param(const nlohmann::json& event, const std::string& name) {
     for (const auto& p : event["params"])
-        if (p["name"] == name) return &p["value"];
+        if (p["name"] == name) return p["value"];
     return nullptr;
 }
 
-// The next launch looks back on the previous play period: its figures count the first run, which
-// began at the tutorial.
+// The next launch looks back on the previous play period: its figures count the first run (which
+// began at the tutorial), and a run that was played to its end is not taken for one left early.
 TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     TempDir data;
     const std::string args = "--seed 11 --runs 1 --data-dir " + Quote(data.path());
@@ -216,6 +217,7 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     const Report report = Parse(first.lines);
     ASSERT_EQ(report.runs.size(), 1u);
     const RunLine& run = report.runs[0];
+    ASSERT_EQ(run.cleared, run.total) << "the seed is one whose run clears every stage";
     const Played second = Play(args);
     ASSERT_EQ(second.exitCode, 0) << data.Read("rumblow.log");
 
@@ -224,10 +226,14 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
         int sessionsEnded = 0;
         for (const auto& e : SinkEvents(data, sink)) {
             ASSERT_FALSE(e.is_discarded());
-            if (e["name"] == "SessionEnded" && *Param(e, "SessionNumber") == 1) {
+            if (e["name"] == "SessionEnded" && Param(e, "SessionNumber") == 1) {
                 ++sessionsEnded;
-                EXPECT_EQ(*Param(e, "RunsStarted"), 1);
-                EXPECT_EQ(*Param(e, "TotalRaceTime"), run.seconds);
+                EXPECT_EQ(Param(e, "RunsStarted"), 1);
+                EXPECT_EQ(Param(e, "MaxStageReached"), run.played - 1) << "the last stage's index";
+                EXPECT_EQ(Param(e, "TotalRaceTime"), run.seconds);
+            }
+            if (e["name"] == "StageFailed") {
+                EXPECT_NE(Param(e, "FailReason"), "Quit") << "run " << Param(e, "RunId") << " was played to its end";
             }
         }
         EXPECT_EQ(sessionsEnded, 1);
@@ -235,6 +241,7 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
     ASSERT_FALSE(stats.is_discarded());
     EXPECT_EQ(stats["RunsStarted"], 2);
+    for (const auto& entry : stats["StageEnded"]) EXPECT_NE(entry["Item2"]["Item3"], 0) << entry.dump();
 }
 
 TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {

@@ -437,6 +437,7 @@ struct EndCase {
     int finishedAfter;
     int topStageAfter;
     bool resultScreen;   ///< else the loader scene
+    bool runCompleted;   ///< every stage of the run cleared
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
@@ -472,6 +473,7 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
     ASSERT_EQ(saved->StageEnded().size(), 2u);
     const auto reason = static_cast<int>(c.died ? RunEndReason::Lost : RunEndReason::Won);
     EXPECT_EQ(saved->StageEnded()[1], (GameStatisticsDataObject::StageEntry{1, {c.finished, 3, reason}}));
+    EXPECT_EQ(saved->LastCompletedRun(), c.runCompleted ? 1 : 0) << "saved with the stage's end";
     if (c.died) {
         const auto events = KilnEvents("StageFailed");
         ASSERT_EQ(events.size(), 1u);
@@ -508,12 +510,13 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndRaceTest,
-    testing::Values(EndCase{"cleared_mid_run", 2, 6, false, 1, 3, 3, false},
-                    EndCase{"cleared_mid_run_below_best", 2, 6, false, 5, 3, 5, false},
-                    EndCase{"cleared_last_stage", 5, 6, false, 5, 6, 6, true},
-                    EndCase{"died_on_stage_k_plus_1", 3, 6, true, 0, 3, 3, true},
-                    EndCase{"died_below_best", 3, 6, true, 4, 3, 4, true},
-                    EndCase{"died_on_first_stage", 0, 6, true, 0, 0, 0, true}),
+    testing::Values(EndCase{"cleared_mid_run", 2, 6, false, 1, 3, 3, false, false},
+                    EndCase{"cleared_mid_run_below_best", 2, 6, false, 5, 3, 5, false, false},
+                    EndCase{"cleared_last_stage", 5, 6, false, 5, 6, 6, true, true},
+                    EndCase{"died_on_stage_k_plus_1", 3, 6, true, 0, 3, 3, true, false},
+                    EndCase{"died_below_best", 3, 6, true, 4, 3, 4, true, false},
+                    EndCase{"died_on_last_stage", 5, 6, true, 5, 5, 5, true, false},
+                    EndCase{"died_on_first_stage", 0, 6, true, 0, 0, 0, true, false}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- order and rubber band

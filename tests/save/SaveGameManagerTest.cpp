@@ -39,7 +39,7 @@ TEST_F(SaveGameManagerTest, FirstStartWritesEveryRecordsDefaults) {
                                  std::regex(R"(\{"Energy":20,"EnergyObtainedDate":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d","Coins":0,"Gems":0\})")))
         << dir.Read("CurrencyData");
     EXPECT_EQ(dir.Read("GameStatisticsData"),
-              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[]})");
+              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[],"LastCompletedRun":0})");
 
     int created = 0;
     for (const auto& m : log.Messages(LogLevel::Info)) created += m.rfind("file did not Exist ", 0) == 0;

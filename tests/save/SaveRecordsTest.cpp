@@ -129,12 +129,42 @@ TEST_F(SaveRecordsTest, StatisticsOfOneClearedStageMatchTheSavedForm) {
     stats.StartNextRun(3);
     stats.StageCleared(0, 41);
     stats.AbilityPicked(static_cast<int>(AbilityId::HPBoost), 1);
-    const std::string text =
-        R"({"RunsStarted":1,"RunsInSessions":[{"Item1":3,"Item2":1}],"StageEnded":[{"Item1":1,"Item2":{"Item1":0,"Item2":41,"Item3":2}}],"AbilitesPicked":[{"Item1":1,"Item2":{"Item1":4,"Item2":1}}]})";
+    const std::string runs =
+        R"({"RunsStarted":1,"RunsInSessions":[{"Item1":3,"Item2":1}],"StageEnded":[{"Item1":1,"Item2":{"Item1":0,"Item2":41,"Item3":2}}],"AbilitesPicked":[{"Item1":1,"Item2":{"Item1":4,"Item2":1}}])";
+    const std::string text = runs + R"(,"LastCompletedRun":0})";
     EXPECT_EQ(engine::json::Serialize(stats), text);
     auto back = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(text);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(engine::json::Serialize(*back), text);
+    // A file from before the completed run was kept reads as no run completed.
+    auto older = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(runs + "}");
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(engine::json::Serialize(*older), text);
+}
+
+TEST_F(SaveRecordsTest, ARunThatClearedEveryStageIsNotCountedAsQuitAtTheNextStart) {
+    GameStatisticsDataObject played;
+    played.StartNextRun(1);
+    for (int stage = 0; stage < 6; ++stage) played.StageCleared(stage, 30 + stage);
+    played.RunCompleted();
+    // The next launch reads the record back from its file.
+    auto stats = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(
+        engine::json::Serialize(played));
+    ASSERT_NE(stats, nullptr);
+    std::vector<GameStatisticsDataObject::QuitRun> reported;
+    GameStatisticsDataObject::quitRunRecorded.Add([&](const auto& q) { reported.push_back(q); });
+
+    EXPECT_FALSE(stats->QuitLastRunIfEndedEarly());
+    EXPECT_EQ(stats->StageEnded().size(), 6u);
+    EXPECT_TRUE(reported.empty()) << "no \"Quit\" for a world completed";
+
+    // The mark belongs to that run: the next one, left after its first stage, is quit.
+    stats->StartNextRun(2);
+    stats->StageCleared(0, 20);
+    EXPECT_TRUE(stats->QuitLastRunIfEndedEarly());
+    EXPECT_EQ(stats->StageEnded().back(), (GameStatisticsDataObject::StageEntry{2, {1, 0, 0}}));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].runId, 2);
 }
 
 TEST_F(SaveRecordsTest, QuitRunAfterTwoClearedStagesCountsTheNextStageAsQuit) {
