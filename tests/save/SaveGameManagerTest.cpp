@@ -118,6 +118,32 @@ TEST_F(SaveGameManagerTest, TheLiveRecordIsTheOneEveryCallerSees) {
     EXPECT_EQ(a->TopStage, 6);
 }
 
+// A second start-up registration (a second scene with the managers in it) must not put a fresh
+// copy from the file in place of the record callers already hold: their later changes would be
+// left out of every save, and a stage recorded into the old copy would be missing from the file.
+TEST_F(SaveGameManagerTest, ARecordRegisteredAgainStaysTheObjectCallersHold) {
+    StartGame();
+    auto stats = Saves().GetSavefile<GameStatisticsDataObject>(6);
+    auto progress = Saves().GetSavefile<ProgressionDataObject>(4);
+    stats->StageCleared(0, 41);
+    StartGame();
+
+    EXPECT_EQ(Saves().GetSavefile<GameStatisticsDataObject>(6).get(), stats.get());
+    EXPECT_EQ(Saves().GetSavefile<ProgressionDataObject>(4).get(), progress.get());
+    stats->StageCleared(1, 52);
+    ASSERT_TRUE(Saves().SaveGame(6));
+    const auto onDisk = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(
+        dir.Read("GameStatisticsData"));
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->StageEnded().size(), 2u) << dir.Read("GameStatisticsData");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Save file 6 (GameStatisticsData) is already registered; its live record is kept"));
+
+    // A different record type under a taken id is refused, and the registered one stays.
+    EXPECT_FALSE(Saves().InitializeSaveFile<PlayerDataObject>(6, SaveFile("Other", nullptr)));
+    EXPECT_EQ(Saves().GetSavefile<GameStatisticsDataObject>(6).get(), stats.get());
+    EXPECT_FALSE(dir.Exists("Other"));
+}
+
 TEST_F(SaveGameManagerTest, SavingKeepsThePreviousVersionAsBackup) {
     StartGame();
     const std::string first = dir.Read("ProgressData");
