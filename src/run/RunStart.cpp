@@ -18,7 +18,8 @@ void StartRun(GameStatisticsDataObject* statistics, const PlayerDataObject* play
     } else {
         engine::Log::Error("StartRun: the statistics record is missing; this run is not counted");
     }
-    // The tally is the run's own: the HUD and the result screen show this run's coins only.
+    // The tally is the run's own: the HUD and the result screen show this run's coins only, and
+    // each stage end credits what its stage added to it.
     SessionData::Instance().pickedUpGold = 0;
 }
 

@@ -171,6 +171,12 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
     const auto progress = nlohmann::json::parse(data.Read("ProgressData"), nullptr, false);
     ASSERT_FALSE(progress.is_discarded());
     EXPECT_EQ(progress["TopStage"], topStage);
+    // Every coin the runs picked up is in the wallet, credited stage by stage.
+    int coins = 0;
+    for (const RunLine& run : report.runs) coins += run.coins;
+    const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
+    ASSERT_FALSE(wallet.is_discarded());
+    EXPECT_EQ(wallet["Coins"], coins);
 
     // Splash, the tutorial, then each stage through the loader, and back to the menu after each
     // run's result screen.
@@ -241,6 +247,11 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
     ASSERT_FALSE(stats.is_discarded());
     EXPECT_EQ(stats["RunsStarted"], 2);
+    const Report again = Parse(second.lines);
+    ASSERT_EQ(again.runs.size(), 1u);
+    const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
+    ASSERT_FALSE(wallet.is_discarded());
+    EXPECT_EQ(wallet["Coins"], run.coins + again.runs[0].coins) << "the first launch's coins are kept";
     for (const auto& entry : stats["StageEnded"]) EXPECT_NE(entry["Item2"]["Item3"], 0) << entry.dump();
 }
 
