@@ -239,7 +239,8 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
                 EXPECT_EQ(Param(e, "TotalRaceTime"), run.seconds);
             }
             if (e["name"] == "StageFailed") {
-                EXPECT_NE(Param(e, "FailReason"), "Quit") << "run " << Param(e, "RunId") << " was played to its end";
+                EXPECT_NE(Param(e, "FailReason"), "Quit")
+                    << "run " << Param(e, "RunId") << " was played to its end";
             }
         }
         EXPECT_EQ(sessionsEnded, 1);

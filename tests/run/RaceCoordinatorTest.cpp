@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "RaceTestSupport.h"
@@ -489,7 +490,8 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
     ASSERT_NE(wallet, nullptr);
     EXPECT_EQ(wallet->Coins(), 125);
     EXPECT_EQ(wallet->LastCreditedStage(), std::make_pair(1, c.finished));
-    EXPECT_EQ(SessionData::Instance().pickedUpGold, 55) << "the result screen and the HUD show the run's coins";
+    EXPECT_EQ(SessionData::Instance().pickedUpGold, 55)
+        << "the result screen and the HUD go on showing the run's coins";
     if (c.died) {
         const auto events = KilnEvents("StageFailed");
         ASSERT_EQ(events.size(), 1u);
@@ -544,8 +546,8 @@ class StopAtSave : public engine::storage::FileOps {
 public:
     explicit StopAtSave(std::string file) : _tmp("/" + std::move(file) + ".tmp") {}
     int Open(const char* path, int flags, int mode) override {
-        const std::string p(path);
-        if (p.size() >= _tmp.size() && p.compare(p.size() - _tmp.size(), _tmp.size(), _tmp) == 0) throw Crash{};
+        const std::string_view p(path);
+        if (p.size() >= _tmp.size() && p.substr(p.size() - _tmp.size()) == _tmp) throw Crash{};
         return FileOps::Open(path, flags, mode);
     }
 

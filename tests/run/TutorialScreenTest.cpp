@@ -110,9 +110,9 @@ TEST_F(TutorialScreenTest, EachTapMovesOnAndTheLastStartsTheFirstStage) {
         OrvaneRumblow::SaveGameInfo::c_gameStatisticsDataID);
     EXPECT_EQ(stats->RunsStarted(), 1);
     EXPECT_EQ(stats->RunsInSessions(), (std::vector<std::pair<int, int>>{{4, 1}}));
-    EXPECT_NE(dir.Read("GameStatisticsData").find("\"RunsStarted\":1,\"RunsInSessions\":[{\"Item1\":4,\"Item2\":1}]"),
-              std::string::npos)
-        << dir.Read("GameStatisticsData");
+    const std::string saved = dir.Read("GameStatisticsData");
+    EXPECT_NE(saved.find(R"("RunsStarted":1,"RunsInSessions":[{"Item1":4,"Item2":1}])"), std::string::npos)
+        << saved;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
             const std::string line = std::to_string(stage) + "\n";
             if (::write(1, line.data(), line.size()) != static_cast<long>(line.size())) return 4;
             // Stage s brings s + 1 coins, so the wallet after stage s holds 1 + 2 + ... + (s + 1).
-            if (currency->CreditStageCoins(1, stage, stage + 1) && !saves.SaveGame(SaveGameInfo::c_currencyDataID))
+            if (currency->CreditStageCoins(1, stage, stage + 1) &&
+                !saves.SaveGame(SaveGameInfo::c_currencyDataID))
                 return 5;
             stats->StageCleared(stage, 0);
             if (!saves.SaveGame(SaveGameInfo::c_gameStatisticsDataID)) return 5;

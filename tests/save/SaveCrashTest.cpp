@@ -63,7 +63,8 @@ std::vector<int> RoundsOnDisk(const testing_support::TempDir& dir) {
 
 /// Starts the child on the folder (in `mode`, if any), kills it at a random moment and gives the
 /// last number it printed: the round or stage it had begun, none when it had begun none.
-void RunAndKill(const testing_support::TempDir& dir, std::mt19937& rng, std::string mode, std::optional<int>& last) {
+void RunAndKill(const testing_support::TempDir& dir, std::mt19937& rng, std::string mode,
+                std::optional<int>& last) {
     int out[2];
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
@@ -157,7 +158,8 @@ TEST(SaveCrashTest, AStagesCoinsAreCreditedOnceWhereverTheGameIsKilled) {
         const int ended = static_cast<int>(stats->StageEnded().size());
         // Stage s brings s + 1 coins.
         EXPECT_EQ(wallet->Coins(), (credited + 1) * (credited + 2) / 2)
-            << "the wallet does not hold the coins of stages 0 to " << credited << " once each, after kill " << kill;
+            << "the wallet does not hold the coins of stages 0 to " << credited << " once each, after kill "
+            << kill;
         EXPECT_TRUE(credited == ended - 1 || credited == ended)
             << "stage " << credited << " credited with " << ended << " stages ended, after kill " << kill;
         EXPECT_GE(wallet->Coins(), coinsBefore) << "credited coins lost in kill " << kill;

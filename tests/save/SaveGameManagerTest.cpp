@@ -40,7 +40,8 @@ TEST_F(SaveGameManagerTest, FirstStartWritesEveryRecordsDefaults) {
                                             R"("LastCreditedStage":\{"Item1":0,"Item2":-1\}\})")))
         << dir.Read("CurrencyData");
     EXPECT_EQ(dir.Read("GameStatisticsData"),
-              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[],"LastCompletedRun":0})");
+              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[],)"
+              R"("LastCompletedRun":0})");
 
     int created = 0;
     for (const auto& m : log.Messages(LogLevel::Info)) created += m.rfind("file did not Exist ", 0) == 0;
@@ -138,7 +139,9 @@ TEST_F(SaveGameManagerTest, ARecordRegisteredAgainStaysTheObjectCallersHold) {
         dir.Read("GameStatisticsData"));
     ASSERT_NE(onDisk, nullptr);
     EXPECT_EQ(onDisk->StageEnded().size(), 2u) << dir.Read("GameStatisticsData");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Save file 6 (GameStatisticsData) is already registered; its live record is kept"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Save file 6 (GameStatisticsData) is already registered; its live record is kept"))
+        << "a second registration is worth a look";
 
     // A different record type under a taken id is refused, and the registered one stays.
     EXPECT_FALSE(Saves().InitializeSaveFile<PlayerDataObject>(6, SaveFile("Other", nullptr)));

@@ -182,7 +182,8 @@ TEST_F(SaveRecordsTest, StatisticsOfOneClearedStageMatchTheSavedForm) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(engine::json::Serialize(*back), text);
     // A file from before the completed run was kept reads as no run completed.
-    auto older = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(runs + "}");
+    auto older =
+        LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(runs + "}");
     ASSERT_NE(older, nullptr);
     EXPECT_EQ(engine::json::Serialize(*older), text);
 }
