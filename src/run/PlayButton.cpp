@@ -3,6 +3,7 @@
 #include "framework/popups/PopupOpener.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "run/RunStart.h"
 #include "run/SceneLoader.h"
 #include "save/CurrencyDataObject.h"
 #include "save/GameStatisticsDataObject.h"
@@ -49,12 +50,7 @@ void PlayButton::Play() {
     }
 
     if (engine::Button* button = _button.Get()) button->interactable = false;
-    if (_gameStatisticsData) {
-        _gameStatisticsData->StartNextRun(_playerData ? _playerData->GetCurrentSession() : 0);
-        SaveGameManager::Instance().SaveGame(SaveGameInfo::c_gameStatisticsDataID);
-    } else {
-        engine::Log::Error("PlayButton: the statistics record is missing; this run is not counted");
-    }
+    StartRun(_gameStatisticsData.get(), _playerData.get());
     SceneLoader& loader = SceneLoader::Instance();
     loader.StartRoutine(
         loader.LoadSceneAsync("RaceLoader", "Menu", "RaceLoader", 0, TransitionType::Crossfade, TransitionType::Crossfade));

@@ -127,7 +127,10 @@ void RaceCoordinator::OnDisable() {
     _abilityToken = _diedToken = 0;
 }
 
-void RaceCoordinator::Start() { StartRoutine(SceneStart()); }
+void RaceCoordinator::Start() {
+    _goldAtStageStart = SessionData::Instance().pickedUpGold;
+    StartRoutine(SceneStart());
+}
 
 void RaceCoordinator::Update() {
     if (_raceIsGoing) _raceTimer += engine::Time::deltaTime();
@@ -378,19 +381,26 @@ void RaceCoordinator::EndRace() {
 
     SessionData& session = SessionData::Instance();
     RaceData& r = session.raceData;
+    const int stage = r.finishedMiniraces;
     const int t = static_cast<int>(std::trunc(_raceTimer));
     const bool runOver = session.winningTeam > c_playerTeam;
     if (runOver) {
-        _stageRecorder.StageFailed(r.finishedMiniraces, t, r.playerReachedWaypoint);
+        _stageRecorder.StageFailed(stage, t, r.playerReachedWaypoint);
         session.ClearActiveAbilities();
     } else {
-        _stageRecorder.StageCleared(r.finishedMiniraces, t);
+        _stageRecorder.StageCleared(stage, t);
         ++r.finishedMiniraces;
         EnemySpawnConfigController::Instance().NextConfig();
     }
+    // The wallet is saved before the statistics: should the game stop between the two, the
+    // player keeps the stage's coins and the statistics only lack the stage (the next start then
+    // counts the run as quit there).
+    _stageRecorder.CreditCoins(stage, session.pickedUpGold - _goldAtStageStart);
+    const bool runCleared = !runOver && r.finishedMiniraces >= r.totalMiniraces;
+    if (runCleared) _stageRecorder.RunCompleted();
     _stageRecorder.SaveStageEnd(r.finishedMiniraces);
 
-    if (runOver || r.finishedMiniraces >= r.totalMiniraces) {
+    if (runOver || runCleared) {
         session.ClearActiveAbilities();
         StartRoutine(ShowResultScreen(c_resultScreenDelay));
     } else {

@@ -192,6 +192,8 @@ private:
     /// Holds the game statistics record (_gameStatisticsData) the picks and stage ends go to.
     StageRecorder _stageRecorder;
     engine::RoutineHandle _observeFinishLineRoutine;
+    /// The run's coin tally when this stage's scene started; what it gains is the stage's coins.
+    int _goldAtStageStart = 0;
     float _raceTimer = 0;
     bool _raceIsGoing = false;
     bool _raceSetUp = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/analytics/AnalyticsManager.h"
+#include "save/CurrencyDataObject.h"
 #include "save/GameStatisticsDataObject.h"
 #include "save/ProgressionDataObject.h"
 #include "save/SaveGameInfo.h"
@@ -57,6 +58,20 @@ void StageRecorder::StageCleared(int stage, int raceTime) {
     analytics.LogEvent("StageCleared", Orvane::AnalyticsValues{{"RunId", std::int32_t{runId}},
                                                                {"Stage", std::int32_t{stage}},
                                                                {"StageTime", std::int32_t{raceTime}}});
+}
+
+void StageRecorder::CreditCoins(int stage, int coins) {
+    if (coins <= 0) return;
+    SaveGameManager& saves = SaveGameManager::Instance();
+    const auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
+    if (!currency) return;  // the manager has said so
+    const GameStatisticsDataObject* stats = Statistics();
+    const int runId = stats ? stats->RunsStarted() : 0;
+    if (currency->CreditStageCoins(runId, stage, coins)) saves.SaveGame(SaveGameInfo::c_currencyDataID);
+}
+
+void StageRecorder::RunCompleted() {
+    if (GameStatisticsDataObject* stats = Statistics()) stats->RunCompleted();
 }
 
 void StageRecorder::SaveStageEnd(int stagesCleared) {

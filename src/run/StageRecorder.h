@@ -1,7 +1,8 @@
 #pragma once
 // What a run leaves behind as its stages go by: the ability picks and every stage's end in the
-// game statistics (save record 6), the top stage reached (save record 4), and the analytics
-// events that report them. The race coordinator decides when; this writes down what happened.
+// game statistics (save record 6), the top stage reached (save record 4), the coins picked up in
+// each stage in the wallet (save record 5), and the analytics events that report them. The race
+// coordinator decides when; this writes down what happened.
 
 #include <memory>
 
@@ -21,6 +22,12 @@ public:
     void StageFailed(int stage, int raceTime, int finalWaypoint);
     /// The stage `stage` was cleared in `raceTime` whole seconds: recorded and reported, not yet saved.
     void StageCleared(int stage, int raceTime);
+    /// The `coins` picked up in the stage `stage`, cleared or lost, go into the wallet and are
+    /// saved at once; a stage whose coins were credited already is not credited again.
+    void CreditCoins(int stage, int coins);
+    /// The stage just cleared was the run's last: the run is marked complete (saved with the
+    /// stage's end, so the next start never takes it for a run left early).
+    void RunCompleted();
     /// Saves the stage's end and raises the top stage to `stagesCleared` when that is higher.
     void SaveStageEnd(int stagesCleared);
 

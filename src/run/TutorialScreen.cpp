@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "run/RunStart.h"
 #include "run/SceneLoader.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveGameInfo.h"
@@ -63,6 +64,9 @@ engine::Routine TutorialScreen::ShowTutorial() {
         player->ControlTutorialShown = 1;
         SaveGameManager::Instance().SaveGame(SaveGameInfo::c_playerDataID);
     }
+    // The first stage follows without the menu, so the run starts here as the play button
+    // would start it.
+    StartRun();
     SceneLoader& loader = SceneLoader::Instance();
     loader.StartRoutine(loader.LoadSceneAsync("RaceLoader", "Tutorial", "RaceLoader", 0, TransitionType::Crossfade,
                                               TransitionType::Crossfade));

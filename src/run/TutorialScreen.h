@@ -1,7 +1,7 @@
 #pragma once
 // The control tutorial, shown until the player has been through it once: a lore frame, then
 // three frames that teach steering (the first one alternating between two pictures), each
-// left with a tap. The last tap starts the first stage straight away.
+// left with a tap. The last tap starts the player's first run, straight into its first stage.
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"

@@ -42,6 +42,16 @@ void CurrencyDataObject::SetEnergyObtainedDateFromIso(const std::string& iso) {
     SetEnergyObtainedDate(*parsed);
 }
 
+bool CurrencyDataObject::CreditStageCoins(int run, int stage, int coins) {
+    // Stages are credited in the order they end, so the last one is the only one that can come
+    // round again.
+    const std::pair<int, int> credited{run, stage};
+    if (credited == _lastCreditedStage) return false;
+    _lastCreditedStage = credited;
+    AddCurrency(coins, Currency::TYPE::COIN);
+    return true;
+}
+
 void CurrencyDataObject::AddCurrency(int amount, Currency::TYPE currencyType) {
     switch (currencyType) {
         case Currency::TYPE::COIN: SetCoins(Coins() + amount); break;

@@ -1,8 +1,14 @@
 #pragma once
 // Record 5: energy (with the reference time of its refill timer), coins and gems. Every amount
 // change is announced, loading included, so currency bars follow without polling.
+//
+// The coins a run picks up are credited stage by stage. The record itself remembers the last
+// stage it credited: the coins and that mark live in one file, which every save replaces whole,
+// so no crash can leave the coins credited without the mark (and credited again by a stage end
+// that runs once more) or the mark without the coins.
 
 #include <string>
+#include <utility>
 
 #include "platform/Event.h"
 #include "records/Currency.h"
@@ -28,6 +34,12 @@ public:
     [[nodiscard]] int Gems() const { return _gems; }
     void SetGems(int value);
 
+    /// The last stage whose coins went into Coins, as (run, stage index); (0, -1) before any.
+    [[nodiscard]] const std::pair<int, int>& LastCreditedStage() const { return _lastCreditedStage; }
+    /// Adds the coins picked up in one stage of one run to Coins, unless that stage's coins were
+    /// the last credited; true when it added them.
+    bool CreditStageCoins(int run, int stage, int coins);
+
     void AddCurrency(int amount, Orvane::Currency::TYPE currencyType);
     [[nodiscard]] int GetCurrencyAmount(Orvane::Currency::TYPE currencyType) const;
 
@@ -39,6 +51,7 @@ public:
             [this](const std::string& iso) { SetEnergyObtainedDateFromIso(iso); });
         v.Property("Coins", [this] { return Coins(); }, [this](int c) { SetCoins(c); });
         v.Property("Gems", [this] { return Gems(); }, [this](int g) { SetGems(g); });
+        v("LastCreditedStage", _lastCreditedStage);
     }
 
 private:
@@ -48,6 +61,7 @@ private:
     std::string _energyObtainedDate;
     int _coins = 0;
     int _gems = 0;
+    std::pair<int, int> _lastCreditedStage{0, -1};
 };
 
 }  // namespace OrvaneRumblow

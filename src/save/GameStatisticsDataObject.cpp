@@ -23,7 +23,12 @@ void GameStatisticsDataObject::AbilityPicked(int abilityId, int stage) {
     _abilitesPicked.emplace_back(_runsStarted, std::make_pair(abilityId, stage));
 }
 
+void GameStatisticsDataObject::RunCompleted() { _lastCompletedRun = _runsStarted; }
+
 bool GameStatisticsDataObject::QuitLastRunIfEndedEarly() {
+    // Its stages alone cannot tell a run that cleared them all from one left after its last
+    // cleared stage.
+    if (_lastCompletedRun != 0 && _lastCompletedRun == _runsStarted) return false;
     int largestStage = -1;
     int totalTime = 0;
     for (const auto& [run, stage] : _stageEnded) {

@@ -1,6 +1,7 @@
 #pragma once
 // Record 6: runs started, the play period each run started in, every ended stage and every
-// ability picked, for analytics and the quit-run bookkeeping at start-up.
+// ability picked, and the last run that cleared every stage, for analytics and the quit-run
+// bookkeeping at start-up.
 
 #include <string>
 #include <tuple>
@@ -41,7 +42,12 @@ public:
     void StageCleared(int stageReached, int stageLength);
     void StageFailed(int stageReached, int stageLength);
     void AbilityPicked(int abilityId, int stage);
-    /// Counts the latest run as quit when none of its stages was lost; true when it did.
+    /// The latest run cleared its last stage: it is over, and never counted as quit.
+    void RunCompleted();
+    /// The latest run that cleared every stage (0: none yet).
+    [[nodiscard]] int LastCompletedRun() const { return _lastCompletedRun; }
+    /// Counts the latest run as quit when none of its stages was lost and it did not clear them
+    /// all; true when it did.
     bool QuitLastRunIfEndedEarly();
     [[nodiscard]] bool WasPreviousRun() const { return _runsStarted != 0; }
     [[nodiscard]] int GetCurrentRun() const { return _runsStarted; }
@@ -56,6 +62,8 @@ public:
         v.List("RunsInSessions", _runsInSessions);
         v.List("StageEnded", _stageEnded);
         v.List("AbilitesPicked", _abilitesPicked);
+        // Missing from files written before it was kept: their runs are judged by their stages alone.
+        v("LastCompletedRun", _lastCompletedRun);
     }
 
 private:
@@ -63,6 +71,7 @@ private:
     std::vector<std::pair<int, int>> _runsInSessions;
     std::vector<StageEntry> _stageEnded;
     std::vector<AbilityEntry> _abilitesPicked;
+    int _lastCompletedRun = 0;
 };
 
 }  // namespace OrvaneRumblow

@@ -56,6 +56,19 @@ void SaveGameManager::Initialize() {
 }
 
 bool SaveGameManager::Initialize(int id, SaveFile saveFile, const RecordCodec& codec) {
+    if (const Entry* registered = Find(id)) {
+        // Callers keep the live record for as long as they need it (the player-state tracker for
+        // the whole app); putting a fresh copy from the file in its place would quietly drop
+        // every change they make from every later save.
+        if (registered->codec != &codec) {
+            engine::Log::Error("Save file {} is registered as {}, not {}; the registered record is kept", id,
+                               registered->codec->typeName, codec.typeName);
+            return false;
+        }
+        Warning("Save file " + std::to_string(id) + " (" + registered->file.fileName +
+                ") is already registered; its live record is kept");
+        return true;
+    }
     const std::string path = _saveFileDirectory + saveFile.fileName;
     std::shared_ptr<void> record;
 

@@ -41,7 +41,8 @@ const RecordCodec& CodecOf();
 class SaveGameManager : public GenericSingleton<SaveGameManager> {
 public:
     /// Loads the record from its file, or creates and writes a fresh one, and registers it.
-    /// False when no record could be registered.
+    /// False when no record could be registered. An id registered before keeps its live record
+    /// (a registered record stays the same object for the life of the app).
     template <class T>
     bool InitializeSaveFile(int id, SaveFile saveFile) {
         return Initialize(id, std::move(saveFile), CodecOf<T>());

@@ -153,16 +153,17 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
     }
     EXPECT_EQ(next, report.stages.size()) << "stage lines after the last summary";
 
-    // The statistics hold one entry per stage, in order, with its time and outcome. The first run
-    // starts from the tutorial, not from the play button, so it is not counted as started.
+    // The statistics hold one entry per stage, in order, with its time and outcome, under the
+    // run it belongs to. The first run, which starts from the tutorial, counts like the others.
     const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
     ASSERT_FALSE(stats.is_discarded());
-    EXPECT_EQ(stats["RunsStarted"], c.runs - 1);
+    EXPECT_EQ(stats["RunsStarted"], c.runs);
+    EXPECT_EQ(stats["RunsInSessions"].size(), static_cast<std::size_t>(c.runs));
     ASSERT_EQ(stats["StageEnded"].size(), report.stages.size());
     for (std::size_t i = 0; i < report.stages.size(); ++i) {
         const StageLine& s = report.stages[i];
         const auto& entry = stats["StageEnded"][i];
-        EXPECT_EQ(entry["Item1"], s.run - 1) << i;
+        EXPECT_EQ(entry["Item1"], s.run) << i;
         EXPECT_EQ(entry["Item2"]["Item1"], s.stage - 1) << i;
         EXPECT_EQ(entry["Item2"]["Item2"], s.seconds) << i;
         EXPECT_EQ(entry["Item2"]["Item3"], s.cleared ? 2 : 1) << i;
@@ -170,6 +171,12 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
     const auto progress = nlohmann::json::parse(data.Read("ProgressData"), nullptr, false);
     ASSERT_FALSE(progress.is_discarded());
     EXPECT_EQ(progress["TopStage"], topStage);
+    // Every coin the runs picked up is in the wallet, credited stage by stage.
+    int coins = 0;
+    for (const RunLine& run : report.runs) coins += run.coins;
+    const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
+    ASSERT_FALSE(wallet.is_discarded());
+    EXPECT_EQ(wallet["Coins"], coins);
 
     // Splash, the tutorial, then each stage through the loader, and back to the menu after each
     // run's result screen.
@@ -190,6 +197,64 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayRun,
                          testing::Values(AutoplayCase{3, 2, true}, AutoplayCase{11, 1, false}));
+
+/// The events an analytics sink wrote, one JSON object a line.
+std::vector<nlohmann::json> SinkEvents(const TempDir& data, const std::string& sink) {
+    std::vector<nlohmann::json> events;
+    std::istringstream in(data.Read("analytics/" + sink + ".jsonl"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) events.push_back(nlohmann::json::parse(line, nullptr, false));
+    return events;
+}
+/// A parameter's value; null when the event has no such parameter.
+nlohmann::json Param(const nlohmann::json& event, const std::string& name) {
+    for (const auto& p : event["params"])
+        if (p["name"] == name) return p["value"];
+    return nullptr;
+}
+
+// The next launch looks back on the previous play period: its figures count the first run (which
+// began at the tutorial), and a run that was played to its end is not taken for one left early.
+TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
+    TempDir data;
+    const std::string args = "--seed 11 --runs 1 --data-dir " + Quote(data.path());
+    const Played first = Play(args);
+    ASSERT_EQ(first.exitCode, 0) << data.Read("rumblow.log");
+    const Report report = Parse(first.lines);
+    ASSERT_EQ(report.runs.size(), 1u);
+    const RunLine& run = report.runs[0];
+    ASSERT_EQ(run.cleared, run.total) << "the seed is one whose run clears every stage";
+    const Played second = Play(args);
+    ASSERT_EQ(second.exitCode, 0) << data.Read("rumblow.log");
+
+    for (const char* sink : {"firebase", "kiln"}) {
+        SCOPED_TRACE(sink);
+        int sessionsEnded = 0;
+        for (const auto& e : SinkEvents(data, sink)) {
+            ASSERT_FALSE(e.is_discarded());
+            if (e["name"] == "SessionEnded" && Param(e, "SessionNumber") == 1) {
+                ++sessionsEnded;
+                EXPECT_EQ(Param(e, "RunsStarted"), 1);
+                EXPECT_EQ(Param(e, "MaxStageReached"), run.played - 1) << "the last stage's index";
+                EXPECT_EQ(Param(e, "TotalRaceTime"), run.seconds);
+            }
+            if (e["name"] == "StageFailed") {
+                EXPECT_NE(Param(e, "FailReason"), "Quit")
+                    << "run " << Param(e, "RunId") << " was played to its end";
+            }
+        }
+        EXPECT_EQ(sessionsEnded, 1);
+    }
+    const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
+    ASSERT_FALSE(stats.is_discarded());
+    EXPECT_EQ(stats["RunsStarted"], 2);
+    const Report again = Parse(second.lines);
+    ASSERT_EQ(again.runs.size(), 1u);
+    const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
+    ASSERT_FALSE(wallet.is_discarded());
+    EXPECT_EQ(wallet["Coins"], run.coins + again.runs[0].coins) << "the first launch's coins are kept";
+    for (const auto& entry : stats["StageEnded"]) EXPECT_NE(entry["Item2"]["Item3"], 0) << entry.dump();
+}
 
 TEST(AutoplayData, WithoutADataFolderNothingIsWrittenToThePlayersOrLeftBehind) {
     TempDir home, tmp;

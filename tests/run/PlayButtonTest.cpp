@@ -10,6 +10,7 @@
 #include "run/PlayButton.h"
 #include "save/CurrencyDataObject.h"
 #include "save/GameStatisticsDataObject.h"
+#include "session/SessionData.h"
 
 namespace {
 
@@ -128,6 +129,14 @@ TEST_F(PlayButtonTest, APressInTheMenusFirstFrameStillStartsARun) {
     Frames(5);
     EXPECT_EQ(Stats()->RunsStarted(), 1);
     EXPECT_TRUE(Loaded("RaceLoader"));
+}
+
+TEST_F(PlayButtonTest, ARunStartsWithoutThePreviousRunsCoins) {
+    // What the first run of this launch picked up; the HUD and the result screen show the tally.
+    OrvaneRumblow::SessionData::Instance().pickedUpGold = 431;
+    OpenMenu(false, 5);
+    button->Click();
+    EXPECT_EQ(OrvaneRumblow::SessionData::Instance().pickedUpGold, 0);
 }
 
 TEST_F(PlayButtonTest, EnergyLabelsShowOnlyWhenRunsUseEnergy) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "RaceTestSupport.h"
@@ -24,9 +26,11 @@
 #include "platform/analytics/KilnAnalytics.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/storage/FileStore.h"
 #include "progression/SlotRoller.h"
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
+#include "save/CurrencyDataObject.h"
 #include "session/EnemySpawnConfigController.h"
 #include "session/EnemySpawner.h"
 #include "session/GlobalObjectPool.h"
@@ -131,6 +135,9 @@ protected:
         return out;
     }
     static Json Int(const char* name, int value) { return Json{{"name", name}, {"type", "int32"}, {"value", value}}; }
+    std::shared_ptr<CurrencyDataObject> Wallet() {
+        return Saves().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
+    }
 
     RaceCoordinator* _race = nullptr;
 };
@@ -437,6 +444,7 @@ struct EndCase {
     int finishedAfter;
     int topStageAfter;
     bool resultScreen;   ///< else the loader scene
+    bool runCompleted;   ///< every stage of the run cleared
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
@@ -444,9 +452,11 @@ class EndRaceTest : public FinishTest, public testing::WithParamInterface<EndCas
 
 TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
     const EndCase& c = GetParam();
+    SessionData::Instance().pickedUpGold = 30;  // the earlier stages' coins, credited then
     StartAnalytics();
     Statistics()->StartNextRun(1);
     Statistics()->StageCleared(0, 40);  // an earlier stage of this run
+    Wallet()->SetCoins(100);
     Progression()->TopStage = c.topStageBefore;
     Race().finishedMiniraces = c.finished;
     Race().totalMiniraces = c.total;
@@ -460,6 +470,7 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
     race.ReleaseCars();
     Seconds(3.5f);
     ASSERT_NEAR(race.RaceTimer(), 3.5f, 0.05f);
+    SessionData::Instance().pickedUpGold += 25;  // this stage's coins
     if (c.died) {
         CarHealth::humanPlayerDied.Invoke();
     } else {
@@ -472,6 +483,15 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
     ASSERT_EQ(saved->StageEnded().size(), 2u);
     const auto reason = static_cast<int>(c.died ? RunEndReason::Lost : RunEndReason::Won);
     EXPECT_EQ(saved->StageEnded()[1], (GameStatisticsDataObject::StageEntry{1, {c.finished, 3, reason}}));
+    EXPECT_EQ(saved->LastCompletedRun(), c.runCompleted ? 1 : 0) << "saved with the stage's end";
+    // The stage's coins are in the wallet, cleared or lost, and saved with the stage credited.
+    EXPECT_EQ(Wallet()->Coins(), 125);
+    const auto wallet = OnDisk<CurrencyDataObject>("CurrencyData");
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(wallet->Coins(), 125);
+    EXPECT_EQ(wallet->LastCreditedStage(), std::make_pair(1, c.finished));
+    EXPECT_EQ(SessionData::Instance().pickedUpGold, 55)
+        << "the result screen and the HUD go on showing the run's coins";
     if (c.died) {
         const auto events = KilnEvents("StageFailed");
         ASSERT_EQ(events.size(), 1u);
@@ -508,13 +528,95 @@ TEST_P(EndRaceTest, TheStageIsRecordedReportedAndTheRunMovesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndRaceTest,
-    testing::Values(EndCase{"cleared_mid_run", 2, 6, false, 1, 3, 3, false},
-                    EndCase{"cleared_mid_run_below_best", 2, 6, false, 5, 3, 5, false},
-                    EndCase{"cleared_last_stage", 5, 6, false, 5, 6, 6, true},
-                    EndCase{"died_on_stage_k_plus_1", 3, 6, true, 0, 3, 3, true},
-                    EndCase{"died_below_best", 3, 6, true, 4, 3, 4, true},
-                    EndCase{"died_on_first_stage", 0, 6, true, 0, 0, 0, true}),
+    testing::Values(EndCase{"cleared_mid_run", 2, 6, false, 1, 3, 3, false, false},
+                    EndCase{"cleared_mid_run_below_best", 2, 6, false, 5, 3, 5, false, false},
+                    EndCase{"cleared_last_stage", 5, 6, false, 5, 6, 6, true, true},
+                    EndCase{"died_on_stage_k_plus_1", 3, 6, true, 0, 3, 3, true, false},
+                    EndCase{"died_below_best", 3, 6, true, 4, 3, 4, true, false},
+                    EndCase{"died_on_last_stage", 5, 6, true, 5, 5, 5, true, false},
+                    EndCase{"died_on_first_stage", 0, 6, true, 0, 0, 0, true, false}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a crash at the end of a stage
+
+struct Crash {};
+
+/// Stops the game dead, as a killed process, when it starts to save the named record.
+class StopAtSave : public engine::storage::FileOps {
+public:
+    explicit StopAtSave(std::string file) : _tmp("/" + std::move(file) + ".tmp") {}
+    int Open(const char* path, int flags, int mode) override {
+        const std::string_view p(path);
+        if (p.size() >= _tmp.size() && p.substr(p.size() - _tmp.size()) == _tmp) throw Crash{};
+        return FileOps::Open(path, flags, mode);
+    }
+
+private:
+    std::string _tmp;
+};
+
+struct CrashCase {
+    const char* name;
+    const char* stopAt;  ///< the record whose save the game dies in; nullptr: it does not
+    bool credited;       ///< the stage's coins reached the wallet's file
+};
+void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
+
+class StageEndCrashTest : public FinishTest, public testing::WithParamInterface<CrashCase> {
+protected:
+    void TearDown() override {
+        engine::storage::SetFileOps(nullptr);
+        FinishTest::TearDown();
+    }
+};
+
+// The stage end saves the wallet, then the statistics, then the top stage. Whichever save the
+// game dies in, the next launch finds the stage's coins in the wallet's file once or not at all,
+// never a coin that was credited gone; and a stage end that comes round again on what was left
+// on disk brings the wallet to exactly one credit.
+TEST_P(StageEndCrashTest, NeitherDoublesNorLosesTheStagesCoins) {
+    const CrashCase& c = GetParam();
+    Statistics()->StartNextRun(1);
+    Wallet()->SetCoins(100);
+    ASSERT_TRUE(Saves().SaveGame(SaveGameInfo::c_currencyDataID));
+    ASSERT_TRUE(Saves().SaveGame(SaveGameInfo::c_gameStatisticsDataID));
+    Race().finishedMiniraces = 2;
+    Progression()->TopStage = 0;
+    RaceCoordinator& race = Coordinator();
+    Frames(2);
+    SessionData::Instance().pickedUpGold += 25;
+    SessionData::Instance().winningTeam = c_playerTeam;
+
+    StopAtSave stop(c.stopAt ? c.stopAt : "");
+    if (c.stopAt) engine::storage::SetFileOps(&stop);
+    bool died = false;
+    try {
+        race.EndRace();
+    } catch (const Crash&) {
+        died = true;
+    }
+    engine::storage::SetFileOps(nullptr);
+    ASSERT_EQ(died, c.stopAt != nullptr);
+
+    auto wallet = OnDisk<CurrencyDataObject>("CurrencyData");
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(wallet->Coins(), c.credited ? 125 : 100);
+    EXPECT_EQ(wallet->LastCreditedStage(), c.credited ? std::make_pair(1, 2) : std::make_pair(0, -1));
+    const auto stats = OnDisk<GameStatisticsDataObject>("GameStatisticsData");
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->StageEnded().size(), c.stopAt && std::string(c.stopAt) != "ProgressData" ? 0u : 1u);
+
+    wallet->CreditStageCoins(1, 2, 25);
+    EXPECT_EQ(wallet->Coins(), 125);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StageEndCrashTest,
+    testing::Values(CrashCase{"in_the_wallets_save", "CurrencyData", false},
+                    CrashCase{"in_the_statistics_save", "GameStatisticsData", true},
+                    CrashCase{"in_the_top_stages_save", "ProgressData", true},
+                    CrashCase{"not_at_all", nullptr, true}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- order and rubber band
 

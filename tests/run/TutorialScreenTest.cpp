@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FlowTestSupport.h"
@@ -83,6 +84,7 @@ TEST_F(TutorialScreenTest, FirstControlFrameAlternatesEveryThreeQuartersOfASecon
 }
 
 TEST_F(TutorialScreenTest, EachTapMovesOnAndTheLastStartsTheFirstStage) {
+    Player()->TotalSessions = 4;
     Seconds(1.6f);
     Tap();
     Seconds(1.0f);
@@ -102,9 +104,15 @@ TEST_F(TutorialScreenTest, EachTapMovesOnAndTheLastStartsTheFirstStage) {
     EXPECT_EQ(ActiveScene(), "RaceLoader");
     EXPECT_FALSE(Loaded("Tutorial"));
     EXPECT_FALSE(Loaded("Menu")) << "the first stage starts without the menu";
+    // The first run starts here, not at a play button, and is counted all the same: its stages
+    // go under run 1 and the session's figures include it.
     auto stats = Saves().GetSavefile<OrvaneRumblow::GameStatisticsDataObject>(
         OrvaneRumblow::SaveGameInfo::c_gameStatisticsDataID);
-    EXPECT_EQ(stats->RunsStarted(), 0) << "no play button, so no run counted";
+    EXPECT_EQ(stats->RunsStarted(), 1);
+    EXPECT_EQ(stats->RunsInSessions(), (std::vector<std::pair<int, int>>{{4, 1}}));
+    const std::string saved = dir.Read("GameStatisticsData");
+    EXPECT_NE(saved.find(R"("RunsStarted":1,"RunsInSessions":[{"Item1":4,"Item2":1}])"), std::string::npos)
+        << saved;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // Saves every record in a loop until it is killed. Before each round it prints the round's
 // number, so the killer knows which versions may be on disk.
+//
+// With "credit" after the folder it plays stage ends instead, the way the race ends a stage: the
+// stage's coins into the wallet (saved), then the stage into the statistics (saved). The next
+// stage is the first the statistics on disk do not hold, so a child started after a kill between
+// the two saves ends that stage again, as a game that replayed it would.
 
 #include <unistd.h>
 
@@ -36,6 +41,20 @@ int main(int argc, char** argv) {
     auto currency = saves.GetSavefile<CurrencyDataObject>(5);
     auto stats = saves.GetSavefile<GameStatisticsDataObject>(6);
     if (!player || !car || !upgrades || !progress || !currency || !stats) return 3;
+
+    if (argc > 2 && std::string(argv[2]) == "credit") {
+        for (;;) {
+            const int stage = static_cast<int>(stats->StageEnded().size());
+            const std::string line = std::to_string(stage) + "\n";
+            if (::write(1, line.data(), line.size()) != static_cast<long>(line.size())) return 4;
+            // Stage s brings s + 1 coins, so the wallet after stage s holds 1 + 2 + ... + (s + 1).
+            if (currency->CreditStageCoins(1, stage, stage + 1) &&
+                !saves.SaveGame(SaveGameInfo::c_currencyDataID))
+                return 5;
+            stats->StageCleared(stage, 0);
+            if (!saves.SaveGame(SaveGameInfo::c_gameStatisticsDataID)) return 5;
+        }
+    }
 
     for (int round = progress->TopStage + 1;; ++round) {
         const std::string line = std::to_string(round) + "\n";

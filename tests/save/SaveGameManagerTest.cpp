@@ -36,10 +36,12 @@ TEST_F(SaveGameManagerTest, FirstStartWritesEveryRecordsDefaults) {
     EXPECT_EQ(dir.Read("UpgradeData"), R"({"tuningPartUpgradeLevels":{}})");
     EXPECT_EQ(dir.Read("ProgressData"), R"({"PlayerLevel":0,"PassiveSkillLevels":[0,0,0,0,0,0,0,0,0,0,0,0],"Xp":0,"TopStage":0})");
     EXPECT_TRUE(std::regex_match(dir.Read("CurrencyData"),
-                                 std::regex(R"(\{"Energy":20,"EnergyObtainedDate":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d","Coins":0,"Gems":0\})")))
+                                 std::regex(R"(\{"Energy":20,"EnergyObtainedDate":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d","Coins":0,"Gems":0,)"
+                                            R"("LastCreditedStage":\{"Item1":0,"Item2":-1\}\})")))
         << dir.Read("CurrencyData");
     EXPECT_EQ(dir.Read("GameStatisticsData"),
-              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[]})");
+              R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[],)"
+              R"("LastCompletedRun":0})");
 
     int created = 0;
     for (const auto& m : log.Messages(LogLevel::Info)) created += m.rfind("file did not Exist ", 0) == 0;
@@ -65,7 +67,8 @@ TEST_F(SaveGameManagerTest, ChangesSurviveARelaunchAndRaiseTheirEventsWhileLoadi
     currency->SetCoins(1234);
     currency->SetEnergyObtainedDate({2024, 5, 1, 13, 45, 10, 0});
     ASSERT_TRUE(Saves().SaveGame(5));
-    EXPECT_EQ(dir.Read("CurrencyData"), R"({"Energy":20,"EnergyObtainedDate":"2024-05-01T13:45:10","Coins":1234,"Gems":0})");
+    EXPECT_EQ(dir.Read("CurrencyData"), R"({"Energy":20,"EnergyObtainedDate":"2024-05-01T13:45:10","Coins":1234,"Gems":0,)"
+                                        R"("LastCreditedStage":{"Item1":0,"Item2":-1}})");
 
     Relaunch();
     std::vector<int> coinEvents;
@@ -116,6 +119,34 @@ TEST_F(SaveGameManagerTest, TheLiveRecordIsTheOneEveryCallerSees) {
     auto a = Saves().GetSavefile<ProgressionDataObject>(4);
     Saves().GetSavefile<ProgressionDataObject>(4)->TopStage = 6;
     EXPECT_EQ(a->TopStage, 6);
+}
+
+// A second start-up registration (a second scene with the managers in it) must not put a fresh
+// copy from the file in place of the record callers already hold: their later changes would be
+// left out of every save, and a stage recorded into the old copy would be missing from the file.
+TEST_F(SaveGameManagerTest, ARecordRegisteredAgainStaysTheObjectCallersHold) {
+    StartGame();
+    auto stats = Saves().GetSavefile<GameStatisticsDataObject>(6);
+    auto progress = Saves().GetSavefile<ProgressionDataObject>(4);
+    stats->StageCleared(0, 41);
+    StartGame();
+
+    EXPECT_EQ(Saves().GetSavefile<GameStatisticsDataObject>(6).get(), stats.get());
+    EXPECT_EQ(Saves().GetSavefile<ProgressionDataObject>(4).get(), progress.get());
+    stats->StageCleared(1, 52);
+    ASSERT_TRUE(Saves().SaveGame(6));
+    const auto onDisk = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(
+        dir.Read("GameStatisticsData"));
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->StageEnded().size(), 2u) << dir.Read("GameStatisticsData");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "Save file 6 (GameStatisticsData) is already registered; its live record is kept"))
+        << "a second registration is worth a look";
+
+    // A different record type under a taken id is refused, and the registered one stays.
+    EXPECT_FALSE(Saves().InitializeSaveFile<PlayerDataObject>(6, SaveFile("Other", nullptr)));
+    EXPECT_EQ(Saves().GetSavefile<GameStatisticsDataObject>(6).get(), stats.get());
+    EXPECT_FALSE(dir.Exists("Other"));
 }
 
 TEST_F(SaveGameManagerTest, SavingKeepsThePreviousVersionAsBackup) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Json.h"
 #include "records/Ability.h"
@@ -106,6 +110,47 @@ INSTANTIATE_TEST_SUITE_P(
         CurrencyCase{"RewardedVideo", Currency::TYPE::REWARDED_VIDEO, 7, 20, 10, 5, {}, {}, {}, "", 0}),
     [](const auto& info) { return info.param.name; });
 
+// A stage's coins go into the wallet once: the record keeps the last stage it credited, saved
+// in the same file as the coins, so a stage end that comes round again (read back from the file,
+// as after a crash) adds nothing.
+TEST_F(SaveRecordsTest, EachStagesCoinsAreCreditedOnce) {
+    struct Credit {
+        int run, stage, coins;
+        bool credited;
+        int coinsAfter;
+    };
+    const std::vector<Credit> credits{
+        {1, 0, 40, true, 50},   // onto the 10 the wallet held
+        {1, 0, 40, false, 50},  // the same stage again
+        {1, 1, 25, true, 75},
+        {1, 1, 25, false, 75},
+        {2, 0, 5, true, 80},    // the next run starts at stage 0 again
+        {2, 1, 0, true, 80},
+    };
+    auto wallet = std::make_shared<CurrencyDataObject>();
+    wallet->SetCoins(10);
+    std::vector<int> events;
+    CurrencyDataObject::coinAmountChanged.Add([&](int c) { events.push_back(c); });
+    for (const Credit& c : credits) {
+        SCOPED_TRACE("run " + std::to_string(c.run) + " stage " + std::to_string(c.stage));
+        // Each credit is tried on the record as read back from its saved form.
+        wallet = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<CurrencyDataObject>(
+            engine::json::Serialize(*wallet));
+        ASSERT_NE(wallet, nullptr);
+        events.clear();
+        EXPECT_EQ(wallet->CreditStageCoins(c.run, c.stage, c.coins), c.credited);
+        EXPECT_EQ(wallet->Coins(), c.coinsAfter);
+        EXPECT_EQ(events, c.credited ? std::vector<int>{c.coinsAfter} : std::vector<int>{});
+        EXPECT_EQ(wallet->LastCreditedStage(), std::make_pair(c.run, c.stage));
+    }
+    // A file from before stages were credited has credited none.
+    auto older = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<CurrencyDataObject>(
+        R"({"Energy":20,"EnergyObtainedDate":"2024-05-01T13:45:10","Coins":7,"Gems":0})");
+    ASSERT_NE(older, nullptr);
+    EXPECT_TRUE(older->CreditStageCoins(0, 0, 3));
+    EXPECT_EQ(older->Coins(), 10);
+}
+
 TEST_F(SaveRecordsTest, AskingForCurrencyNoneIsLogged) {
     CurrencyDataObject wallet;
     EXPECT_EQ(wallet.GetCurrencyAmount(Currency::TYPE::NONE), 0);
@@ -129,12 +174,43 @@ TEST_F(SaveRecordsTest, StatisticsOfOneClearedStageMatchTheSavedForm) {
     stats.StartNextRun(3);
     stats.StageCleared(0, 41);
     stats.AbilityPicked(static_cast<int>(AbilityId::HPBoost), 1);
-    const std::string text =
-        R"({"RunsStarted":1,"RunsInSessions":[{"Item1":3,"Item2":1}],"StageEnded":[{"Item1":1,"Item2":{"Item1":0,"Item2":41,"Item3":2}}],"AbilitesPicked":[{"Item1":1,"Item2":{"Item1":4,"Item2":1}}]})";
+    const std::string runs =
+        R"({"RunsStarted":1,"RunsInSessions":[{"Item1":3,"Item2":1}],"StageEnded":[{"Item1":1,"Item2":{"Item1":0,"Item2":41,"Item3":2}}],"AbilitesPicked":[{"Item1":1,"Item2":{"Item1":4,"Item2":1}}])";
+    const std::string text = runs + R"(,"LastCompletedRun":0})";
     EXPECT_EQ(engine::json::Serialize(stats), text);
     auto back = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(text);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(engine::json::Serialize(*back), text);
+    // A file from before the completed run was kept reads as no run completed.
+    auto older =
+        LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(runs + "}");
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(engine::json::Serialize(*older), text);
+}
+
+TEST_F(SaveRecordsTest, ARunThatClearedEveryStageIsNotCountedAsQuitAtTheNextStart) {
+    GameStatisticsDataObject played;
+    played.StartNextRun(1);
+    for (int stage = 0; stage < 6; ++stage) played.StageCleared(stage, 30 + stage);
+    played.RunCompleted();
+    // The next launch reads the record back from its file.
+    auto stats = LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<GameStatisticsDataObject>(
+        engine::json::Serialize(played));
+    ASSERT_NE(stats, nullptr);
+    std::vector<GameStatisticsDataObject::QuitRun> reported;
+    GameStatisticsDataObject::quitRunRecorded.Add([&](const auto& q) { reported.push_back(q); });
+
+    EXPECT_FALSE(stats->QuitLastRunIfEndedEarly());
+    EXPECT_EQ(stats->StageEnded().size(), 6u);
+    EXPECT_TRUE(reported.empty()) << "no \"Quit\" for a world completed";
+
+    // The mark belongs to that run: the next one, left after its first stage, is quit.
+    stats->StartNextRun(2);
+    stats->StageCleared(0, 20);
+    EXPECT_TRUE(stats->QuitLastRunIfEndedEarly());
+    EXPECT_EQ(stats->StageEnded().back(), (GameStatisticsDataObject::StageEntry{2, {1, 0, 0}}));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].runId, 2);
 }
 
 TEST_F(SaveRecordsTest, QuitRunAfterTwoClearedStagesCountsTheNextStageAsQuit) {

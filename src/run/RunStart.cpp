@@ -1,0 +1,33 @@
+#include "run/RunStart.h"
+
+#include "platform/Log.h"
+#include "save/GameStatisticsDataObject.h"
+#include "save/PlayerDataObject.h"
+#include "save/SaveGameInfo.h"
+#include "save/SaveGameManager.h"
+#include "session/SessionData.h"
+
+namespace OrvaneRumblow {
+
+using LocalSaveGameBlock::SaveGameManager;
+
+void StartRun(GameStatisticsDataObject* statistics, const PlayerDataObject* player) {
+    if (statistics) {
+        statistics->StartNextRun(player ? player->GetCurrentSession() : 0);
+        SaveGameManager::Instance().SaveGame(SaveGameInfo::c_gameStatisticsDataID);
+    } else {
+        engine::Log::Error("StartRun: the statistics record is missing; this run is not counted");
+    }
+    // The tally is the run's own: the HUD and the result screen show this run's coins only, and
+    // each stage end credits what its stage added to it.
+    SessionData::Instance().pickedUpGold = 0;
+}
+
+void StartRun() {
+    SaveGameManager& saves = SaveGameManager::Instance();
+    const auto statistics = saves.GetSavefile<GameStatisticsDataObject>(SaveGameInfo::c_gameStatisticsDataID);
+    const auto player = saves.GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    StartRun(statistics.get(), player.get());
+}
+
+}  // namespace OrvaneRumblow
