@@ -178,7 +178,8 @@ bool RoutineScheduler::StopAllOwnedBy(const Component* owner) {
     bool fromStart = false;
     for (std::size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i] && _slots[i]->owner == owner) {
-            fromStart = fromStart || (_slots[i]->startedInStart && !_slots[i]->done && !_slots[i]->stopRequested);
+            const RoutineSlot& s = *_slots[i];
+            fromStart = fromStart || (s.startedInStart && !s.done && !s.stopRequested);
             _slots[i]->stopRequested = true;
             Finish(i);
         }

@@ -21,7 +21,8 @@ World* g_current = nullptr;
 std::string TypeName(const Component& c) {
     const char* mangled = typeid(c).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                 std::free);
     return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
 }
 

@@ -48,7 +48,9 @@ struct ReactivationCase {
     bool ticksAfterReuse;  ///< the routine counts again once the object is back
     bool warned;
 };
-void PrintTo(const ReactivationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReactivationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Reactivation : public testing_support::EngineWorldFixture,
                      public ::testing::WithParamInterface<ReactivationCase> {};
@@ -75,20 +77,23 @@ TEST_P(Reactivation, RoutinesFromOnEnableRunAgainAndOnesFromStartAreReported) {
 
     const std::string warning = "Ticker on 'Pooled' is active again, but a routine its Start() began ended";
     int warnings = 0;
-    for (const std::string& m : log.Messages(LogLevel::Warning)) warnings += m.find(warning) != std::string::npos;
+    for (const std::string& m : log.Messages(LogLevel::Warning))
+        warnings += m.find(warning) != std::string::npos;
     // Once: by the second round nothing Start began is left to end.
     EXPECT_EQ(warnings, c.warned ? 1 : 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Reactivation,
-    ::testing::Values(ReactivationCase{"FromOnEnableRunsAgain", StartedIn::OnEnable, true, true, false},
-                      ReactivationCase{"FromStartEndsForGoodAndIsReported", StartedIn::Start, true, false, true},
-                      ReactivationCase{"FromStartFinishedBeforeItCouldBeEnded", StartedIn::StartButFinished, true,
-                                       false, false},
-                      // Disabling a component keeps its routines: nothing was lost.
-                      ReactivationCase{"FromStartKeptThroughAComponentToggle", StartedIn::Start, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Reactivation,
+                         ::testing::Values(ReactivationCase{"FromOnEnableRunsAgain", StartedIn::OnEnable,
+                                                            true, true, false},
+                                           ReactivationCase{"FromStartEndsForGoodAndIsReported",
+                                                            StartedIn::Start, true, false, true},
+                                           ReactivationCase{"FromStartFinishedBeforeItCouldBeEnded",
+                                                            StartedIn::StartButFinished, true, false, false},
+                                           // Disabling a component keeps its routines: nothing was lost.
+                                           ReactivationCase{"FromStartKeptThroughAComponentToggle",
+                                                            StartedIn::Start, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -38,8 +38,8 @@ using engine::Vector3;
 using EnemyType = EnemySpawnConfig::EnemyType;
 using Lane = EnemySpawnConfig::Lane;
 
-constexpr int c_waypoints = 40;         ///< 10 m apart along +z
-constexpr float c_voidX = 300;          ///< far off the side of the road: no ground below
+constexpr int c_waypoints = 40;           ///< 10 m apart along +z
+constexpr float c_voidX = 300;            ///< far off the side of the road: no ground below
 constexpr float c_laneLeftOfMiddle = -2;  ///< m: where Lane2 runs
 
 /// The player as the enemies see it: where it is and how far along the track it counts.
@@ -53,10 +53,9 @@ class StubRace : public engine::Behaviour, public IVehicleRace {
 public:
     [[nodiscard]] VehicleController* GetHumanVehicle() const override { return player.Get(); }
     [[nodiscard]] engine::Transform* HealthBarCanvas() const override { return nullptr; }
-    void VehicleDestroyed(VehicleController& /*vehicle*/) override { ++destroyed; }
+    void VehicleDestroyed(VehicleController& /*vehicle*/) override {}
 
     engine::Ref<VehicleController> player;
-    int destroyed = 0;
 };
 
 class PoolReuse;
@@ -68,7 +67,9 @@ struct ReuseCase {
     const char* asNew;
     void (*check)(PoolReuse&, const ReuseCase&);
 };
-void PrintTo(const ReuseCase& c, std::ostream* os) { *os << c.name << ": " << c.asNew; }
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.asNew;
+}
 
 class PoolReuse : public race_testing::RaceFixture, public testing::WithParamInterface<ReuseCase> {
 public:
@@ -95,7 +96,8 @@ public:
         obj->SetActive(true);
         std::vector<Track::Waypoint> road;
         for (int i = 0; i < c_waypoints; ++i)
-            road.emplace_back(i, Vector3(0, 0, 10.0f * static_cast<float>(i)), Vector3(1, 0, 0), Vector3(0, 0, 1));
+            road.emplace_back(i, Vector3(0, 0, 10.0f * static_cast<float>(i)), Vector3(1, 0, 0),
+                              Vector3(0, 0, 1));
         waypoints = Track::MakeWaypointList(std::move(road));
         Frames(1);
     }
@@ -146,11 +148,16 @@ public:
 
 EnemyType TypeOf(PoolID pool) {
     switch (pool) {
-        case PoolID::EnemyCarBackCannon: return EnemyType::Enemy1;
-        case PoolID::EnemyCarSpiky: return EnemyType::Enemy2;
-        case PoolID::EnemyCarPopcorn: return EnemyType::Enemy3;
-        case PoolID::EnemyCopter: return EnemyType::Enemy4;
-        default: return EnemyType::Enemy5;
+        case PoolID::EnemyCarBackCannon:
+            return EnemyType::Enemy1;
+        case PoolID::EnemyCarSpiky:
+            return EnemyType::Enemy2;
+        case PoolID::EnemyCarPopcorn:
+            return EnemyType::Enemy3;
+        case PoolID::EnemyCopter:
+            return EnemyType::Enemy4;
+        default:
+            return EnemyType::Enemy5;
     }
 }
 
@@ -235,7 +242,8 @@ void CheckCopter(PoolReuse& f, const ReuseCase& c) {
     f.Run(0.8f);
     EXPECT_EQ(buffs->ActiveBuff(BuffId::FreezeShot), nullptr) << "a 0.5 s buff is over 0.8 s later";
     f.Run(3.5f);
-    EXPECT_EQ(engine::FindObjectsOfType<HelicopterMine>().size(), 1u) << "its first mine comes a whole interval in";
+    EXPECT_EQ(engine::FindObjectsOfType<HelicopterMine>().size(), 1u)
+        << "its first mine comes a whole interval in";
     EXPECT_GT(copter->CurrentWaypoint(), from) << "it flies on along the waypoints";
 }
 
@@ -248,7 +256,8 @@ void CheckCannonBall(PoolReuse& f, const ReuseCase& c) {
         obj->transform().SetPositionAndRotation(at, engine::kIdentityRotation);
         auto* ball = obj->GetComponent<CannonBall>();
         ball->Initialize(at, ball->launchForce, 2);
-        obj->GetComponent<engine::Rigidbody>()->AddForce(Vector3(0, 0, ball->launchForce), engine::ForceMode::Impulse);
+        obj->GetComponent<engine::Rigidbody>()->AddForce(Vector3(0, 0, ball->launchForce),
+                                                         engine::ForceMode::Impulse);
         return obj;
     };
     const Vector3 first{-6, 1, 10}, second{6, 1, 200};
@@ -263,7 +272,8 @@ void CheckCannonBall(PoolReuse& f, const ReuseCase& c) {
     auto* trail = obj->GetComponent<engine::TrailRenderer>();
     ASSERT_GT(trail->positionCount(), 0);
     for (int i = 0; i < trail->positionCount(); ++i)
-        EXPECT_LT(engine::Vec3::Distance(trail->GetPosition(i), second), 3.0f) << "its trail starts at the muzzle";
+        EXPECT_LT(engine::Vec3::Distance(trail->GetPosition(i), second), 3.0f)
+            << "its trail starts at the muzzle";
     EXPECT_GT(obj->transform().position().z, second.z) << "it flies";
     f.Run(ball->_destructTimer - 0.3f);
     EXPECT_TRUE(obj->activeSelf()) << "a whole life again";
@@ -315,7 +325,8 @@ void CheckHealthBar(PoolReuse& f, const ReuseCase& /*c*/) {
 
     VehicleController* second = f.Spawn(EnemyType::Enemy2, 6, Lane::Lane5);
     ASSERT_NE(second, nullptr);
-    ASSERT_EQ(second->GetComponent<VehicleHealthBar>()->healthBar(), bar) << "the pool hands the same bar out";
+    ASSERT_EQ(second->GetComponent<VehicleHealthBar>()->healthBar(), bar)
+        << "the pool hands the same bar out";
     f.Run(0.5f);
     EXPECT_TRUE(bar->_image->enabled());
     EXPECT_TRUE(bar->_bg->enabled());
@@ -363,42 +374,50 @@ TEST_P(PoolReuse, ATemplateTakenAgainFromItsPoolBehavesAsANewOne) {
 }
 
 const ReuseCase kRows[] = {
-    ReuseCase{"EnemyCarBackCannon", PoolID::EnemyCarBackCannon,
-              "buffs expire and none is left over, the AI steers, the cannon fires, stuck and fallen cars are "
-              "handled",
-              &CheckEnemyCar},
+    ReuseCase{
+        "EnemyCarBackCannon", PoolID::EnemyCarBackCannon,
+        "buffs expire and none is left over, the AI steers, the cannon fires, stuck and fallen cars are "
+        "handled",
+        &CheckEnemyCar},
     ReuseCase{"EnemyCarSpiky", PoolID::EnemyCarSpiky,
               "buffs expire and none is left over, the AI steers, stuck and fallen cars are handled",
               &CheckEnemyCar},
-    ReuseCase{"EnemyCarPopcorn", PoolID::EnemyCarPopcorn,
-              "buffs expire and none is left over, the AI steers, the cannon fires, stuck and fallen cars are "
-              "handled",
-              &CheckEnemyCar},
+    ReuseCase{
+        "EnemyCarPopcorn", PoolID::EnemyCarPopcorn,
+        "buffs expire and none is left over, the AI steers, the cannon fires, stuck and fallen cars are "
+        "handled",
+        &CheckEnemyCar},
     ReuseCase{"EnemyCarNull", PoolID::EnemyCarNull,
               "buffs expire and none is left over, the AI steers, stuck and fallen cars are handled",
               &CheckEnemyCar},
     ReuseCase{"EnemyCopter", PoolID::EnemyCopter,
-              "buffs expire and none is left over, it flies along the waypoints and drops mines", &CheckCopter},
+              "buffs expire and none is left over, it flies along the waypoints and drops mines",
+              &CheckCopter},
     ReuseCase{"StandardCannonball", PoolID::StandardCannonball,
-              "flies from the muzzle with a fresh trail and explodes when its whole life is up", &CheckCannonBall},
+              "flies from the muzzle with a fresh trail and explodes when its whole life is up",
+              &CheckCannonBall},
     ReuseCase{"PopcornCannonball", PoolID::PopcornCannonball,
-              "flies from the muzzle with a fresh trail and explodes when its whole life is up", &CheckCannonBall},
+              "flies from the muzzle with a fresh trail and explodes when its whole life is up",
+              &CheckCannonBall},
     ReuseCase{"CannonBallHitEffect", PoolID::CannonBallHitEffect,
               "bursts where it is put and goes back after its time", &CheckEffect},
     ReuseCase{"CarExplosionRegular", PoolID::CarExplosionRegular,
               "bursts where it is put and goes back after its time", &CheckEffect},
     ReuseCase{"CarExplosionSmall", PoolID::CarExplosionSmall,
               "bursts where it is put and goes back after its time", &CheckEffect},
-    ReuseCase{"CopterExplosion", PoolID::CopterExplosion, "bursts where it is put and goes back after its time",
-              &CheckEffect},
+    ReuseCase{"CopterExplosion", PoolID::CopterExplosion,
+              "bursts where it is put and goes back after its time", &CheckEffect},
     ReuseCase{"HealthBar", PoolID::HealthBar,
-              "shown in full over its new vehicle with that vehicle's health, and follows it", &CheckHealthBar},
+              "shown in full over its new vehicle with that vehicle's health, and follows it",
+              &CheckHealthBar},
     ReuseCase{"DamageText", PoolID::DamageText, "rises and shrinks away again, then goes back",
               &CheckDamageText},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryPooledTemplate, PoolReuse, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ReuseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PoolReuseTable, HasARowForEveryGlobalPool) {
     for (const auto& [id, name] : EnumNameTable(PoolID{})) {
