@@ -26,7 +26,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         return {};
     }
     auto handle = routine.Release();
-    return World::Current().routines().Start(handle, handle.promise(), this);
+    return World::Current().routines().Start(handle, handle.promise(), this, _inStart);
 }
 
 void Component::StopRoutine(RoutineHandle handle) { World::Current().routines().Stop(handle); }

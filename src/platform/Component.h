@@ -6,6 +6,7 @@
 //  - Awake: once, when the object is first active, after its whole hierarchy exists; siblings
 //    may be looked up here. OnEnable follows for enabled components once every Awake of the
 //    built hierarchy has run.
+//  - OnEnable: every time the component becomes enabled and active, the first time included.
 //  - Start: once, before the component's first FixedUpdate/Update.
 //  - FixedUpdate: every fixed step (Time::deltaTime() is the fixed step there).
 //  - Update / LateUpdate: every frame while enabled and active.
@@ -13,6 +14,18 @@
 //    OnDestroy. Deactivating the object also stops every routine the component started.
 //  - OnDestroy: once, when the object or component is destroyed (end of frame), if it was awake.
 //  - OnTrigger*/OnCollision*: after the physics step, on components of both objects involved.
+//
+// Objects that are switched off and on again (every pooled object: a pool hands a copy out by
+// activating it and takes it back by deactivating it) get Awake and Start once, but OnEnable
+// and OnDisable on every activation. So:
+//  - Awake (or Start) is for what lasts the object's whole life: looking up siblings, making
+//    private pools, subscribing to siblings' events.
+//  - OnEnable is for each activation: start there the routines the component needs while it is
+//    active (deactivation ends them, and nothing restarts a routine Start began), and clear
+//    what the last activation left behind (buffs, timers, flags, targets, counters), so a copy
+//    taken again behaves as a new one.
+// A component whose Start began a routine that a deactivation then ended is reported with a
+// warning when it becomes active again.
 
 #include <cstdint>
 #include <string>
@@ -52,7 +65,7 @@ public:
 
     // --- routines (owned by this component; ended when its object is deactivated or destroyed)
     /// Runs the routine up to its first wait at once. Fails (logged, invalid handle) when the
-    /// object is not active.
+    /// object is not active. What runs for as long as the component is active starts in OnEnable.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
@@ -104,6 +117,8 @@ private:
     bool _enabled = true;
     bool _awake = false;
     bool _started = false;
+    bool _inStart = false;           // its Start() is running
+    bool _lostStartRoutine = false;  // a deactivation ended a routine its Start() began
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _destroyPending = false;
     bool _destroyed = false;

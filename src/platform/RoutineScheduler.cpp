@@ -85,10 +85,11 @@ WaitAwaiter detail::MakePredicateWait(std::function<bool()> pred) {
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 RoutineHandle RoutineScheduler::Start(std::coroutine_handle<> root, RoutinePromiseBase& promise,
-                                      const Component* owner) {
+                                      const Component* owner, bool startedInStart) {
     auto slot = std::make_unique<RoutineSlot>();
     slot->id = ++_nextId;
     slot->owner = owner;
+    slot->startedInStart = startedInStart;
     slot->root = root;
     slot->leaf = &promise;
     promise.slot = slot.get();
@@ -172,14 +173,18 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     CompactIfIdle();
 }
 
-void RoutineScheduler::StopAllOwnedBy(const Component* owner) {
-    if (!owner) return;
+bool RoutineScheduler::StopAllOwnedBy(const Component* owner) {
+    if (!owner) return false;
+    bool fromStart = false;
     for (std::size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i] && _slots[i]->owner == owner) {
+            const RoutineSlot& s = *_slots[i];
+            fromStart = fromStart || (s.startedInStart && !s.done && !s.stopRequested);
             _slots[i]->stopRequested = true;
             Finish(i);
         }
     CompactIfIdle();
+    return fromStart;
 }
 
 void RoutineScheduler::Clear() {

@@ -18,6 +18,7 @@ struct RoutineSlot {
     bool running = false;
     bool done = false;
     bool stopRequested = false;
+    bool startedInStart = false;  ///< by its owner's Start(), which never runs again
 };
 
 class RoutineScheduler {
@@ -35,9 +36,11 @@ public:
 
     /// Takes the frame and runs it to its first wait. Returns the handle (invalid if it already
     /// finished).
-    RoutineHandle Start(std::coroutine_handle<> root, RoutinePromiseBase& promise, const Component* owner);
+    RoutineHandle Start(std::coroutine_handle<> root, RoutinePromiseBase& promise, const Component* owner,
+                        bool startedInStart = false);
     void Stop(RoutineHandle handle);
-    void StopAllOwnedBy(const Component* owner);
+    /// True when one of the routines it ended had been started by the owner's Start().
+    bool StopAllOwnedBy(const Component* owner);
     /// Resumes every routine whose wait is over. Routines started during the phase wait for the
     /// next one.
     void Tick();

@@ -1,8 +1,14 @@
 #include "platform/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
 
 #include "platform/Log.h"
 
@@ -10,6 +16,15 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+
+// The component's class as written in the source, for messages.
+std::string TypeName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                 std::free);
+    return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
 
 // Pre-order list of `root` and its descendants. With onlyActive, descendants whose own flag is
 // off (and everything under them) are left out; the root is always in.
@@ -167,7 +182,9 @@ void World::RunPendingStarts() {
             Component* c = ref.Get();
             if (!c || c->_started || !c->_enabledCalled) continue;
             c->_started = true;
+            c->_inStart = true;
             c->Start();
+            if (Component* still = ref.Get()) still->_inStart = false;
         }
     }
 }
@@ -220,6 +237,12 @@ void World::EnableComponent(Component& c) {
     }
     ++_liveComponents;
     if (!c._started) _pendingStart.emplace_back(&c);
+    if (c._lostStartRoutine) {
+        c._lostStartRoutine = false;
+        Log::Warning("{} on '{}' is active again, but a routine its Start() began ended when the object was "
+                     "deactivated and is not restarted; start the routines it needs while active in OnEnable",
+                     TypeName(c), c.gameObject().name());
+    }
     c.OnEnable();
 }
 
@@ -266,7 +289,7 @@ void World::OnDeactivated(GameObject& root) {
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             Component* c = o->_components[i].get();
             if (c->_enabledCalled) DisableComponent(*c);
-            _routines.StopAllOwnedBy(c);
+            if (_routines.StopAllOwnedBy(c)) c->_lostStartRoutine = true;
         }
     }
 }

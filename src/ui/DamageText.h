@@ -24,6 +24,8 @@ public:
 
 protected:
     void Awake() override;
+    /// Each hand-out starts the animation from the beginning, whatever the last one reached.
+    void OnEnable() override { ResetAnimation(); }
     void FixedUpdate() override;
 
 private:

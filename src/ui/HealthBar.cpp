@@ -154,6 +154,12 @@ void HealthBar::DamageTextFinished(DamageText* text) {
     if (_latestDamageText.Get() == text) _latestDamageText.Reset();
 }
 
+void HealthBar::OnEnable() {
+    _returning = false;
+    _latestDamageText.Reset();
+    _lastSpawnedTextTime = -1000;
+}
+
 void HealthBar::OnDisable() { _objectToFollow.Reset(); }
 
 }  // namespace OrvaneRumblow

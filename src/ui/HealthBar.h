@@ -51,6 +51,8 @@ public:
                                bool poison, std::string& text, engine::Color& color) const;
 
 protected:
+    /// A bar taken again from its pool owes nothing to the vehicle it showed last.
+    void OnEnable() override;
     void OnDisable() override;
 
 private:

@@ -12,6 +12,16 @@ AIController::AIController() : _roadHalfWidth(RandomPropController::trackWidth *
 
 void AIController::Awake() {}
 
+void AIController::OnEnable() {
+    IsActive = false;
+    _waypoints.reset();
+    _previousWaypointIndex = 0;
+    _drivingEnabled = true;
+    _segmentStart = _segmentMiddle = _segmentEnd = Waypoint{};
+    _midline = _roadLeftEdgePos = _segmentStartPos = _segmentEndPos = engine::Vector3{0, 0, 0};
+    _distanceToNextWaypoint = 0;
+}
+
 engine::Rigidbody* AIController::RigidbodyOrNull() const { return GetComponent<engine::Rigidbody>(); }
 
 void AIController::SetWaypoints(const WaypointList& waypoints, int c) {
@@ -22,6 +32,7 @@ void AIController::SetWaypoints(const WaypointList& waypoints, int c) {
         Forward(false);
         return;
     }
+    _drivingEnabled = true;
     _segmentStart = (*waypoints)[static_cast<std::size_t>(c)];
     _segmentMiddle = (*waypoints)[static_cast<std::size_t>(c + 1)];
     _segmentEnd = (*waypoints)[static_cast<std::size_t>(c + 2)];

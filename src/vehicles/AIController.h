@@ -22,6 +22,8 @@ public:
     void SetLane(int lane) { _lane = 2.0f * static_cast<float>(lane); }
     /// m along the waypoints' lateral vector (the race coordinator writes it directly too).
     float _lane = 0;
+    /// Follows `waypoints` from `currentWaypoint` on; driving is on exactly when two more
+    /// waypoints follow that one.
     void SetWaypoints(const WaypointList& waypoints, int currentWaypoint);
     [[nodiscard]] int CurrentWaypoint() const;
     [[nodiscard]] float DistanceToNextWaypoint() const { return _distanceToNextWaypoint; }
@@ -35,6 +37,9 @@ public:
 
 protected:
     void Awake() override;
+    /// Taken again from a pool, the controller starts as a new one: no list, no gate or lane line
+    /// passed yet, not driving for anyone until its car's controls are given.
+    void OnEnable() override;
     void FixedUpdate() override;
 
 private:

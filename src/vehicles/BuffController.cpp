@@ -33,8 +33,11 @@ std::vector<BuffId> BuffController::GetActiveBuffs() const {
     return out;
 }
 
-void BuffController::Start() {
-    _keysToRemove.reserve(c_buffIdCount);
+void BuffController::Awake() { _keysToRemove.reserve(c_buffIdCount); }
+
+void BuffController::OnEnable() {
+    for (auto& b : _activeBuffs) b.reset();
+    _keysToRemove.clear();
     StartRoutine(Countdown());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// At most one active buff per id, counted down in coarse ticks rather than every frame.
+// At most one active buff per id, counted down in coarse ticks rather than every frame. Buffs
+// last one activation: a pooled vehicle taken again starts with none.
 
 #include <array>
 #include <optional>
@@ -25,7 +26,8 @@ public:
     engine::Event<BuffId, float> OnBuffAdded;
 
 protected:
-    void Start() override;
+    void Awake() override;
+    void OnEnable() override;
 
 private:
     engine::Routine Countdown();

@@ -18,14 +18,21 @@ namespace OrvaneRumblow {
 
 void CarController::Awake() {
     VehicleController::Awake();
+    _rb = GetComponent<engine::Rigidbody>();
     _groundChecker = GetComponent<GroundChecker>();
     _bounceReducer = GetComponent<BounceReducer>();
     _carPhysics = GetComponent<CarPhysics>();
     _carHealth = GetComponent<CarHealth>();
 }
 
-void CarController::Start() {
-    _rb = GetComponent<engine::Rigidbody>();
+void CarController::OnEnable() {
+    VehicleController::OnEnable();
+    // The time a car spent off the road in its last life must not count against the next one.
+    _grounded = false;
+    _distanceFromGroundSquared = 0;
+    _currentWaypointIndex = 0;
+    _resetTimer = 0;
+    _resetCount = 0;
     StartRoutine(ResetRoutine());
 }
 

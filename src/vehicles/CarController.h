@@ -1,7 +1,8 @@
 #pragma once
 // A car's conductor: each physics step it reads the ground, drives, follows the track shape in
-// the air, damps bounces, tracks waypoints and turns the cosmetic parts. A routine alongside
-// puts a stuck car back on the road and destroys one that has left it.
+// the air, damps bounces, tracks waypoints and turns the cosmetic parts. A routine alongside,
+// running while the car is active, puts a stuck car back on the road and destroys one that has
+// left it.
 
 #include <array>
 #include <vector>
@@ -50,7 +51,7 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
     void FixedUpdate() override;
 
 private:

@@ -21,6 +21,9 @@ void CarHealth::OnEnable() {
     _dead = false;
     _hasTakenDamageFromPlayer = false;
     _poisonTicksLeft = 0;
+    _tickDamage = 0;
+    // A vehicle given back in the middle of a hit flash would come out still lit.
+    SetFlash(false);
     StartRoutine(PoisonRoutine());
 }
 

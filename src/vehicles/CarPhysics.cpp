@@ -26,6 +26,8 @@ void CarPhysics::OnEnable() {
     _isAtMaxVelocity = false;
     _powerOn = true;
     _previousFrameVelocity = engine::Vec3::zero;
+    _maximumFlySpeedSquared = 0;
+    _input = InputData{};
 }
 
 void CarPhysics::OnDisable() {
@@ -170,9 +172,14 @@ engine::Routine CarPhysics::TopSpeedVariance(float amount) {
 
 // ---- ground
 
-void GroundChecker::Awake() {
-    _groundLayer = engine::LayerMask::GetMask({_groundLayerName});
+void GroundChecker::Awake() { _groundLayer = engine::LayerMask::GetMask({_groundLayerName}); }
+
+void GroundChecker::OnEnable() {
+    // What the last activation saw below the car says nothing about where it is now.
     _groundSeenLastTime = engine::Time::timeSinceLevelLoad();
+    _state = State::Grounded;
+    _distanceSquared = 0;
+    _hit = engine::RaycastHit{};
 }
 
 void GroundChecker::CheckState() {

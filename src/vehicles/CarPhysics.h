@@ -96,6 +96,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void FixedUpdate() override { CheckState(); }
 
 private:
@@ -114,6 +115,9 @@ public:
     float _maxYVelocityChange = 0.5f;  ///< m/s per step
 
     void Run(bool grounded);
+
+protected:
+    void OnEnable() override { _lastFrameVelocity = {0, 0, 0}; }
 
 private:
     engine::Vector3 _lastFrameVelocity{0, 0, 0};

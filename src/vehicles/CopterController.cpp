@@ -20,6 +20,11 @@ void CopterController::Awake() {
 }
 
 void CopterController::OnEnable() {
+    VehicleController::OnEnable();
+    _previousWaypointIndex = 0;
+    _hasNext = false;
+    _velocity = 0;
+    _distanceToNextWaypoint = 0;
     if (_mineTemplate.valid()) StartRoutine(DropMines());
 }
 

@@ -12,6 +12,15 @@ namespace OrvaneRumblow {
 
 void VehicleController::Awake() { _raceCoordinator = engine::InterfaceRef<IVehicleRace>::Find(); }
 
+void VehicleController::OnEnable() {
+    SetAllowControls(false);
+    ClearInput();
+    _waypoints.reset();
+    _waypointScore = 0;
+    _currentWaypoint = 0;
+    CurrentPosition = 0;
+}
+
 bool VehicleController::IsHuman() const {
     const InputController* input = _inputController.Get();
     return input && input->DrivenByPlayer();

@@ -90,6 +90,9 @@ public:
 
 protected:
     void Awake() override;
+    /// A vehicle taken again from its pool starts its life as a new one: no input, no controls,
+    /// no waypoints or progress until the race sets it up again.
+    void OnEnable() override;
     [[nodiscard]] std::optional<CarID> CarId() const;
     [[nodiscard]] const Track::WaypointList& waypoints() const { return _waypoints; }
 

@@ -26,6 +26,8 @@ public:
 
 protected:
     void Start() override;
+    /// The display of a boost from the car's last life ends with it.
+    void OnEnable() override { _effectTimer = 0; }
     void Update() override;
     void OnDestroy() override;
 

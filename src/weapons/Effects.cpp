@@ -11,16 +11,26 @@ void DeactivateAfter::OnEnable() {
     StartRoutine(Later());
 }
 
+void ReplayOnHandOut::Replay(engine::GameObject& effect) {
+    for (auto* ps : effect.GetComponentsInChildren<engine::ParticleSystem>()) {
+        ps->Clear();
+        ps->Play();
+    }
+    for (auto* sound : effect.GetComponentsInChildren<engine::AudioSource>()) sound->Play();
+}
+
+void ReplayOnHandOut::LateUpdate() {
+    if (!_replayPending) return;
+    _replayPending = false;
+    Replay(gameObject());
+}
+
 void DeactivateAfter::LateUpdate() {
     if (!_replayPending) return;
     _replayPending = false;
     // A pool hands the effect out active and its owner moves it to the hit point afterwards;
     // particles live in world space, so they are emitted only here, where the effect now stands.
-    for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>()) {
-        ps->Clear();
-        ps->Play();
-    }
-    for (auto* sound : gameObject().GetComponentsInChildren<engine::AudioSource>()) sound->Play();
+    ReplayOnHandOut::Replay(gameObject());
 }
 
 engine::Routine DeactivateAfter::Later() {

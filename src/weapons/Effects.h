@@ -1,11 +1,28 @@
 #pragma once
-// Small helpers for pooled shot effects: an effect that switches itself off after a while (so
-// its pool can hand it out again), and a tracer that flies along its forward and leaves a trail.
+// Small helpers for pooled effects: one that replays its particles and sounds each time it is
+// handed out, one that also switches itself off after a while (so its pool can hand it out
+// again), and a tracer that flies along its forward and leaves a trail.
 
 #include "platform/Routine.h"
 #include "platform/World.h"
 
 namespace OrvaneRumblow {
+
+/// Pooled copies wake once, so a burst that plays when it wakes would play once, where the pool
+/// made the copy. This replays the particles and sounds of the object and its children on every
+/// hand-out instead, at the end of the frame it was handed out in: its owner moves it into place
+/// after taking it, and particles live in world space.
+class ReplayOnHandOut : public engine::Behaviour {
+public:
+    static void Replay(engine::GameObject& effect);
+
+protected:
+    void OnEnable() override { _replayPending = true; }
+    void LateUpdate() override;
+
+private:
+    bool _replayPending = false;
+};
 
 class DeactivateAfter : public engine::Behaviour {
 public:

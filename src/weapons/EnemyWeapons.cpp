@@ -106,6 +106,10 @@ void AITurretPhysics::Start() {
         auto& global = GlobalObjectPool::Instance();
         return global.HasPool(pool) ? global.AcquireObject(pool) : nullptr;
     });
+}
+
+void AITurretPhysics::OnEnable() {
+    if (!_gunPhysics) return;
     StartRoutine(DistanceWatcher());
     if (_dontShootWhileBehindPlayer) StartRoutine(PositionWatcher());
 }
@@ -169,6 +173,13 @@ void CannonBall::Initialize(const Vector3& spawnPos, float shootForce, int team)
     parentObject->SetActive(true);
     parentObject->transform().SetPositionAndRotation(s.location, s.rotation);
     transform().SetParent(&parentObject->transform(), true);
+}
+
+void CannonBall::OnEnable() {
+    _exploded = true;
+    _explosions = 0;
+    _timer = 0;
+    if (auto* trail = GetComponent<engine::TrailRenderer>()) trail->Clear();
 }
 
 void CannonBall::Update() {

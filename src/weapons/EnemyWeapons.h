@@ -66,6 +66,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    /// The fire decisions run while the turret is active, so a pooled car taken again fires again.
+    void OnEnable() override;
 
 private:
     engine::Routine DistanceWatcher();
@@ -97,6 +99,9 @@ public:
     [[nodiscard]] int explosions() const { return _explosions; }
 
 protected:
+    /// A ball taken again from its pool is inert until the next Initialize, with no trail left
+    /// from where its last flight ended.
+    void OnEnable() override;
     void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -17,9 +17,12 @@ void GunBase::Awake() {
 }
 
 void GunBase::OnEnable() {
-    // A freshly enabled gun waits one burst cooldown before its first shot.
+    // A freshly enabled gun waits one burst cooldown before its first shot, and a burst its last
+    // activation left unfinished is not carried on.
     _inBurstCooldown = true;
     _lastShotFireTime = Now();
+    _burstShotCount = 0;
+    _shooting = false;
 }
 
 void GunBase::SetFireRate(float shotsPerMinute) {

@@ -25,6 +25,7 @@
 #include "vehicles/HumanController.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
 #include "vehicles/VehicleEffects.h"
+#include "weapons/Effects.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -279,6 +280,7 @@ void BuildExplosion(GameObject& root, PoolID pool, int count, float speed, float
     smoke->main.endColor = {0.2f, 0.2f, 0.2f, 0};
     smoke->main.gravityModifier = -0.1f;
     smoke->main.maxParticles = count / 2;
+    root.AddComponent<ReplayOnHandOut>();
     auto* back = root.AddComponent<ReturnToPoolAfter>();
     back->_pool = pool;
     back->_timer = seconds;
