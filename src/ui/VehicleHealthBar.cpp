@@ -31,6 +31,11 @@ void VehicleHealthBar::OnDestroy() {
 }
 
 void VehicleHealthBar::Attach() {
+    // Stats set again in one life keep the bar they have; a second would be left following.
+    if (_healthBar) {
+        ShowHealth();
+        return;
+    }
     if (!GlobalObjectPool::HasInstance() || !GlobalObjectPool::Instance().HasPool(PoolID::HealthBar)) return;
     engine::GameObject* obj = GlobalObjectPool::Instance().AcquireObject(PoolID::HealthBar);
     auto* bar = obj ? obj->GetComponent<HealthBar>() : nullptr;

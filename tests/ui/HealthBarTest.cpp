@@ -152,6 +152,15 @@ TEST_F(VehicleBar, AVehicleTakenAgainFromItsPoolGetsABarAgain) {
     EXPECT_EQ(BarsInUse(), 1);
 }
 
+TEST_F(VehicleBar, StatsSetAgainInOneLifeKeepTheBarTheyHave) {
+    CarHealth* health = MakeVehicle(true);
+    health->SetCarStats(Stats(100));
+    HealthBar* bar = health->GetComponent<VehicleHealthBar>()->healthBar();
+    health->SetCarStats(Stats(120));
+    EXPECT_EQ(health->GetComponent<VehicleHealthBar>()->healthBar(), bar);
+    EXPECT_EQ(BarsInUse(), 1) << "no second bar left following the vehicle";
+}
+
 TEST_F(VehicleBar, AVehicleWithoutTheBarComponentTakesNone) {
     CarHealth* health = MakeVehicle(false);
     health->SetCarStats(Stats(100));
