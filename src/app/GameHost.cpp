@@ -22,6 +22,7 @@
 #include "platform/math/Random.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
+#include "platform/storage/PrivateFiles.h"
 #include "records/PhysicsLayers.h"
 
 namespace OrvaneRumblow::App {
@@ -162,6 +163,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
     RegisterPhysicsLayers();
     // Declared before the world: the world's teardown still writes into the folder.
     std::unique_ptr<TemporaryFolder> scratch;
+    // Held until the process ends, past the world's last save: one game per data folder.
+    std::unique_ptr<storage::FolderLock> folderLock;
     std::string dataDir;
     int code = 0;
     {
@@ -184,7 +187,18 @@ int RunGame(const Options& requested, GameObserver* observer) {
 
         dataDir = ChooseDataFolder(options, scratch);
         if (dataDir.empty()) return 1;
+        // Before anything in the folder is touched, the log included: a second game on the same
+        // saves would write over the first one's, so it does not start at all.
+        std::string lockError;
+        folderLock = storage::FolderLock::Take(dataDir, lockError);
+        if (!folderLock) {
+            std::fprintf(stderr, "rumblow: %s\n", lockError.c_str());
+            return 1;
+        }
+        const int stale = storage::ClearStaleTemporaries(dataDir);
         Log::Configure(dataDir + "/rumblow.log");
+        if (stale > 0)
+            Log::Info("Removed {} temporary file{} left by an interrupted save", stale, stale == 1 ? "" : "s");
         // The report lines are the console's business in autoplay; the whole log is in the file.
         if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
         if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,8 +46,15 @@ std::string DefaultDataPath() {
 }  // namespace
 
 bool EnsureDirectory(const std::string& path) {
+    // Each missing folder is made 0700 whatever the umask: it holds saves and logs, nobody
+    // else's business. Folders that already exist keep the mode their owner gave them.
+    if (path.empty()) return false;
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (part.back() != '/' && ::mkdir(part.c_str(), 0700) == 0) ::chmod(part.c_str(), 0700);
+        if (end == std::string::npos) break;
+    }
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec);
 }
 

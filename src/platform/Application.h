@@ -49,7 +49,7 @@ public:
     static void NotifyQuitting();
 };
 
-/// Creates the folder (and parents) if missing; false when it cannot be made.
+/// Creates the folder (and parents) if missing, each made 0700; false when it cannot be made.
 bool EnsureDirectory(const std::string& path);
 
 }  // namespace engine

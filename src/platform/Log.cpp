@@ -1,11 +1,16 @@
 #include "platform/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <fcntl.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+
+#include "platform/storage/PrivateFiles.h"
 
 namespace engine {
 
@@ -22,6 +27,34 @@ LogState& State() {
     static LogState state;
     return state;
 }
+/// The log file, opened by us rather than by the library, so a link planted under its name is
+/// refused and the file is the user's alone (see storage/PrivateFiles.h).
+class PrivateFileSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit PrivateFileSink(int fd) : _fd(fd) {}
+    ~PrivateFileSink() override { ::close(_fd); }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t text;
+        formatter_->format(msg, text);
+        const char* data = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = ::write(_fd, data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;  // the log has nowhere to report its own failure
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    // Every line is handed to the system as it is written; nothing is held back to flush.
+    void flush_() override {}
+
+private:
+    int _fd;
+};
+
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
         case LogLevel::Info: return spdlog::level::info;
@@ -46,13 +79,13 @@ void Configure(const std::string& logFile, bool console) {
     }
     s.file.reset();
     if (!logFile.empty()) {
-        try {
-            s.file = std::make_shared<spdlog::logger>(
-                "rumblow-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile, true));
+        std::string error;
+        const int fd = storage::OpenPrivateFile(logFile, O_WRONLY | O_CREAT | O_TRUNC, error);
+        if (fd < 0) {
+            if (s.console) s.console->warn("Cannot open log file {}: {}", logFile, error);
+        } else {
+            s.file = std::make_shared<spdlog::logger>("rumblow-file", std::make_shared<PrivateFileSink>(fd));
             s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
-            s.file->flush_on(spdlog::level::warn);
-        } catch (const spdlog::spdlog_ex& e) {
-            if (s.console) s.console->warn("Cannot open log file {}: {}", logFile, e.what());
         }
     }
 }

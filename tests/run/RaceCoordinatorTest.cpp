@@ -544,10 +544,10 @@ struct Crash {};
 /// Stops the game dead, as a killed process, when it starts to save the named record.
 class StopAtSave : public engine::storage::FileOps {
 public:
-    explicit StopAtSave(std::string file) : _tmp("/" + std::move(file) + ".tmp") {}
+    explicit StopAtSave(std::string file) : _tmp("/" + std::move(file) + ".tmp.") {}
     int Open(const char* path, int flags, int mode) override {
         const std::string_view p(path);
-        if (p.size() >= _tmp.size() && p.substr(p.size() - _tmp.size()) == _tmp) throw Crash{};
+        if (p.find(_tmp) != std::string_view::npos) throw Crash{};
         return FileOps::Open(path, flags, mode);
     }
 

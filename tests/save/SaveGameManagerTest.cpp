@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "SaveTestSupport.h"
+#include "platform/storage/FileStore.h"
 #include "save/CarDataObject.h"
 #include "save/CurrencyDataObject.h"
 #include "save/GameStatisticsDataObject.h"
@@ -156,7 +158,8 @@ TEST_F(SaveGameManagerTest, SavingKeepsThePreviousVersionAsBackup) {
     ASSERT_TRUE(Saves().SaveGame(4));
     EXPECT_EQ(dir.Read("ProgressData.bak"), first);
     EXPECT_NE(dir.Read("ProgressData"), first);
-    EXPECT_FALSE(dir.Exists("ProgressData.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(engine::storage::IsTemporaryName(entry.path().filename().string())) << entry.path();
 }
 
 // ---- unusable files

@@ -1,10 +1,13 @@
 #include "platform/analytics/JsonLinesLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <utility>
+
+#include "platform/storage/PrivateFiles.h"
 
 namespace engine::analytics {
 
@@ -83,14 +86,27 @@ void JsonLinesLog::WriteBatch(std::vector<std::string>& batch) {
         text += '\n';
     }
     std::string error;
-    const std::filesystem::path file(_options.path);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (std::FILE* f = std::fopen(_options.path.c_str(), "ab")) {
-        if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) error = std::strerror(errno);
-        if (std::fclose(f) != 0 && error.empty()) error = std::strerror(errno);
-    } else {
-        error = std::strerror(errno);
+    // The folder and the file are made private and never followed through a link: a link
+    // planted in the data folder would otherwise have the events written somewhere else.
+    const auto slash = _options.path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        storage::EnsurePrivateFolder(_options.path.substr(0, slash), error);
+    const int fd = error.empty() ? storage::OpenPrivateFile(_options.path, O_WRONLY | O_CREAT | O_APPEND, error)
+                                 : -1;
+    if (fd >= 0) {
+        const char* data = text.data();
+        std::size_t left = text.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, data, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n == 0 ? std::strerror(EIO) : std::strerror(errno);
+                break;
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
     }
     if (!error.empty()) {
         std::lock_guard lock(_mutex);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -39,7 +41,28 @@ std::string FolderOf(const std::string& path) {
 void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &g_realOps; }
 
 std::string BackupPathOf(const std::string& path) { return path + ".bak"; }
-std::string TempPathOf(const std::string& path) { return path + ".tmp"; }
+std::string TempPathOf(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const auto mark = name.rfind(".tmp");
+    if (mark == std::string_view::npos || mark == 0) return false;
+    std::string_view rest = name.substr(mark + 4);
+    if (rest.empty()) return true;
+    // ".<pid>.<n>"
+    auto digits = [&rest] {
+        if (rest.empty() || rest[0] != '.') return false;
+        rest.remove_prefix(1);
+        std::size_t n = 0;
+        while (n < rest.size() && std::isdigit(static_cast<unsigned char>(rest[n]))) ++n;
+        if (n == 0) return false;
+        rest.remove_prefix(n);
+        return true;
+    };
+    return digits() && digits() && rest.empty();
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -75,9 +98,15 @@ ReadResult ReadWholeFile(const std::string& path) {
 
 bool ReplaceFile(const std::string& path, std::string_view content, std::string& error, bool keepBackup) {
     FileOps& ops = *g_ops;
-    const std::string tmp = TempPathOf(path);
-
-    const int fd = ops.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name of our own, made new: whatever already sits there (a link, another writer's file)
+    // is never opened, let alone truncated.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tmp = TempPathOf(path);
+        fd = ops.Open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         error = Failure("open", tmp);
         return false;

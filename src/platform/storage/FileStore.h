@@ -1,7 +1,9 @@
 #pragma once
 // Small, whole-file storage for saves and caches.
 //
-// ReplaceFile never leaves a torn file behind: it writes a temporary file beside the target,
+// ReplaceFile never leaves a torn file behind: it writes a temporary file beside the target (a
+// fresh name each time, made by this process alone, so it never writes through a link planted
+// there nor into another writer's temporary file),
 // flushes it to disk, keeps the current file as "<path>.bak" and renames the temporary file over
 // the target, then flushes the folder. A crash at any moment leaves either the old or the new
 // content under the path.
@@ -46,7 +48,11 @@ struct ReadResult {
 bool ReplaceFile(const std::string& path, std::string_view content, std::string& error, bool keepBackup = true);
 
 [[nodiscard]] std::string BackupPathOf(const std::string& path);
+/// A temporary name for `path` no other save uses: "<path>.tmp.<pid>.<n>".
 [[nodiscard]] std::string TempPathOf(const std::string& path);
+/// Whether a file name (no folder) has the form TempPathOf gives, or the single "<name>.tmp"
+/// earlier versions used: what a crashed save leaves behind.
+[[nodiscard]] bool IsTemporaryName(std::string_view name);
 
 /// Moves a file the game could not use out of the way, byte for byte, under
 /// "<path>.unreadable-<UTC date and time>[-n]". Returns the new path, or empty text (and the
