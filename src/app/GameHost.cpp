@@ -198,7 +198,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
         const int stale = storage::ClearStaleTemporaries(dataDir);
         Log::Configure(dataDir + "/rumblow.log");
         if (stale > 0)
-            Log::Info("Removed {} temporary file{} left by an interrupted save", stale, stale == 1 ? "" : "s");
+            Log::Info("Removed {} temporary file{} left by an interrupted save", stale,
+                      stale == 1 ? "" : "s");
         // The report lines are the console's business in autoplay; the whole log is in the file.
         if (options.autoplay) Log::SetConsoleLevel(LogLevel::Warning);
         if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {

@@ -91,8 +91,8 @@ void JsonLinesLog::WriteBatch(std::vector<std::string>& batch) {
     const auto slash = _options.path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         storage::EnsurePrivateFolder(_options.path.substr(0, slash), error);
-    const int fd = error.empty() ? storage::OpenPrivateFile(_options.path, O_WRONLY | O_CREAT | O_APPEND, error)
-                                 : -1;
+    const int fd =
+        error.empty() ? storage::OpenPrivateFile(_options.path, O_WRONLY | O_CREAT | O_APPEND, error) : -1;
     if (fd >= 0) {
         const char* data = text.data();
         std::size_t left = text.size();

@@ -107,7 +107,8 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, std::str
     const int fd = OpenPrivateFile(folder + "/" + c_fileName, O_RDWR | O_CREAT, error);
     if (fd < 0) return nullptr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? "another instance of the game is using " + folder : Failure("lock", folder);
+        error = errno == EWOULDBLOCK ? "another instance of the game is using " + folder
+                                     : Failure("lock", folder);
         ::close(fd);
         return nullptr;
     }
