@@ -97,6 +97,14 @@ void SetConsoleLevel(LogLevel level) {
     if (s.console) s.console->set_level(ToSpd(level));
 }
 
+std::string Clip(std::string_view text, std::size_t maxChars) {
+    if (text.size() <= maxChars) return std::string(text);
+    std::size_t cut = maxChars;
+    // Never split a UTF-8 sequence: back up over continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
 void Write(LogLevel level, std::string_view message) {
     auto& s = State();
     if (level == LogLevel::Error) ++s.errors;

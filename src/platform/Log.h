@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ struct LogEntry {
 
 namespace Log {
 void Write(LogLevel level, std::string_view message);
+
+/// Text that came from a file or a server, cut for a log line: a broken save or answer can be
+/// megabytes long, and the log should say what went wrong, not repeat it.
+inline constexpr std::size_t kMaxQuotedChars = 300;
+[[nodiscard]] std::string Clip(std::string_view text, std::size_t maxChars = kMaxQuotedChars);
 
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... args) {

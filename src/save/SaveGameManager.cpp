@@ -1,5 +1,8 @@
 #include "save/SaveGameManager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/Application.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -23,6 +26,42 @@ void Info(const std::string& message) { engine::Log::Write(LogLevel::Info, messa
 }  // namespace
 
 namespace {
+/// Collects the keys a record reads, without touching the record.
+struct KeysOf {
+    std::vector<const char*> keys;
+    template <class U>
+    void operator()(const char* key, U&) {
+        keys.push_back(key);
+    }
+    template <class U>
+    void List(const char* key, U&) {
+        keys.push_back(key);
+    }
+    template <class Get, class Set>
+    void Property(const char* key, Get&&, Set&&) {
+        keys.push_back(key);
+    }
+};
+
+/// Valid JSON holding none of the record's keys (`{}`, a stray document) is no save of this
+/// record: taking it as one would start the player from defaults and, at the next save, push the
+/// good file out of its backup. A file holding some of the keys loads, the rest keep defaults.
+template <class T>
+std::string DeserializeRecord(std::string_view text, T& out) {
+    try {
+        const engine::json::Json j = engine::json::Json::parse(text);
+        KeysOf lister;
+        out.Reflect(lister);
+        const bool holdsAKey = j.is_object() && std::any_of(lister.keys.begin(), lister.keys.end(),
+                                                            [&](const char* key) { return j.contains(key); });
+        if (!holdsAKey) return "it holds none of the keys of " + detail::ShortTypeName(typeid(T));
+        engine::json::FromJson(j, out, "$");
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 template <class T>
 RecordCodec MakeCodec() {
     RecordCodec c;
@@ -30,7 +69,7 @@ RecordCodec MakeCodec() {
     c.typeName = detail::ShortTypeName(typeid(T));
     c.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
     c.deserializeInto = [](void* record, std::string_view text) {
-        return engine::json::DeserializeInto(text, *static_cast<T*>(record));
+        return DeserializeRecord(text, *static_cast<T*>(record));
     };
     c.serialize = [](const void* record) { return engine::json::Serialize(*static_cast<const T*>(record)); };
     return c;
@@ -75,14 +114,15 @@ bool SaveGameManager::Initialize(int id, SaveFile saveFile, const RecordCodec& c
     const storage::ReadResult read = storage::ReadWholeFile(path);
     if (read.exists) {
         if (!read.ok) {
-            Error("Exception while opening savefile: " + path + " for reading. " + read.error);
+            Error("Exception while opening savefile: " + path + " for reading. " +
+                  engine::Log::Clip(read.error));
         } else {
             auto parsed = codec.make();
             const std::string why = codec.deserializeInto(parsed.get(), read.text);
             if (why.empty())
                 record = std::move(parsed);
             else
-                Error("Exception while deserializing savefile: " + path + ". e: " + why);
+                Error("Exception while deserializing savefile: " + path + ". e: " + engine::Log::Clip(why));
         }
         if (!record) {
             record = Recover(path, codec);
@@ -129,8 +169,10 @@ std::shared_ptr<void> SaveGameManager::Recover(const std::string& path, const Re
             record = std::move(parsed);
             Warning("Savefile " + path + " restored from its backup " + backup);
         } else {
-            Warning("Backup " + backup + " is unusable too: " + why);
+            Warning("Backup " + backup + " is unusable too: " + engine::Log::Clip(why));
         }
+    } else if (bak.exists) {
+        Warning("Backup " + backup + " is unusable too: " + engine::Log::Clip(bak.error));
     }
     if (!record) {
         record = codec.make();

@@ -205,6 +205,8 @@ TEST_P(UnusableSaveFile, IsKeptByteForByteAndTheGameStillGetsARecord) {
     EXPECT_NE(Saves().GetSavefile<GameStatisticsDataObject>(6), nullptr);
     if (c.withBackup) {
         EXPECT_EQ(dir.Read(c.file), good);
+        EXPECT_EQ(dir.Read(c.file + ".bak"), good)
+            << "the backup is never replaced by a file that did not load";
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "restored from its backup"));
     } else {
         EXPECT_TRUE(log.Contains(LogLevel::Warning, "starts again from defaults"));
@@ -239,6 +241,12 @@ std::vector<BadFileCase> BadFiles() {
             cases.push_back({file + "_Truncated" + suffix, file, R"({"carStates":{"hotrod":{"unlo)", backup});
             cases.push_back({file + "_Empty" + suffix, file, "", backup});
             cases.push_back({file + "_Null" + suffix, file, "null", backup});
+            // Valid JSON, but no save of this record: loading it as defaults would lose the player's
+            // progress and, at the next save, the backup too.
+            cases.push_back({file + "_NoKeys" + suffix, file, "{}", backup});
+            cases.push_back(
+                {file + "_OnlyForeignKeys" + suffix, file, R"({"pad":"xxxxxxxx","Unknown":5})", backup});
+            cases.push_back({file + "_Array" + suffix, file, "[1,2]", backup});
             cases.push_back({file + "_WrongType" + suffix, file, wrongTyped, backup});
         }
     }

@@ -94,7 +94,8 @@ Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId) {
             }
             error = "the answer is not a configuration document: " + error;
         }
-        out.warnings.push_back("RemoteConfigService: fetch from " + ForLog(o.url) + " failed: " + error);
+        out.warnings.push_back("RemoteConfigService: fetch from " + ForLog(o.url) +
+                               " failed: " + Log::Clip(error));
     }
     if (!o.cacheFile.empty()) {
         std::string error;
@@ -108,13 +109,15 @@ Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId) {
             out.document = std::move(*cached);
             return out;
         }
-        if (error != "missing") out.warnings.push_back("RemoteConfigService: cache unusable: " + error);
+        if (error != "missing")
+            out.warnings.push_back("RemoteConfigService: cache unusable: " + Log::Clip(error));
     }
     std::string error;
     if (auto defaults = ReadDocument(o.defaultsFile, error))
         out.document = std::move(*defaults);
     else
-        out.warnings.push_back("RemoteConfigService: shipped defaults " + o.defaultsFile + " unusable: " + error);
+        out.warnings.push_back("RemoteConfigService: shipped defaults " + o.defaultsFile +
+                               " unusable: " + Log::Clip(error));
     out.response = {ConfigOrigin::Default, o.url.empty() ? ConfigRequestStatus::Success : ConfigRequestStatus::Failed};
     return out;
 }

@@ -69,15 +69,45 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ReadResult ReadWholeFile(const std::string& path) {
+namespace {
+/// Why the file is not one to read, or empty text.
+std::string RefusalOf(const struct stat& st, const std::string& path, std::size_t maxBytes) {
+    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return path + " is larger than " + std::to_string(maxBytes) + " bytes";
+    return {};
+}
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     ReadResult r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before opening, so a device or pipe under the name is never opened.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        r.exists = errno != ENOENT;
+        if (r.exists) r.error = Failure("stat", path);
+        return r;
+    }
+    r.exists = true;
+    if (r.error = RefusalOf(st, path, maxBytes); !r.error.empty()) return r;
+
+    // Non-blocking: should the name be swapped for a pipe after the look, opening it must not wait
+    // for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         r.exists = errno != ENOENT;
         if (r.exists) r.error = Failure("open", path);
         return r;
     }
-    r.exists = true;
+    if (::fstat(fd, &st) != 0) {
+        r.error = Failure("fstat", path);
+        ::close(fd);
+        return r;
+    }
+    if (r.error = RefusalOf(st, path, maxBytes); !r.error.empty()) {
+        ::close(fd);
+        return r;
+    }
     char buf[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -89,6 +119,13 @@ ReadResult ReadWholeFile(const std::string& path) {
             return r;
         }
         if (n == 0) break;
+        // The file may still be growing while it is read.
+        if (r.text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            r.error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            ::close(fd);
+            r.text.clear();
+            return r;
+        }
         r.text.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -40,7 +40,14 @@ struct ReadResult {
     std::string error;
 };
 
-[[nodiscard]] ReadResult ReadWholeFile(const std::string& path);
+/// Save and configuration files are a few kilobytes; a file far past that is not one the game
+/// wrote, and reading it whole would only cost memory.
+inline constexpr std::size_t kMaxReadBytes = 1024 * 1024;
+
+/// Reads a regular file of at most `maxBytes`. Anything else under the path (a folder, a pipe, a
+/// device, a larger file) exists but is refused with the reason in `error`, without blocking and
+/// without reading it.
+[[nodiscard]] ReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 [[nodiscard]] bool FileExists(const std::string& path);
 
 /// Writes `content` to `path` crash-safely (see above). On failure the old file is untouched,
