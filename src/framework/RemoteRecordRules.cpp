@@ -43,36 +43,58 @@ struct KeyBounds {
 
 // Generous: wide enough for any tuning a designer might try, narrow enough that the game still
 // plays (a float field can hold the value, a loop over a count ends, a chance is a chance).
-const std::vector<Bound> c_statListBounds = {
-    {"affectedCarStats", 0, c_lastStatId, true}, {"increasesPerStat", -100, 100}, {"maxLevel", 1, 1000, true},
-    {"id", 0, 1e6, true},                        {"rarity", 0, 16, true},         {"duration", 0, 3600},
-    {"baseValue", -1e6, 1e6}};
-const std::vector<Length> c_statListLengths = {{"", 1, 256}, {"affectedCarStats", 1, 64}, {"increasesPerStat", 1, 64}};
+const std::vector<Bound> c_statListBounds = {{"affectedCarStats", 0, c_lastStatId, true},
+                                             {"increasesPerStat", -100, 100},
+                                             {"maxLevel", 1, 1000, true},
+                                             {"id", 0, 1e6, true},
+                                             {"rarity", 0, 16, true},
+                                             {"duration", 0, 3600},
+                                             {"baseValue", -1e6, 1e6}};
+const std::vector<Length> c_statListLengths = {
+    {"", 1, 256}, {"affectedCarStats", 1, 64}, {"increasesPerStat", 1, 64}};
 
 const std::vector<KeyBounds>& AllBounds() {
     static const std::vector<KeyBounds> all = [] {
         std::vector<KeyBounds> k = {
             {"base_car_stats",
              {},
-             {{"acceleration", 0, 1e8, false, true}, {"maxHP", 0, 1e6, false, true},
-              {"tyreFriction", 0, 100},               {"baseDamage", 0, 1e6},
-              {"criticalHitDamage", 0, 1000},         {"criticalHitChance", 0, 1},
-              {"fuelTankSize", 0, 1e6, false, true},  {"topSpeed", 0, 200, false, true},
-              {"dodgeChance", 0, 1},                  {"goldGainPerCoin", 0, 1e6},
-              {"armor", 0, 1e6},                      {"fuelConsumption", 0, 1e6},
-              {"bodyMass", 0, 1e6, false, true},      {"damageReduction", 0, 1},
-              {"pickUpRadius", 0, 1000},              {"collisionPushForce", 0, 1e8},
-              {"reloadTimeMultiplier", 0, 100, false, true}, {"range", 0, 10000, false, true},
-              {"liftForce", 0, 1e8},                  {"instantKillChance", 0, 1},
-              {"scale", 0, 100, false, true},         {"bulletsPerShot", 1, 64, true},
-              {"bulletsPerBurst", 1, 64, true},       {"diagonalBarrels", 0, 16, true},
-              {"lifeSteal", 0, 100},                  {"lives", 1, 99, true},
-              {"extraHeal", 0, 1e6},                  {"iceDamage.Item1", 0, 1e6},
-              {"iceDamage.Item2", 0, 3600},           {"poisonDamage.Item1", 0, 1e6},
-              {"poisonDamage.Item2", 0, 3600},        {"damageMultiplier", 0, 1000}}},
+             {{"acceleration", 0, 1e8, false, true},
+              {"maxHP", 0, 1e6, false, true},
+              {"tyreFriction", 0, 100},
+              {"baseDamage", 0, 1e6},
+              {"criticalHitDamage", 0, 1000},
+              {"criticalHitChance", 0, 1},
+              {"fuelTankSize", 0, 1e6, false, true},
+              {"topSpeed", 0, 200, false, true},
+              {"dodgeChance", 0, 1},
+              {"goldGainPerCoin", 0, 1e6},
+              {"armor", 0, 1e6},
+              {"fuelConsumption", 0, 1e6},
+              {"bodyMass", 0, 1e6, false, true},
+              {"damageReduction", 0, 1},
+              {"pickUpRadius", 0, 1000},
+              {"collisionPushForce", 0, 1e8},
+              {"reloadTimeMultiplier", 0, 100, false, true},
+              {"range", 0, 10000, false, true},
+              {"liftForce", 0, 1e8},
+              {"instantKillChance", 0, 1},
+              {"scale", 0, 100, false, true},
+              {"bulletsPerShot", 1, 64, true},
+              {"bulletsPerBurst", 1, 64, true},
+              {"diagonalBarrels", 0, 16, true},
+              {"lifeSteal", 0, 100},
+              {"lives", 1, 99, true},
+              {"extraHeal", 0, 1e6},
+              {"iceDamage.Item1", 0, 1e6},
+              {"iceDamage.Item2", 0, 3600},
+              {"poisonDamage.Item1", 0, 1e6},
+              {"poisonDamage.Item2", 0, 3600},
+              {"damageMultiplier", 0, 1000}}},
             {"enemy_stats",
              {{"", 1, 64}},
-             {{"maxHealth", 0, 1e6, false, true}, {"topSpeed", 0, 200, false, true}, {"acceleration", 0, 1e8}}},
+             {{"maxHealth", 0, 1e6, false, true},
+              {"topSpeed", 0, 200, false, true},
+              {"acceleration", 0, 1e8}}},
             {"weapon_stats",
              {{"", 1, 256}},
              {{"rarity", 0, 16, true},
@@ -100,7 +122,8 @@ const std::vector<KeyBounds>& AllBounds() {
             {"iap_count", {}, {{"", 0, c_maxCatalogueEntries, true}}},
         };
         for (int i = 0; i < c_maxCatalogueEntries; ++i)
-            k.push_back({nullptr, {{"payouts", 1, 64}},
+            k.push_back({nullptr,
+                         {{"payouts", 1, 64}},
                          {{"enabled", 0, 1000, true},
                           {"type", 0, 16, true},
                           {"price", 0, 1e6},
@@ -120,8 +143,10 @@ std::vector<std::string> Split(const char* path) {
     std::vector<std::string> parts;
     std::string part;
     for (const char* c = path; *c; ++c) {
-        if (*c == '.') parts.push_back(std::exchange(part, {}));
-        else part += *c;
+        if (*c == '.')
+            parts.push_back(std::exchange(part, {}));
+        else
+            part += *c;
     }
     if (!part.empty()) parts.push_back(part);
     return parts;
@@ -134,9 +159,11 @@ void Collect(const Json& v, std::span<const std::string> rest, const std::string
     if (rest.empty()) {
         out.emplace_back(where, &v);
     } else if (v.is_array()) {
-        for (std::size_t i = 0; i < v.size(); ++i) Collect(v[i], rest, where + "[" + std::to_string(i) + "]", out);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            Collect(v[i], rest, where + "[" + std::to_string(i) + "]", out);
     } else if (v.is_object()) {
-        if (auto it = v.find(rest.front()); it != v.end()) Collect(*it, rest.subspan(1), where + "." + rest.front(), out);
+        if (auto it = v.find(rest.front()); it != v.end())
+            Collect(*it, rest.subspan(1), where + "." + rest.front(), out);
     }
 }
 
@@ -160,8 +187,10 @@ std::string Check(const KeyBounds& k, std::string_view json) {
     for (const Length& l : k.lengths) {
         std::vector<std::pair<std::string, const Json*>> found;
         const auto parts = Split(l.path);
-        if (parts.empty()) found.emplace_back("$", &v);
-        else Collect(v, parts, "$", found);
+        if (parts.empty())
+            found.emplace_back("$", &v);
+        else
+            Collect(v, parts, "$", found);
         for (const auto& [where, list] : found) {
             if (!list->is_array()) return where + ": expected an array, got " + list->type_name();
             if (list->size() < l.min || list->size() > l.max)
@@ -174,7 +203,8 @@ std::string Check(const KeyBounds& k, std::string_view json) {
         for (const auto& [where, n] : found) {
             if (n->is_array()) {
                 for (std::size_t i = 0; i < n->size(); ++i)
-                    if (auto why = CheckNumber(b, (*n)[i], where + "[" + std::to_string(i) + "]"); !why.empty())
+                    if (auto why = CheckNumber(b, (*n)[i], where + "[" + std::to_string(i) + "]");
+                        !why.empty())
                         return why;
             } else if (auto why = CheckNumber(b, *n, where); !why.empty()) {
                 return why;
@@ -210,10 +240,11 @@ void InstallRemoteRecordChecks() {
         const std::string key = KeyName(all[i], i);
         if (HasRemoteRecordCheck(key)) continue;  // a record's owner (or a test) decides for it
         const std::string* value = shipped ? shipped->Find(key) : nullptr;
-        RegisterRemoteRecordCheck(key, [&bounds = all[i], shape = value ? *value : std::string{}](std::string_view json) {
-            if (auto why = CompareWithDefaultShape(json, shape); !why.empty()) return why;
-            return Check(bounds, json);
-        });
+        RegisterRemoteRecordCheck(
+            key, [&bounds = all[i], shape = value ? *value : std::string{}](std::string_view json) {
+                if (auto why = CompareWithDefaultShape(json, shape); !why.empty()) return why;
+                return Check(bounds, json);
+            });
     }
     engine::remote::RemoteConfigService::SetDocumentCheck(&RepairRemoteDocument);
 }
@@ -232,13 +263,17 @@ std::vector<std::string> RepairRemoteDocument(engine::remote::RemoteConfigDocume
         if (why.empty()) continue;
         const char* outcome = fallback ? "using its shipped default" : "left out";
         if (key.starts_with("iap_"))
-            warnings.push_back(fmt::format("RemoteConfigManager: catalogue entry {} cannot be read ({}); {}. Refused value: {}",
-                                           key, why, outcome, Quote(value)));
+            warnings.push_back(
+                fmt::format("RemoteConfigManager: catalogue {} {} cannot be read ({}); {}. Refused value: {}",
+                            key == "iap_count" ? "size" : "entry", key, why, outcome, Quote(value)));
         else
-            warnings.push_back(fmt::format("RemoteManager: remote value of {} cannot be read ({}); {}. Refused value: {}",
-                                           key, why, outcome, Quote(value)));
-        if (fallback) document.values.insert_or_assign(key, *fallback);
-        else document.values.erase(key);
+            warnings.push_back(
+                fmt::format("RemoteManager: remote value of {} cannot be read ({}); {}. Refused value: {}",
+                            key, why, outcome, Quote(value)));
+        if (fallback)
+            document.values.insert_or_assign(key, *fallback);
+        else
+            document.values.erase(key);
     }
     return warnings;
 }

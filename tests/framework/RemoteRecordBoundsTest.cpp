@@ -3,6 +3,8 @@
 #include "RemoteTestSupport.h"
 #include "framework/RemoteConfigManager.h"
 #include "framework/RemoteJson.h"
+#include "framework/RemoteRecordCheck.h"
+#include "framework/RemoteRecordRules.h"
 #include "platform/remote/RemoteConfigDocument.h"
 #include "platform/storage/FileStore.h"
 #include "records/CarStats.h"
@@ -27,11 +29,13 @@ std::string Document(const std::string& key, const std::string& value) {
 
 struct BadValue {
     const char* key;
-    const char* value;  ///< as it appears in the fetched document
+    const char* value;   ///< as it appears in the fetched document
     const char* quoted;  ///< what the warning must quote of it (the value as the document holds it)
 };
 
-void PrintTo(const BadValue& b, std::ostream* os) { *os << b.key << " = " << b.value; }
+void PrintTo(const BadValue& b, std::ostream* os) {
+    *os << b.key << " = " << b.value;
+}
 
 // Each value reads as its record's type; none is one the game can play with. (The JSON parser
 // turns down a whole document holding 1e999, and it has no NaN, so neither can reach a key.)
@@ -50,7 +54,8 @@ const BadValue c_badValues[] = {
     {"passive_skills", R"([{"name":"x","affectedCarStats":[99],"increasesPerStat":[0.1]}])", "[99]"},
     {"meta_passive_skill_costs", R"({"costs":[]})", R"({"costs":[]})"},
     {"meta_passive_skill_level_gates", R"({"levelGates":[0,-1]})", "[0,-1]"},
-    {"tuning_parts", R"([{"name":"x","affectedCarStats":[],"increasesPerStat":[]}])", R"("affectedCarStats":[])"},
+    {"tuning_parts", R"([{"name":"x","affectedCarStats":[],"increasesPerStat":[]}])",
+     R"("affectedCarStats":[])"},
     {"abilities_mad_max", R"([{"id":0,"name":"x","maxLevel":0}])", R"("maxLevel":0)"},
     {"game_difficulty", R"([{"trackNumber":1,"enemyTeams":2000000000}])", "2000000000"},
     {"game_difficulty", R"({"trackNumber":1})", R"({"trackNumber":1})"},  // one entry, not a list
@@ -60,7 +65,8 @@ const BadValue c_badValues[] = {
     {"iap_data_1", R"({"enabled":1,"id":"coins_small","payouts":[]})", R"("payouts":[])"},
 };
 
-class RemoteBadValueTest : public testing_support::RemoteFixture, public testing::WithParamInterface<BadValue> {};
+class RemoteBadValueTest : public testing_support::RemoteFixture,
+                           public testing::WithParamInterface<BadValue> {};
 
 TEST_P(RemoteBadValueTest, FallsBackToTheShippedDefaultWithAWarningQuotingIt) {
     const BadValue& bad = GetParam();
@@ -85,6 +91,20 @@ TEST_P(RemoteBadValueTest, FallsBackToTheShippedDefaultWithAWarningQuotingIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, RemoteBadValueTest, testing::ValuesIn(c_badValues));
 
+// The bounds leave every value the game ships with alone.
+TEST(RemoteRecordRulesTest, EveryShippedValuePassesItsKeysCheck) {
+    InstallRemoteRecordChecks();
+    std::string error;
+    const auto read = engine::storage::ReadWholeFile(engine::remote::ShippedDefaultsPath());
+    const auto shipped = RemoteConfigDocument::Parse(read.text, error);
+    ASSERT_TRUE(shipped) << error;
+    for (const auto& [key, value] : shipped->values) {
+        EXPECT_TRUE(HasRemoteRecordCheck(key)) << key;
+        EXPECT_EQ(CheckRemoteRecord(key, value, value), "") << key;
+        EXPECT_EQ(CheckRemoteRecordBounds(key, value), "") << key;
+    }
+}
+
 class RemoteCheckedCacheTest : public testing_support::RemoteFixture {
 protected:
     [[nodiscard]] std::optional<RemoteConfigDocument> CachedDocument() const {
@@ -93,9 +113,12 @@ protected:
     }
 };
 
-const std::string c_goodEnemies = R"([{"vehicleId":"EnemyCar","maxHealth":55.0,"topSpeed":25.0,"acceleration":800000.0}])";
-const std::string c_documentWithOneBadKey = R"({"assignmentId":"a-9","configs":{"base_car_stats":{"topSpeed":1e308,"acceleration":1e308},
-    "enemy_stats":)" + c_goodEnemies + "}}";
+const std::string c_goodEnemies =
+    R"([{"vehicleId":"EnemyCar","maxHealth":55.0,"topSpeed":25.0,"acceleration":800000.0}])";
+const std::string c_documentWithOneBadKey =
+    R"({"assignmentId":"a-9","configs":{"base_car_stats":{"topSpeed":1e308,"acceleration":1e308},
+    "enemy_stats":)" +
+    c_goodEnemies + "}}";
 
 TEST_F(RemoteCheckedCacheTest, TheCacheHoldsOnlyValuesThatPassedAndAnOfflineStartPlaysWithThem) {
     server.Answer(200, c_documentWithOneBadKey);
@@ -126,7 +149,8 @@ TEST_F(RemoteCheckedCacheTest, TheCacheHoldsOnlyValuesThatPassedAndAnOfflineStar
 }
 
 TEST_F(RemoteCheckedCacheTest, ACacheWrittenBeforeTheChecksIsRepairedWhenItIsRead) {
-    dir.Write("RemoteConfigCache.json", R"({"configs":{"base_car_stats":{"maxHP":-1},"iap_count":2000000000}})");
+    dir.Write("RemoteConfigCache.json",
+              R"({"configs":{"base_car_stats":{"maxHP":-1},"iap_count":2000000000}})");
     server.Answer(500, "down");
     UseUrl(server.Url());
     RemoteManager& remote = StartRemoteManager();
@@ -154,7 +178,7 @@ TEST_F(RemoteCheckedCacheTest, AHugePurchaseCountIsRefusedBeforeTheCatalogueIsRe
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_EQ(deliveries[0].size(), 1u);
     EXPECT_EQ(deliveries[0][0].id, "coins");
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "catalogue entry iap_count cannot be read"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "catalogue size iap_count cannot be read"));
 }
 
 }  // namespace

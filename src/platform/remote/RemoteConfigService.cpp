@@ -81,7 +81,8 @@ std::optional<RemoteConfigDocument> ReadDocument(const std::string& path, std::s
 }
 
 // True when the check replaced something; its warnings go to the outcome.
-bool Repair(const RemoteDocumentCheck& check, const RemoteConfigOptions& o, RemoteConfigDocument& doc, Outcome& out) {
+bool Repair(const RemoteDocumentCheck& check, const RemoteConfigOptions& o, RemoteConfigDocument& doc,
+            Outcome& out) {
     if (!check) return false;
     std::string error;
     const RemoteConfigDocument shipped = ReadDocument(o.defaultsFile, error).value_or(RemoteConfigDocument{});

@@ -46,8 +46,8 @@ struct RemoteConfigDocument;
 
 /// Repairs `document` in place (with `shipped` at hand) and returns one warning per value it
 /// replaced; no warnings means the document passed unchanged. Runs on a fetch worker.
-using RemoteDocumentCheck =
-    std::function<std::vector<std::string>(RemoteConfigDocument& document, const RemoteConfigDocument& shipped)>;
+using RemoteDocumentCheck = std::function<std::vector<std::string>(RemoteConfigDocument& document,
+                                                                   const RemoteConfigDocument& shipped)>;
 
 struct RemoteConfigOptions {
     std::string url;           ///< empty: no remote
