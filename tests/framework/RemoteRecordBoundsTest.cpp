@@ -91,6 +91,25 @@ TEST_P(RemoteBadValueTest, FallsBackToTheShippedDefaultWithAWarningQuotingIt) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, RemoteBadValueTest, testing::ValuesIn(c_badValues));
 
+class RemoteRefusalTest : public testing_support::RemoteFixture {};
+
+TEST_F(RemoteRefusalTest, ALongRefusedValueIsQuotedInPart) {
+    std::string list = "[";
+    for (int i = 0; i < 300; ++i)
+        list += std::string(i ? "," : "") + R"({"weaponName":"MachineGun","range":45.0})";
+    list += "]";  // more weapons than any table holds
+    server.Answer(200, Document("weapon_stats", list));
+    UseUrl(server.Url());
+    StartRemoteManager();
+    FinishFetch();
+
+    const auto warnings = log.Messages(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("300 entries"), std::string::npos) << warnings[0];
+    EXPECT_LT(warnings[0].size(), 600u);
+    EXPECT_NE(warnings[0].find(" characters)"), std::string::npos) << warnings[0];
+}
+
 // The bounds leave every value the game ships with alone.
 TEST(RemoteRecordRulesTest, EveryShippedValuePassesItsKeysCheck) {
     InstallRemoteRecordChecks();
