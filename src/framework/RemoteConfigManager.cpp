@@ -1,5 +1,6 @@
 #include "framework/RemoteConfigManager.h"
 
+#include "framework/RemoteRecordRules.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/remote/RemoteConfigDocument.h"
@@ -26,6 +27,7 @@ std::string ShippedDefault(const std::string& key) {
 void RemoteConfigManager::Start() {
     if (!IsTheInstance()) return;
     StringBuilder.clear();
+    OrvaneRumblow::InstallRemoteRecordChecks();  // the count and entries are checked before they are read
     _fetchToken = RemoteConfigService::FetchCompleted().Add(this, &RemoteConfigManager::ApplyRemoteSettings);
     RemoteConfigService::SetCustomUserID("some-user-id");
     [[maybe_unused]] userAttributes user;

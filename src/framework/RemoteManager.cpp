@@ -3,6 +3,7 @@
 #include <random>
 
 #include "framework/RemoteRecordCheck.h"
+#include "framework/RemoteRecordRules.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/remote/RemoteConfigDocument.h"
@@ -60,6 +61,7 @@ std::vector<RemoteObject> RemoteManager::ShippedRemoteObjects() {
 }
 
 void RemoteManager::OnAwake() {
+    InstallRemoteRecordChecks();
     if (remoteObjects.empty()) remoteObjects = ShippedRemoteObjects();
 }
 

@@ -11,6 +11,9 @@ namespace OrvaneRumblow {
 namespace {
 using engine::json::Json;
 
+// Fetch workers check documents while the main thread may register.
+std::mutex g_checksMutex;
+
 std::map<std::string, RemoteRecordCheck>& Checks() {
     static std::map<std::string, RemoteRecordCheck> checks;
     return checks;
@@ -63,10 +66,19 @@ std::string Fits(const Json& d, const Json& v, const std::string& path) {
 }  // namespace
 
 void RegisterRemoteRecordCheck(const std::string& key, RemoteRecordCheck check) {
+    std::lock_guard lock(g_checksMutex);
     Checks().insert_or_assign(key, std::move(check));
 }
 
-void UnregisterRemoteRecordCheck(const std::string& key) { Checks().erase(key); }
+void UnregisterRemoteRecordCheck(const std::string& key) {
+    std::lock_guard lock(g_checksMutex);
+    Checks().erase(key);
+}
+
+bool HasRemoteRecordCheck(const std::string& key) {
+    std::lock_guard lock(g_checksMutex);
+    return Checks().contains(key);
+}
 
 std::string CompareWithDefaultShape(std::string_view value, std::string_view defaultJson) {
     Json v, d;
@@ -84,7 +96,12 @@ std::string CompareWithDefaultShape(std::string_view value, std::string_view def
 }
 
 std::string CheckRemoteRecord(const std::string& key, std::string_view value, std::string_view defaultJson) {
-    if (auto it = Checks().find(key); it != Checks().end()) return it->second(value);
+    RemoteRecordCheck check;
+    {
+        std::lock_guard lock(g_checksMutex);
+        if (auto it = Checks().find(key); it != Checks().end()) check = it->second;
+    }
+    if (check) return check(value);
     return CompareWithDefaultShape(value, defaultJson);
 }
 

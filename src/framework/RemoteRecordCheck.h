@@ -17,6 +17,7 @@ using RemoteRecordCheck = std::function<std::string(std::string_view json)>;
 
 void RegisterRemoteRecordCheck(const std::string& key, RemoteRecordCheck check);
 void UnregisterRemoteRecordCheck(const std::string& key);
+[[nodiscard]] bool HasRemoteRecordCheck(const std::string& key);
 
 /// Empty text when `value` fits the key's record (exact check, or shape of `defaultJson`).
 std::string CheckRemoteRecord(const std::string& key, std::string_view value, std::string_view defaultJson);

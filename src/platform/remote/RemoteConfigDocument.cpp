@@ -55,4 +55,17 @@ std::optional<long long> RemoteConfigDocument::FindInt(const std::string& key) c
     return std::nullopt;
 }
 
+std::string RemoteConfigDocument::ToText() const {
+    json::Json configs = json::Json::object();
+    for (const auto& [key, text] : values) {
+        json::Json value = json::Json::parse(text, nullptr, false);
+        // Text that is not JSON stays text, so it reads back as the same value.
+        configs[key] = value.is_discarded() || value.is_string() ? json::Json(text) : std::move(value);
+    }
+    json::Json root = json::Json::object();
+    root["assignmentId"] = assignmentId;
+    root["configs"] = std::move(configs);
+    return root.dump(-1, ' ', false, json::Json::error_handler_t::replace);
+}
+
 }  // namespace engine::remote

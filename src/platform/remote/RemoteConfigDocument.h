@@ -23,6 +23,8 @@ struct RemoteConfigDocument {
     [[nodiscard]] const std::string* Find(const std::string& key) const { return values.get(key); }
     /// The value as a whole number, when it is one (a number, or text holding one).
     [[nodiscard]] std::optional<long long> FindInt(const std::string& key) const;
+    /// The document in the form Parse reads; values that are JSON text are written as JSON.
+    [[nodiscard]] std::string ToText() const;
 };
 
 }  // namespace engine::remote

@@ -23,6 +23,7 @@ struct State {
     std::string userId;
     RemoteConfigDocument inForce;
     std::optional<RemoteConfigOptions> options;
+    RemoteDocumentCheck check;
     StaticEvent<ConfigResponse> completed;
 };
 State& S() {
@@ -33,6 +34,7 @@ const StaticReset g_reset{[] {
     S().userId.clear();
     S().inForce = {};
     S().options.reset();
+    S().check = nullptr;
 }};
 
 // Fetches run on workers; these only count them and serialise cache writes.
@@ -78,15 +80,29 @@ std::optional<RemoteConfigDocument> ReadDocument(const std::string& path, std::s
     return RemoteConfigDocument::Parse(r.text, error);
 }
 
-Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId) {
+// True when the check replaced something; its warnings go to the outcome.
+bool Repair(const RemoteDocumentCheck& check, const RemoteConfigOptions& o, RemoteConfigDocument& doc,
+            Outcome& out) {
+    if (!check) return false;
+    std::string error;
+    const RemoteConfigDocument shipped = ReadDocument(o.defaultsFile, error).value_or(RemoteConfigDocument{});
+    std::vector<std::string> warnings = check(doc, shipped);
+    for (auto& w : warnings) out.warnings.push_back(std::move(w));
+    return !warnings.empty();
+}
+
+Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId, const RemoteDocumentCheck& check) {
     Outcome out;
     if (!o.url.empty()) {
         std::string error;
         if (auto body = HttpGet(o, userId, error)) {
             if (auto doc = RemoteConfigDocument::Parse(*body, error)) {
+                // A repaired document is cached as repaired: an offline start must not bring the
+                // failed values back.
+                const std::string cacheText = Repair(check, o, *doc, out) ? doc->ToText() : *body;
                 std::lock_guard lock(g_cacheMutex);
                 std::string why;
-                if (!o.cacheFile.empty() && !storage::ReplaceFile(o.cacheFile, *body, why, false))
+                if (!o.cacheFile.empty() && !storage::ReplaceFile(o.cacheFile, cacheText, why, false))
                     out.warnings.push_back("RemoteConfigService: could not cache the configuration: " + why);
                 out.response = {ConfigOrigin::Remote, ConfigRequestStatus::Success};
                 out.document = std::move(*doc);
@@ -105,6 +121,7 @@ Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId) {
             cached = ReadDocument(o.cacheFile, error);
         }
         if (cached) {
+            Repair(check, o, *cached, out);  // a cache written before a check existed
             out.response = {ConfigOrigin::Cached, ConfigRequestStatus::Success};
             out.document = std::move(*cached);
             return out;
@@ -158,8 +175,8 @@ void RemoteConfigService::FetchConfigs() {
         std::lock_guard lock(g_pendingMutex);
         ++g_pending;
     }
-    world.workers().Spawn([options = std::move(options), userId = S().userId, &queue] {
-        auto outcome = std::make_shared<Outcome>(RunFetch(options, userId));
+    world.workers().Spawn([options = std::move(options), userId = S().userId, check = S().check, &queue] {
+        auto outcome = std::make_shared<Outcome>(RunFetch(options, userId, check));
         queue.Post([outcome] { Deliver(*outcome); });
         {
             std::lock_guard lock(g_pendingMutex);
@@ -183,6 +200,8 @@ int RemoteConfigService::GetInt(const std::string& key, int fallback) {
 bool RemoteConfigService::HasKey(const std::string& key) { return S().inForce.Find(key) != nullptr; }
 
 std::string RemoteConfigService::GetAssignmentId() { return S().inForce.assignmentId; }
+
+void RemoteConfigService::SetDocumentCheck(RemoteDocumentCheck check) { S().check = std::move(check); }
 
 void RemoteConfigService::SetOptions(std::optional<RemoteConfigOptions> options) { S().options = std::move(options); }
 

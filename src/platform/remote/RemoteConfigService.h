@@ -7,13 +7,18 @@
 //  - Remote/Success: the fetched document is in force (and cached). When the fetch fails, the
 //    cache answers (Cached/Success); without a cache the shipped defaults do (Default/Failed).
 //    No address configured: the cache or the shipped defaults (Default/Success).
+//  - A document check, when one is set, sees every fetched or cached document before it is in
+//    force: it repairs the values that fail (the game decides what a value means), and a repaired
+//    document is what gets cached, so the cache only ever holds values that passed.
 //  - Only http and https addresses are fetched; https peers are verified; redirects are not
 //    followed; answers larger than the size cap or slower than the time-out count as failures.
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/EnumNames.h"
 #include "platform/Event.h"
@@ -36,6 +41,13 @@ struct ConfigResponse {
     ConfigOrigin requestOrigin = ConfigOrigin::Default;
     ConfigRequestStatus status = ConfigRequestStatus::None;
 };
+
+struct RemoteConfigDocument;
+
+/// Repairs `document` in place (with `shipped` at hand) and returns one warning per value it
+/// replaced; no warnings means the document passed unchanged. Runs on a fetch worker.
+using RemoteDocumentCheck = std::function<std::vector<std::string>(RemoteConfigDocument& document,
+                                                                   const RemoteConfigDocument& shipped)>;
 
 struct RemoteConfigOptions {
     std::string url;           ///< empty: no remote
@@ -65,6 +77,8 @@ public:
     static bool HasKey(const std::string& key);
     static std::string GetAssignmentId();
 
+    /// The check later fetches apply (an empty function: none).
+    static void SetDocumentCheck(RemoteDocumentCheck check);
     /// Replaces the options FetchConfigs reads from settings (tests, tools); nothing: settings.
     static void SetOptions(std::optional<RemoteConfigOptions> options);
     /// Waits until every fetch requested so far has posted its completion to the main thread.
