@@ -24,6 +24,7 @@ struct State {
     RemoteConfigDocument inForce;
     std::optional<RemoteConfigOptions> options;
     StaticEvent<ConfigResponse> completed;
+    bool fetchUnderWay = false;  // main thread only
 };
 State& S() {
     static State s;
@@ -33,6 +34,7 @@ const StaticReset g_reset{[] {
     S().userId.clear();
     S().inForce = {};
     S().options.reset();
+    S().fetchUnderWay = false;
 }};
 
 // Fetches run on workers; these only count them and serialise cache writes.
@@ -120,6 +122,7 @@ Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId) {
 }
 
 void Deliver(Outcome& outcome) {
+    S().fetchUnderWay = false;
     for (const auto& w : outcome.warnings) Log::Warning("{}", w);
     S().inForce = std::move(outcome.document);
     S().completed.Invoke(outcome.response);
@@ -144,6 +147,9 @@ void RemoteConfigService::SetCustomUserID(std::string userId) { S().userId = std
 Event<ConfigResponse>& RemoteConfigService::FetchCompleted() { return S().completed; }
 
 void RemoteConfigService::FetchConfigs() {
+    // Everyone who asks while a fetch is under way gets its answer: the completion reaches every
+    // handler, so a second request would only send the same question to the server again.
+    if (S().fetchUnderWay) return;
     RemoteConfigOptions options = S().options ? *S().options : RemoteConfigOptions::FromSettings();
     if (!options.cacheFile.empty()) {
         const auto slash = options.cacheFile.rfind('/');
@@ -155,6 +161,8 @@ void RemoteConfigService::FetchConfigs() {
         std::lock_guard lock(g_pendingMutex);
         ++g_pending;
     }
+    S().fetchUnderWay = true;
+    const auto kind = options.url.empty() ? BackgroundWorkers::Kind::Local : BackgroundWorkers::Kind::Network;
     world.workers().Spawn([options = std::move(options), userId = S().userId, &queue] {
         auto outcome = std::make_shared<Outcome>(RunFetch(options, userId));
         queue.Post([outcome] { Deliver(*outcome); });
@@ -163,7 +171,7 @@ void RemoteConfigService::FetchConfigs() {
             --g_pending;
         }
         g_pendingChanged.notify_all();
-    });
+    }, kind);
 }
 
 std::string RemoteConfigService::GetString(const std::string& key, const std::string& fallback) {
