@@ -58,7 +58,8 @@ TEST(StartupInProcess, ASilentServerDoesNotHoldAHeadlessStartPastTheFallBack) {
     // The person waiting is owed five seconds at most; the margin only absorbs a busy machine,
     // and stays well under the request's own eight-second time-out.
     EXPECT_LT(*wentOnAfter, 6.5);
-    EXPECT_EQ(carStatsInForce, RemoteManager::ShippedRemoteObjects()[0].defaultValues) << "it went on with defaults";
+    EXPECT_EQ(carStatsInForce, RemoteManager::ShippedRemoteObjects()[0].defaultValues)
+        << "it went on with defaults";
     EXPECT_TRUE(server.WaitForRequests(1));
 }
 

@@ -117,7 +117,8 @@ TEST_P(RemoteManagerConsent, OneRequestPerStartCarryingTheIdOnlyAfterTheTerms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, RemoteManagerConsent,
-                         testing::Values(ConsentCase{"TermsUnanswered", false}, ConsentCase{"TermsAccepted", true}),
+                         testing::Values(ConsentCase{"TermsUnanswered", false},
+                                         ConsentCase{"TermsAccepted", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteManagerTest, AFailingServerFallsBackToTheCache) {
