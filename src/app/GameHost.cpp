@@ -122,10 +122,12 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
     while (!Application::quitRequested() && !StopSignals::Received() &&
            (!options.frames || frame < *options.frames) && presentation.PumpEvents()) {
         world.Frame(presentation.NextFrameDelta());
-        // Headless time is virtual, so outside work (a service's start-up check, an HTTP request)
-        // counts as done within the frame that started it: its answer then lands on the same
-        // frame in every run of a seed instead of whenever the worker thread happens to finish.
-        if (presentation.headless()) world.workers().JoinAll();
+        // Headless time is virtual, so local outside work (a service's start-up check, reading the
+        // remote-config cache) counts as done within the frame that started it: its answer then
+        // lands on the same frame in every run of a seed instead of whenever the worker thread
+        // happens to finish. A network exchange is never waited for here: a silent server would
+        // hold the frame loop, and with it the remote settings' fall-back, for its whole time-out.
+        if (presentation.headless()) world.workers().JoinLocal();
         ++frame;
     }
     if (const int signal = StopSignals::Received()) Log::Info("Stopped by {}", StopSignals::Name(signal));

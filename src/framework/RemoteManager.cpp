@@ -1,5 +1,6 @@
 #include "framework/RemoteManager.h"
 
+#include <chrono>
 #include <random>
 
 #include "framework/RemoteRecordCheck.h"
@@ -67,7 +68,9 @@ void RemoteManager::OnAwake() {
 
 void RemoteManager::Start() {
     if (!IsTheInstance()) return;
-    RemoteConfigService::SetCustomUserID(GetRemoteConfigGUID());
+    // The install's id is the player's to give: until the terms are accepted the fetch goes out
+    // without one, and none is made.
+    if (TermsAccepted()) RemoteConfigService::SetCustomUserID(GetRemoteConfigGUID());
     _fetchToken = RemoteConfigService::FetchCompleted().Add(this, &RemoteManager::ApplyRemoteSettings);
     [[maybe_unused]] UserAttributes user;
     [[maybe_unused]] AppAttributes app;
@@ -79,6 +82,12 @@ void RemoteManager::OnDestroy() {
     if (_fetchToken) RemoteConfigService::FetchCompleted().Remove(_fetchToken);
     _fetchToken = 0;
     GenericSingleton::OnDestroy();
+}
+
+bool RemoteManager::TermsAccepted() {
+    using LocalSaveGameBlock::SaveGameManager;
+    auto player = SaveGameManager::Instance().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    return player && player->TermsAndConditionsOk;
 }
 
 std::string RemoteManager::GetRemoteConfigGUID() {
@@ -136,11 +145,19 @@ void RemoteManager::ApplyDataFromRemote() {
 
 engine::Routine RemoteManager::RemoteSettingFailureTimeout() {
     // Real time rather than scene time: a paused game or a scene change must not stretch the wait.
+    // Two real clocks, whichever runs out first: the frame clock, which headless is virtual and
+    // keeps a run of a seed the same however fast the machine is, and the wall clock, which is
+    // what a person waiting at the splash screen counts.
     const double start = engine::World::Current().time().realtimeSinceStartup;
+    const auto wallStart = std::chrono::steady_clock::now();
     constexpr double c_timeout = 5.0;
     constexpr double c_clockSlack = 1e-6;  // a frame clock summed from 1/60 s steps lands just short
-    while (engine::World::Current().time().realtimeSinceStartup - start < c_timeout - c_clockSlack)
-        co_await engine::WaitRealSeconds(1);
+    const auto waited = [&] {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+        return engine::World::Current().time().realtimeSinceStartup - start >= c_timeout - c_clockSlack ||
+               wall.count() >= c_timeout;
+    };
+    while (!dataFetched && !waited()) co_await engine::NextFrame();
     if (dataFetched) co_return;
     ApplyDefaultValues();
     dataFetched = true;

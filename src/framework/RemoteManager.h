@@ -48,6 +48,8 @@ protected:
 
 private:
     engine::Routine RemoteSettingFailureTimeout();
+    /// The player accepted the terms on the splash screen (false while the record is not there).
+    static bool TermsAccepted();
 
     engine::EventToken _fetchToken = 0;
     static inline engine::StaticReset _reset{[] { dataFetched = false; }};

@@ -33,13 +33,21 @@ void BackgroundWorkers::JoinAll() {
     _threads.clear();
 }
 
-void BackgroundWorkers::Spawn(std::function<void()> work) {
+void BackgroundWorkers::JoinLocal() {
+    std::erase_if(_threads, [](Worker& w) {
+        if (w.kind != Kind::Local) return false;
+        if (w.thread.joinable()) w.thread.join();
+        return true;
+    });
+}
+
+void BackgroundWorkers::Spawn(std::function<void()> work, Kind kind) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
     std::thread t([work = std::move(work), finished] {
         work();
         finished->store(true);
     });
-    _threads.push_back(Worker{std::move(t), finished});
+    _threads.push_back(Worker{std::move(t), finished, kind});
 }
 
 void BackgroundWorkers::Reap() {

@@ -34,17 +34,24 @@ public:
     BackgroundWorkers(const BackgroundWorkers&) = delete;
     BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
 
-    void Spawn(std::function<void()> work);
+    /// What a worker waits on. Local work (a file read, a folder check) ends in a moment of its
+    /// own accord; a network exchange lasts as long as the far side lets it, up to its time-out.
+    enum class Kind { Local, Network };
+
+    void Spawn(std::function<void()> work, Kind kind = Kind::Local);
     /// Joins threads that have finished.
     void Reap();
     /// Waits for every thread.
     void JoinAll();
+    /// Waits for the local work only; a network exchange under way is left running.
+    void JoinLocal();
     [[nodiscard]] std::size_t Count() const { return _threads.size(); }
 
 private:
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
+        Kind kind = Kind::Local;
     };
     std::vector<Worker> _threads;
 };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -20,6 +21,7 @@ public:
             std::unique_lock lock(_mutex);
             ++_requests;
             _lastUserId = req.get_header_value("X-Rumblow-User-Id");
+            _userIdHeaders.push_back(req.has_header("X-Rumblow-User-Id"));
             _changed.notify_all();
             _changed.wait(lock, [this] { return !_hold || _stopping; });
             res.status = _status;
@@ -67,6 +69,17 @@ public:
         return _lastUserId;
     }
 
+    /// Requests seen so far.
+    [[nodiscard]] int Requests() {
+        std::lock_guard lock(_mutex);
+        return _requests;
+    }
+    /// For each request so far, whether it carried a user id at all.
+    [[nodiscard]] std::vector<bool> UserIdSent() {
+        std::lock_guard lock(_mutex);
+        return _userIdHeaders;
+    }
+
 private:
     httplib::Server _server;
     std::thread _thread;
@@ -79,6 +92,7 @@ private:
     bool _stopping = false;
     int _requests = 0;
     std::string _lastUserId;
+    std::vector<bool> _userIdHeaders;
 };
 
 }  // namespace testing_support

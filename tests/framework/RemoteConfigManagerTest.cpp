@@ -78,7 +78,8 @@ TEST_F(RemoteConfigManagerTest, WithoutAnAddressTheShippedCatalogueIsUsed) {
     EXPECT_FALSE(deliveries[0].empty());
 }
 
-TEST_F(RemoteConfigManagerTest, EveryCompletionReachesBothManagers) {
+// Both ask for a fetch as they start; one request goes out and its completion serves both.
+TEST_F(RemoteConfigManagerTest, TheOneFetchOfAStartReachesBothManagers) {
     server.Answer(200, R"({"configs":{"base_car_stats":{"topSpeed":33.0}}})");
     UseUrl(server.Url());
     StartGame();
@@ -88,8 +89,9 @@ TEST_F(RemoteConfigManagerTest, EveryCompletionReachesBothManagers) {
     OrvaneRumblow::RemoteManager::remoteDataLoaded.Add([&] { ++loads; });
     Frames(1);
     FinishFetch();
-    EXPECT_EQ(loads, 2);
-    EXPECT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(deliveries.size(), 1u);
 }
 
 TEST(GetKeyNameTest, JoinsTheGivenPartsWithUnderscores) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RemoteTestSupport.h"
+#include "framework/RemoteConfigManager.h"
 #include "framework/RemoteJson.h"
 #include "framework/RemoteRecordCheck.h"
 #include "framework/RemoteSettingsReader.h"
@@ -25,6 +26,12 @@ protected:
             if (o.key == key) return o.defaultValues;
         return {};
     }
+    void AcceptTerms() {
+        auto player = Saves().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+        ASSERT_TRUE(player);
+        player->TermsAndConditionsOk = true;
+        Saves().SaveGame(SaveGameInfo::c_playerDataID);
+    }
     int loads = 0;
     std::vector<std::string> carStatsAtLoad;
 };
@@ -48,11 +55,14 @@ TEST_F(RemoteManagerTest, ASuccessfulFetchAppliesTheRemoteValuesAndCachesThem) {
     EXPECT_EQ(dir.Read("RemoteConfigCache.json"), c_remoteDoc);
 }
 
-TEST_F(RemoteManagerTest, AFreshInstallSendsANewIdSavedBeforeTheFetch) {
+TEST_F(RemoteManagerTest, OnceTheTermsAreAcceptedANewIdIsSavedBeforeTheFetchAndKept) {
     server.Answer(200, c_remoteDoc);
     server.Hold();
     UseUrl(server.Url());
-    StartRemoteManager();
+    StartGame();
+    AcceptTerms();
+    engine::GameObject::Create("RemoteManager")->AddComponent<RemoteManager>();
+    Frames(1);
     ASSERT_TRUE(server.WaitForRequests(1));
     const std::string sent = server.LastUserId();
     EXPECT_EQ(sent.size(), 36u);
@@ -68,6 +78,48 @@ TEST_F(RemoteManagerTest, AFreshInstallSendsANewIdSavedBeforeTheFetch) {
     EXPECT_EQ(server.LastUserId(), sent);
     FinishFetch();
 }
+
+// The start-up scene starts both remote components in one frame, before the splash screen has
+// had an answer to the terms.
+struct ConsentCase {
+    const char* name;
+    bool termsAccepted;
+};
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+class RemoteManagerConsent : public RemoteManagerTest, public testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(RemoteManagerConsent, OneRequestPerStartCarryingTheIdOnlyAfterTheTerms) {
+    server.Answer(200, c_remoteDoc);
+    UseUrl(server.Url());
+    StartGame();
+    if (GetParam().termsAccepted) AcceptTerms();
+    engine::GameObject::Create("RemoteManager")->AddComponent<RemoteManager>();
+    engine::GameObject::Create("RemoteConfigManager")->AddComponent<Orvane::RemoteConfigManager>();
+    Frames(1);
+    ASSERT_TRUE(server.WaitForRequests(1));
+    FinishFetch();
+    Seconds(1);  // room for a second request, were one coming
+    ASSERT_TRUE(Service::WaitForPendingFetches(std::chrono::seconds(10)));
+
+    EXPECT_EQ(server.Requests(), 1);
+    const std::vector<bool> sent = server.UserIdSent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], GetParam().termsAccepted);
+    const std::string saved = dir.Read("PlayerData");
+    if (GetParam().termsAccepted) {
+        EXPECT_EQ(server.LastUserId().size(), 36u);
+        EXPECT_NE(saved.find("\"RemoteConfigGUID\":\"" + server.LastUserId() + "\""), std::string::npos);
+    } else {
+        EXPECT_NE(saved.find("\"RemoteConfigGUID\":\"\""), std::string::npos) << "no id is made: " << saved;
+    }
+    EXPECT_TRUE(RemoteManager::dataFetched);
+    EXPECT_EQ(loads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, RemoteManagerConsent,
+                         testing::Values(ConsentCase{"TermsUnanswered", false},
+                                         ConsentCase{"TermsAccepted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteManagerTest, AFailingServerFallsBackToTheCache) {
     dir.Write("RemoteConfigCache.json", c_remoteDoc);

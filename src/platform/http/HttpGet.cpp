@@ -165,7 +165,7 @@ void GetAsync(GetRequest request, std::function<void(GetResult)> onMainThread) {
     world.workers().Spawn([&queue, request = std::move(request), done = std::move(onMainThread)]() mutable {
         GetResult result = Get(request);
         queue.Post([done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
-    });
+    }, BackgroundWorkers::Kind::Network);
 }
 
 }  // namespace engine::http

@@ -25,6 +25,7 @@ struct State {
     std::optional<RemoteConfigOptions> options;
     RemoteDocumentCheck check;
     StaticEvent<ConfigResponse> completed;
+    bool fetchUnderWay = false;  // main thread only
 };
 State& S() {
     static State s;
@@ -35,6 +36,7 @@ const StaticReset g_reset{[] {
     S().inForce = {};
     S().options.reset();
     S().check = nullptr;
+    S().fetchUnderWay = false;
 }};
 
 // Fetches run on workers; these only count them and serialise cache writes.
@@ -140,6 +142,7 @@ Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId, const 
 }
 
 void Deliver(Outcome& outcome) {
+    S().fetchUnderWay = false;
     for (const auto& w : outcome.warnings) Log::Warning("{}", w);
     S().inForce = std::move(outcome.document);
     S().completed.Invoke(outcome.response);
@@ -164,6 +167,9 @@ void RemoteConfigService::SetCustomUserID(std::string userId) { S().userId = std
 Event<ConfigResponse>& RemoteConfigService::FetchCompleted() { return S().completed; }
 
 void RemoteConfigService::FetchConfigs() {
+    // Everyone who asks while a fetch is under way gets its answer: the completion reaches every
+    // handler, so a second request would only send the same question to the server again.
+    if (S().fetchUnderWay) return;
     RemoteConfigOptions options = S().options ? *S().options : RemoteConfigOptions::FromSettings();
     if (!options.cacheFile.empty()) {
         const auto slash = options.cacheFile.rfind('/');
@@ -175,6 +181,8 @@ void RemoteConfigService::FetchConfigs() {
         std::lock_guard lock(g_pendingMutex);
         ++g_pending;
     }
+    S().fetchUnderWay = true;
+    const auto kind = options.url.empty() ? BackgroundWorkers::Kind::Local : BackgroundWorkers::Kind::Network;
     world.workers().Spawn([options = std::move(options), userId = S().userId, check = S().check, &queue] {
         auto outcome = std::make_shared<Outcome>(RunFetch(options, userId, check));
         queue.Post([outcome] { Deliver(*outcome); });
@@ -183,7 +191,7 @@ void RemoteConfigService::FetchConfigs() {
             --g_pending;
         }
         g_pendingChanged.notify_all();
-    });
+    }, kind);
 }
 
 std::string RemoteConfigService::GetString(const std::string& key, const std::string& fallback) {

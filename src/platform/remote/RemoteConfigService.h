@@ -3,7 +3,9 @@
 // in a cache file, and answers reads from the configuration in force.
 //
 //  - FetchConfigs() runs the request on a worker thread; its completion is delivered on the main
-//    thread to every FetchCompleted() handler, whoever asked.
+//    thread to every FetchCompleted() handler, whoever asked. Asking again while a fetch is
+//    under way sends nothing more: that fetch's completion answers both.
+//  - The user id goes with a fetch only once one was set; nothing is sent in its place.
 //  - Remote/Success: the fetched document is in force (and cached). When the fetch fails, the
 //    cache answers (Cached/Success); without a cache the shipped defaults do (Default/Failed).
 //    No address configured: the cache or the shipped defaults (Default/Success).
