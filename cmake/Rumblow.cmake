@@ -5,7 +5,13 @@
 # game's default data folder, Mesa's shader cache, fontconfig) writes into the real home folder.
 # ctest reads the generated file before it starts any test; a ctest started under a test keeps the
 # home it was given, and the homes of runs older than a day are cleared away.
+# In a build with AddressSanitizer the same file hands LeakSanitizer the suite's suppressions: leaks
+# of system libraries that the tests cannot free (see tests/lsan.supp), none of the game's own.
 set(RUMBLOW_TEST_HOMES ${PROJECT_BINARY_DIR}/test-home)
+set(RUMBLOW_LSAN_SUPPRESSIONS "")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
+  set(RUMBLOW_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/RumblowTestHome.cmake @ONLY CONTENT [=[
 if(NOT DEFINED ENV{RUMBLOW_TEST_HOME})
   file(GLOB _runs LIST_DIRECTORIES true "@RUMBLOW_TEST_HOMES@/*")
@@ -29,6 +35,13 @@ set(ENV{XDG_DATA_HOME} "$ENV{RUMBLOW_TEST_HOME}/.local/share")
 set(ENV{XDG_CONFIG_HOME} "$ENV{RUMBLOW_TEST_HOME}/.config")
 set(ENV{XDG_CACHE_HOME} "$ENV{RUMBLOW_TEST_HOME}/.cache")
 set(ENV{XDG_STATE_HOME} "$ENV{RUMBLOW_TEST_HOME}/.local/state")
+if(NOT "@RUMBLOW_LSAN_SUPPRESSIONS@" STREQUAL "" AND NOT "$ENV{LSAN_OPTIONS}" MATCHES "suppressions=")
+  if("$ENV{LSAN_OPTIONS}" STREQUAL "")
+    set(ENV{LSAN_OPTIONS} "suppressions=@RUMBLOW_LSAN_SUPPRESSIONS@")
+  else()
+    set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=@RUMBLOW_LSAN_SUPPRESSIONS@")
+  endif()
+endif()
 ]=])
 
 # rumblow_scratch_home(): the tests of the calling folder run in the suite's scratch home, also when

@@ -82,10 +82,10 @@ std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFo
     return dataDir;
 }
 
-/// Plays the world until it quits (or the frame limit, or the window closes). Returns the exit
-/// code so far.
+/// Plays the world until it quits (or the frame limit, or the window closes, or a stop signal,
+/// which goes into `stopSignal`). Returns the exit code so far.
 int Play(engine::World& world, engine::Presentation& presentation, const Options& options,
-         GameObserver* observer) {
+         GameObserver* observer, int& stopSignal) {
     using namespace engine;
     if (!options.screenshotFile.empty() && presentation.headless()) {
         Log::Error("--screenshot needs a window; there is none in a headless run");
@@ -130,7 +130,8 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         if (presentation.headless()) world.workers().JoinLocal();
         ++frame;
     }
-    if (const int signal = StopSignals::Received()) Log::Info("Stopped by {}", StopSignals::Name(signal));
+    stopSignal = StopSignals::Received();
+    if (stopSignal) Log::Info("Stopped by {}", StopSignals::Name(stopSignal));
     Log::Info("Quitting after {} frames, {:.2f} s since start", frame, world.time().realtimeSinceStartup);
     Application::NotifyQuitting();
     if (AutoplayBot* b = bot.Get(); b && !b->done())
@@ -150,6 +151,9 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
     }
     int code = Application::exitCode();
     if (!options.screenshotFile.empty() && !presentation.SaveScreenshot(options.screenshotFile)) code = 1;
+    // What a shell or a service manager reads as "ended by that signal"; that the quit was clean
+    // is in the log.
+    if (stopSignal) code = 128 + stopSignal;
     return code;
 }
 
@@ -169,6 +173,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
     std::unique_ptr<storage::FolderLock> folderLock;
     std::string dataDir;
     int code = 0;
+    int stopSignal = 0;
     {
         World world;
         Application::SetTargetFrameRate(60);
@@ -212,7 +217,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
         if (!options.headless && presentation.headless())
             Log::Info("No display could be opened; running headless");
 
-        code = Play(world, presentation, options, observer);
+        code = Play(world, presentation, options, observer, stopSignal);
     }
     // The analytics files are written by threads of their own; what the world's teardown
     // reported must be on disk before the folder is judged or removed.
@@ -227,7 +232,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
             if (code == 0) code = 1;
         }
         // Keep the scratch folder's log when something went wrong, so there is something to read.
-        if (scratch && code != 0) {
+        // Being asked to stop is not going wrong: the folder goes unless errors were logged.
+        if (scratch && code != 0 && (!stopSignal || errors > 0)) {
             scratch->Keep();
             std::fprintf(stderr, "rumblow: the autoplay data folder is kept: %s\n", scratch->path().c_str());
         }

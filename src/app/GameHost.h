@@ -25,6 +25,7 @@ struct GameObserver {
 
 /// Returns the process exit code: 0 after a clean run, non-zero when the game could not start
 /// or asked to quit with an error. With autoplay, also non-zero when anything logged an error.
+/// Ended by SIGINT or SIGTERM (after the same clean quit), 128 + the signal's number: 130 or 143.
 int RunGame(const Options& options, GameObserver* observer = nullptr);
 
 }  // namespace OrvaneRumblow::App

@@ -1,12 +1,15 @@
 #include "platform/StaticState.h"
 
-#include <vector>
+#include <cstddef>
+#include <deque>
 
 namespace engine {
 
 namespace {
-std::vector<std::function<void()>>& Resets() {
-    static std::vector<std::function<void()>> resets;
+// A deque, because a reset may bring a function-local static to life that registers its own reset
+// while the walk is running: appending keeps every element (the running one too) where it is.
+std::deque<std::function<void()>>& Resets() {
+    static std::deque<std::function<void()>> resets;
     return resets;
 }
 }  // namespace
@@ -14,7 +17,11 @@ std::vector<std::function<void()>>& Resets() {
 StaticReset::StaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
 void ResetStaticState() {
-    for (auto& reset : Resets()) reset();
+    auto& resets = Resets();
+    // A reset registered during this walk belongs to state that was only just made, so it is clean
+    // already; it runs from the next walk on.
+    const std::size_t count = resets.size();
+    for (std::size_t i = 0; i < count; ++i) resets[i]();
 }
 
 }  // namespace engine

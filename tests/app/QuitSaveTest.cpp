@@ -1,6 +1,8 @@
 // The executable, run from the outside and ended the ways a game ends: stopped by a signal, at
 // its frame limit, or when the bot has played its runs. Each time it exits cleanly and the player
-// file holds the play time up to the end, not only up to the last heartbeat a minute before.
+// file holds the play time up to the end, not only up to the last heartbeat a minute before. A
+// signal's stop still tells the caller which signal it was (128 + its number, as a shell does),
+// and takes autoplay's scratch data folder away with it.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -30,8 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(30);
 
 /// Starts the executable with the given arguments, stdout and stderr into files of the folder;
-/// the stop signals have their default action, whatever the test runner has.
-pid_t Start(const std::vector<std::string>& args, const TempDir& dir) {
+/// the stop signals have their default action, whatever the test runner has. `tmpdir`, when
+/// given, is the system temporary folder the game sees.
+pid_t Start(const std::vector<std::string>& args, const TempDir& dir, const std::string& tmpdir = {}) {
     std::vector<std::string> argv{RUMBLOW_EXECUTABLE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
@@ -55,8 +61,15 @@ pid_t Start(const std::vector<std::string>& args, const TempDir& dir) {
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (tmpdir.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0) environment.emplace_back(*e);
+    if (!tmpdir.empty()) environment.push_back("TMPDIR=" + tmpdir);
+    std::vector<char*> rawEnvironment;
+    for (std::string& e : environment) rawEnvironment.push_back(e.data());
+    rawEnvironment.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, raw[0], &files, &attributes, raw.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, raw[0], &files, &attributes, raw.data(), rawEnvironment.data()) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     return pid;
@@ -119,7 +132,7 @@ TEST_P(QuitSave, TheGameExitsCleanlyAndSavesThePlayTimeToTheEnd) {
     ASSERT_TRUE(status) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
                                     << " instead of exiting";
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << data.Read("stderr.txt");
+    EXPECT_EQ(WEXITSTATUS(*status), c.signal ? 128 + c.signal : 0) << data.Read("stderr.txt");
 
     const std::string log = data.Read("rumblow.log");
     if (c.signal) {
@@ -151,5 +164,54 @@ INSTANTIATE_TEST_SUITE_P(Ends, QuitSave,
                                          QuitCase{"AtTheFrameLimit", 0, {"--frames", "3000"}},
                                          QuitCase{"WhenTheBotHasPlayed", 0, {"--autoplay", "--seed", "3"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The folders autoplay made for itself under `tmpdir`.
+std::vector<std::filesystem::path> AutoplayFolders(const TempDir& tmpdir) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(tmpdir.path(), ec))
+        if (entry.path().filename().string().starts_with("rumblow-autoplay-")) found.push_back(entry.path());
+    return found;
+}
+
+class AutoplayStopped : public testing::TestWithParam<int> {};
+
+TEST_P(AutoplayStopped, MidRunTheScratchFolderIsRemovedAndTheSignalReported) {
+    const int signal = GetParam();
+    TempDir tmpdir;  // the system temporary folder as the game sees it
+    TempDir out;
+    // More runs than the bot can play before the signal comes.
+    const std::vector<std::string> args{"--headless", "--autoplay", "--seed", "3", "--runs", "1000"};
+    const pid_t pid = Start(args, out, tmpdir.path());
+    ASSERT_GT(pid, 0) << "could not start " << RUMBLOW_EXECUTABLE;
+
+    // Signalled once the session has begun in the scratch folder, so there is a save to remove.
+    bool started = false;
+    const auto deadline = Clock::now() + kPatience;
+    while (!started && Clock::now() < deadline && ::waitpid(pid, nullptr, WNOHANG) != pid) {
+        for (const auto& folder : AutoplayFolders(tmpdir)) {
+            std::ifstream in(folder / "PlayerData");
+            const auto player = nlohmann::json::parse(in, nullptr, false);
+            started = started || (!player.is_discarded() && player.value("TotalSessions", 0) >= 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!started) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << "autoplay never started its session; stderr:\n" << out.Read("stderr.txt");
+    }
+    ASSERT_EQ(::kill(pid, signal), 0);
+    const std::optional<int> status = WaitFor(pid);
+    ASSERT_TRUE(status) << "the game did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
+                                    << " instead of exiting";
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal) << out.Read("stderr.txt");
+    EXPECT_TRUE(AutoplayFolders(tmpdir).empty()) << out.Read("stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AutoplayStopped, testing::Values(SIGTERM, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
+});
 
 }  // namespace

@@ -74,7 +74,17 @@ void PlayerStateManager::InitializeNow() {
 void PlayerStateManager::UpdateVersionData() {
     PlayerDataObject& p = *_playerData;
     const std::string& version = engine::Application::version();
+    // A date nothing can read would be reported at every start and no retention day counted from
+    // it ever again: it is taken as installed now, said once, and saved so it stays repaired.
+    const bool unreadable = !p.InstallDateUTC.empty() && !DateTime::ParseIso8601(p.InstallDateUTC);
+    if (unreadable) {
+        engine::Log::Error(
+            "PlayerStateManager.UpdateVersionData(): unreadable InstallDateUTC {}, now instead",
+            p.InstallDateUTC);
+        p.InstallDateUTC.clear();
+    }
     if (p.InstallDateUTC.empty()) p.InstallDateUTC = ToRoundTripText(UtcNow());
+    if (unreadable) SaveGameManager::Instance().SaveGame(SaveGameInfo::c_playerDataID);
     if (p.InstallVersion.empty()) p.InstallVersion = version;
     if (p.CurrentVersion.empty()) {
         p.CurrentVersion = version;

@@ -3,6 +3,7 @@
 #include "AnalyticsTestSupport.h"
 #include "framework/analytics/PlayerStateManager.h"
 #include "platform/Application.h"
+#include "platform/Log.h"
 #include "save/GameStatisticsDataObject.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveGameInfo.h"
@@ -212,6 +213,37 @@ TEST_F(PlayerStateFixture, TwoStartsOnTheSameDayReportOnce) {
     EXPECT_EQ(Events("DayRetained").size(), 1u);  // only the first start's line
     EXPECT_EQ(Events("SessionEnded").size(), 1u);
     EXPECT_EQ(IntParam(Events("SessionStarted").back(), "SessionNumber"), 2);
+}
+
+// An install date nobody can read is replaced by the start's time once, with one error, and
+// written back: the next start neither reports it again nor loses the retention days.
+TEST_F(PlayerStateFixture, AnUnreadableInstallDateIsRepairedOnceAndSaved) {
+    LoadRecords();
+    player->InstallDateUTC = "2026-12-20T03:1e999:47.0000000Z";
+    player->InstallVersion = player->CurrentVersion = "1";
+    player->TotalSessions = 3;
+    engine::Log::ResetErrorCount();
+    StartPlayerState();
+    EXPECT_EQ(engine::Log::ErrorCount(), 1);
+    EXPECT_EQ(player->InstallDateUTC, PlayerStateManager::ToRoundTripText(kNow));
+    const Json saved = Json::parse(dir.Read("PlayerData"));
+    EXPECT_EQ(saved["InstallDateUTC"], PlayerStateManager::ToRoundTripText(kNow));
+    const auto days = Events("DayRetained");
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(IntParam(days[0], "Day"), 0);
+
+    // The next start, a day later, from the saved file alone.
+    world.reset();
+    engine::ResetStaticState();
+    PlayerStateManager::SetUtcClock([this] { return now; });
+    world = std::make_unique<engine::World>();
+    now = DateTime::FromClockSeconds(kNow.ClockSeconds() + 86400, DateTime::Kind::Utc);
+    engine::Log::ResetErrorCount();
+    LoadRecords();
+    StartPlayerState();
+    EXPECT_EQ(engine::Log::ErrorCount(), 0);
+    EXPECT_EQ(player->InstallDateUTC, PlayerStateManager::ToRoundTripText(kNow));
+    EXPECT_EQ(IntParam(Events("DayRetained").back(), "Day"), 1);
 }
 
 // --- heartbeat and play time
