@@ -104,7 +104,8 @@ TEST(SecondInstance, IsRefusedAndTheFirstKeepsItsSaves) {
     ASSERT_EQ(::kill(first, SIGTERM), 0);
     const std::optional<int> status = WaitFor(first);
     ASSERT_TRUE(status) << "the first game did not end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << firstOut.Read("stderr.txt");
+    // Stopped by SIGTERM after a clean quit: 128 + 15.
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 143) << firstOut.Read("stderr.txt");
     // One game played on this folder, so one session is counted.
     EXPECT_EQ(Sessions(data), 1) << data.Read("PlayerData");
 }
