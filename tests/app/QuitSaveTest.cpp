@@ -23,70 +23,17 @@
 #include <thread>
 #include <vector>
 
+#include "GameProcess.h"
 #include "save/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 using testing_support::TempDir;
+using testing_support::StartGame;
+using testing_support::WaitForGame;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kPatience = std::chrono::seconds(30);
-
-/// Starts the executable with the given arguments, stdout and stderr into files of the folder;
-/// the stop signals have their default action, whatever the test runner has. `tmpdir`, when
-/// given, is the system temporary folder the game sees.
-pid_t Start(const std::vector<std::string>& args, const TempDir& dir, const std::string& tmpdir = {}) {
-    std::vector<std::string> argv{RUMBLOW_EXECUTABLE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, dir.File("stdout.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, dir.File("stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (tmpdir.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0) environment.emplace_back(*e);
-    if (!tmpdir.empty()) environment.push_back("TMPDIR=" + tmpdir);
-    std::vector<char*> rawEnvironment;
-    for (std::string& e : environment) rawEnvironment.push_back(e.data());
-    rawEnvironment.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, raw[0], &files, &attributes, raw.data(), rawEnvironment.data()) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
-}
-
-/// The wait status once the process has ended; none (and the process killed) past the patience.
-std::optional<int> WaitFor(pid_t pid) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return std::nullopt;
-}
+constexpr auto kPatience = testing_support::kGamePatience;
 
 /// True once the player file records the session the game has started (its first heartbeat
 /// saved it, which needs the splash, the save files and analytics all up).
@@ -117,7 +64,7 @@ TEST_P(QuitSave, TheGameExitsCleanlyAndSavesThePlayTimeToTheEnd) {
     data.Write("PlayerData", R"({"TermsAndConditionsOk": true, "ControlTutorialShown": 1})");
     std::vector<std::string> args{"--headless", "--data-dir", data.path()};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const pid_t pid = Start(args, data);
+    const pid_t pid = StartGame(args, data);
     ASSERT_GT(pid, 0) << "could not start " << RUMBLOW_EXECUTABLE;
     if (c.signal) {
         if (!WaitForTheSession(data, pid)) {
@@ -128,7 +75,7 @@ TEST_P(QuitSave, TheGameExitsCleanlyAndSavesThePlayTimeToTheEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // play a little past a heartbeat
         ASSERT_EQ(::kill(pid, c.signal), 0);
     }
-    const std::optional<int> status = WaitFor(pid);
+    const std::optional<int> status = WaitForGame(pid);
     ASSERT_TRUE(status) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
                                     << " instead of exiting";
@@ -182,7 +129,7 @@ TEST_P(AutoplayStopped, MidRunTheScratchFolderIsRemovedAndTheSignalReported) {
     TempDir out;
     // More runs than the bot can play before the signal comes.
     const std::vector<std::string> args{"--headless", "--autoplay", "--seed", "3", "--runs", "1000"};
-    const pid_t pid = Start(args, out, tmpdir.path());
+    const pid_t pid = StartGame(args, out, tmpdir.path());
     ASSERT_GT(pid, 0) << "could not start " << RUMBLOW_EXECUTABLE;
 
     // Signalled once the session has begun in the scratch folder, so there is a save to remove.
@@ -202,7 +149,7 @@ TEST_P(AutoplayStopped, MidRunTheScratchFolderIsRemovedAndTheSignalReported) {
         FAIL() << "autoplay never started its session; stderr:\n" << out.Read("stderr.txt");
     }
     ASSERT_EQ(::kill(pid, signal), 0);
-    const std::optional<int> status = WaitFor(pid);
+    const std::optional<int> status = WaitForGame(pid);
     ASSERT_TRUE(status) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0)
                                     << " instead of exiting";
