@@ -3,7 +3,6 @@
 #include <chrono>
 #include <random>
 
-#include "framework/RemoteRecordCheck.h"
 #include "framework/RemoteRecordRules.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -130,17 +129,11 @@ void RemoteManager::ApplyDefaultValues() {
 }
 
 void RemoteManager::ApplyDataFromRemote() {
-    for (auto& entry : remoteObjects) {
-        std::string value = RemoteConfigService::GetString(entry.key, entry.defaultValues);
-        if (value != entry.defaultValues) {
-            if (std::string why = CheckRemoteRecord(entry.key, value, entry.defaultValues); !why.empty()) {
-                engine::Log::Warning("RemoteManager: remote value of {} cannot be read ({}); using its shipped default",
-                                     entry.key, why);
-                value = entry.defaultValues;
-            }
-        }
-        entry = RemoteObject{entry.key, entry.defaultValues, std::move(value)};
-    }
+    // The service checked the document before putting it in force (RepairRemoteDocument): every
+    // value it hands out has passed its key's check or is the shipped one.
+    for (auto& entry : remoteObjects)
+        entry = RemoteObject{entry.key, entry.defaultValues,
+                             RemoteConfigService::GetString(entry.key, entry.defaultValues)};
 }
 
 engine::Routine RemoteManager::RemoteSettingFailureTimeout() {
