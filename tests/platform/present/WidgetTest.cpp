@@ -54,6 +54,27 @@ TEST_F(WidgetTest, ButtonClickRaisesOnce) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, PressAndReleaseBetweenTwoFramesStillClick) {
+    auto* b = Add<Button>("Play");
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    Frames(1);
+    const Vector2 c = b->ScreenRect().center();
+    for (int fingerId : {kMouseFingerId, 3}) {  // a trackpad tap; a quick touch
+        InputFeed::PointerDown(fingerId, c);
+        InputFeed::PointerUp(fingerId, c);
+        Frames(2);
+    }
+    // Two taps of one finger inside one frame are two clicks, not one.
+    for (int i = 0; i < 2; ++i) {
+        InputFeed::PointerDown(kMouseFingerId, c);
+        InputFeed::PointerUp(kMouseFingerId, c);
+    }
+    Frames(4);
+    EXPECT_EQ(clicks, 4);
+    EXPECT_FALSE(b->pressed());
+}
+
 TEST_F(WidgetTest, DisabledButtonIgnoresClicksAndDoesNotPassThemBelow) {
     auto* below = Add<Button>("Below");
     auto* b = Add<Button>("Disabled");
