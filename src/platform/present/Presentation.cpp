@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
@@ -115,6 +116,7 @@ struct Presentation::Impl {
 
     ~Impl() {
         AlertDialog::SetPresenter(nullptr);
+        if (window) Application::SetUrlOpener(nullptr);
         AudioEngine::Close();
         device.reset();  // GL objects go while the context is still there
         if (imgui) {
@@ -179,13 +181,20 @@ struct Presentation::Impl {
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
         ImGui_ImplOpenGL3_Init("#version 330 core");
         AlertDialog::SetPresenter([this](const AlertRequest& r) { return ShowMessageBox(r); });
+        // SDL hands the address to the desktop's opener as one argument (no shell in between);
+        // Application::OpenURL has already refused anything but a web address.
+        Application::SetUrlOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) == 0) return true;
+            Log::Warning("Application.OpenURL: the browser could not be started ({})", SDL_GetError());
+            return false;
+        });
         UpdateScreen();
         return true;
     }
 
     int ShowMessageBox(const AlertRequest& r) {
         if (!nativeDialogs) {
-            const int answer = inGameAnswer.value_or(-1);
+            const int answer = inGameAnswer.value_or(AlertDialog::kNotAnswered);
             inGameAnswer.reset();
             return answer;
         }
@@ -202,7 +211,8 @@ struct Presentation::Impl {
             nativeDialogs = false;
             return -1;
         }
-        return pressed < 0 ? static_cast<int>(r.buttons.size()) - 1 : pressed;  // closed: the last (cancel) button
+        // Closing the box is no answer: reading it as a button would put words in the player's mouth.
+        return AlertDialog::FromSystemBox(pressed);
     }
 
     // The waiting dialog as a centred window above everything; a press is handed to the dialog
@@ -214,7 +224,8 @@ struct Presentation::Impl {
         const ImGuiViewport* view = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(ImVec2(view->Size.x * 0.5f, view->Size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSize(ImVec2(std::min(view->Size.x * 0.8f, 640.0f), 0));
-        ImGui::Begin(fmt::format("{}##alert", r.title).c_str(), nullptr,
+        bool open = true;
+        ImGui::Begin(fmt::format("{}##alert", r.title).c_str(), &open,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::TextWrapped("%s", r.message.c_str());
@@ -224,6 +235,7 @@ struct Presentation::Impl {
             if (ImGui::Button(fmt::format("{}##alert{}", r.buttons[i], i).c_str())) inGameAnswer = static_cast<int>(i);
         }
         ImGui::End();
+        if (!open) inGameAnswer = AlertDialog::kDismissed;
     }
 
     void UpdateScreen() {
