@@ -20,6 +20,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_TRUE(r.options.seedGiven);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_FALSE(r.options.debug) << "developers' extras only when asked for";
+    EXPECT_TRUE(ParseCommandLine({"--debug"}).options.debug);
 }
 
 TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
@@ -27,7 +29,7 @@ TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
-                             "--demo", "--track-preview", "--autoplay", "--runs"})
+                             "--demo", "--track-preview", "--autoplay", "--runs", "--debug"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 

@@ -10,6 +10,7 @@
 #include "content/scenes/FlowScenes.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/popups/PopupManager.h"
+#include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -148,6 +149,15 @@ TEST_F(FlowScenesTest, TheStagePickerIsForDevelopersOnly) {
     SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
     Frames(2);
     EXPECT_EQ(Named("StagePicker"), nullptr);
+}
+
+TEST_F(FlowScenesTest, TheShippedSettingsShowPlayersNoStagePicker) {
+    ASSERT_TRUE(engine::Settings::Load(engine::Application::assetsPath() + "/settings.json", ""));
+    StartTheGame();
+    SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
+    Frames(2);
+    EXPECT_EQ(Named("StagePicker"), nullptr);
+    EXPECT_NE(Named("PlayButton"), nullptr) << "the menu itself was built";
 }
 
 TEST_F(FlowScenesTest, TheStagePickerChoosesWhereTheNextRunStarts) {
