@@ -186,7 +186,7 @@ void AddSideCar(GameObject& parent, Vector2 at) {
     AddImage(c, "Dust", {-150, 34}, {30, 18}, {0.55f, 0.42f, 0.3f, 0.45f}, 9);
 }
 
-void BuildLoreFrame(GameObject& frame) {
+GameObject& BuildLoreFrame(GameObject& frame) {
     AddDesertScenery(frame, -150);
     // The wall of destruction closing in from the left, teeth first.
     AddImage(frame, "Shredder", {-500, 0}, {200, 4000}, {0.35f, 0.05f, 0.05f, 1}, 0);
@@ -199,7 +199,7 @@ void BuildLoreFrame(GameObject& frame) {
              {"A wall of destruction is eating the world.", "Outrun it, blast the raiders in your way,",
               "and clear every stage to save what is left."},
              -165, 38, 26, c_text, 60);
-    AddTapHint(frame, "TAP TO CONTINUE");
+    return AddTapHint(frame, "TAP TO CONTINUE")->gameObject();
 }
 
 void BuildSteerFrame(GameObject& frame, bool left) {
@@ -274,7 +274,7 @@ void BuildTutorial(engine::Scene&) {
     });
 
     GameObject& lore = AddLayer(root, "LoreFrame");
-    BuildLoreFrame(lore);
+    tutorial->_loreTapHint = &BuildLoreFrame(lore);
     GameObject& frame1A = AddLayer(root, "TutorialFrame1A");
     BuildSteerFrame(frame1A, true);
     GameObject& frame1B = AddLayer(root, "TutorialFrame1B");
