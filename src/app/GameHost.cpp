@@ -177,6 +177,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
     {
         World world;
         Application::SetTargetFrameRate(60);
+        Application::SetDevelopmentBuild(options.debug);
         PresentationConfig config;
         config.headless = options.headless;
         config.targetFrameRate = Application::targetFrameRate();
