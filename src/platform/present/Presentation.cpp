@@ -130,12 +130,25 @@ struct Presentation::Impl {
         if (sdlStarted) SDL_Quit();
     }
 
+    std::string noWindowReason;
+
     bool OpenWindow(std::string& why) {
+        const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+        const bool driverRequested = requested && *requested;
+        if (!Presentation::DisplayAvailable(driverRequested, SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"))) {
+            why = "no X or Wayland display";
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
             why = SDL_GetError();
             return false;
         }
         sdlStarted = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!Presentation::DriverReachesAPerson(driver ? driver : "", driverRequested)) {
+            why = fmt::format("no display; SDL fell back to its \"{}\" video driver", driver ? driver : "");
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -339,6 +352,7 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
             Log::Info("Presentation: no window ({}), running headless", why);
             impl = std::make_unique<Impl>();
             impl->config = config;
+            impl->noWindowReason = why;
             impl->config.headless = true;
         }
     }
@@ -354,6 +368,20 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
 }
 
 Presentation::Presentation(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+bool Presentation::DisplayAvailable(bool driverRequested, const char* x11Display, const char* waylandDisplay) {
+    auto set = [](const char* v) { return v && *v; };
+    return driverRequested || set(x11Display) || set(waylandDisplay);
+}
+
+const std::string& Presentation::noWindowReason() const { return _impl->noWindowReason; }
+
+bool Presentation::DriverReachesAPerson(std::string_view driver, bool requested) {
+    // SDL takes these by itself when there is no X or Wayland display: a window there is seen by
+    // nobody, and a dialog in it is never answered. Asked for by name, they are what was wanted.
+    const bool invisible = driver == "offscreen" || driver == "dummy" || driver.empty();
+    return requested || !invisible;
+}
 
 Presentation::~Presentation() {
     Drawing::SetEnabled(true);
