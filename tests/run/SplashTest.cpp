@@ -140,11 +140,9 @@ TEST_P(SplashTermsAnswerTest, OnlyTheAcceptButtonAcceptsTheTerms) {
     }
 }
 
-// The window's presenter and its Escape key, as a desktop shows the dialog.
-void PresentAndProcess(int systemBoxAnswer) {
-    AlertDialog::SetPresenter([systemBoxAnswer](const engine::AlertRequest&) {
-        return AlertDialog::FromSystemBox(systemBoxAnswer);
-    });
+// What the window reports for its dialog: a button pressed, or its close box.
+void PresentAndProcess(int windowAnswer) {
+    AlertDialog::SetPresenter([windowAnswer](const engine::AlertRequest&) { return windowAnswer; });
     AlertDialog::Process();
     AlertDialog::SetPresenter(nullptr);
 }
@@ -153,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SplashTermsAnswerTest,
     ::testing::Values(TermsAnswer{"Ok", [] { AlertDialog::Answer(1); }, true, false},
                       TermsAnswer{"Terms", [] { AlertDialog::Answer(0); }, false, true},
-                      TermsAnswer{"SystemBoxOk", [] { PresentAndProcess(1); }, true, false},
-                      TermsAnswer{"SystemBoxClosed", [] { PresentAndProcess(-1); }, false, false},
+                      TermsAnswer{"WindowOk", [] { PresentAndProcess(1); }, true, false},
+                      TermsAnswer{"WindowClosed", [] { PresentAndProcess(AlertDialog::kDismissed); }, false, false},
                       TermsAnswer{"Escape",
                                   [] {
                                       engine::InputFeed::Key(engine::KeyCode::Escape, true);

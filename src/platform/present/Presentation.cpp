@@ -108,10 +108,10 @@ struct Presentation::Impl {
     SDL_GameController* pad = nullptr;
     bool imgui = false;
     bool sdlStarted = false;
-    // When the system cannot show a message box (no window manager, an offscreen driver), the
-    // dialog is drawn in the game instead; retrying the system box every frame would only fail
-    // again (and leak a display connection each time).
-    bool nativeDialogs = true;
+    // Dialogs are drawn in the game's own window rather than in the system's message box: the
+    // box holds the whole frame loop while it shows, and on X11 it cannot be left with Escape, nor
+    // closed without one of its buttons being read as the player's answer. Here Escape and the
+    // window's close box answer "no choice" (AlertDialog::kDismissed).
     std::optional<int> inGameAnswer;
 
     ~Impl() {
@@ -193,7 +193,7 @@ struct Presentation::Impl {
         io.FontGlobalScale = 0.5f;  // the overlay's text: 20 px from the 40 px atlas
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
         ImGui_ImplOpenGL3_Init("#version 330 core");
-        AlertDialog::SetPresenter([this](const AlertRequest& r) { return ShowMessageBox(r); });
+        AlertDialog::SetPresenter([this](const AlertRequest&) { return TakeInGameAnswer(); });
         // SDL hands the address to the desktop's opener as one argument (no shell in between);
         // Application::OpenURL has already refused anything but a web address.
         Application::SetUrlOpener([](const std::string& url) {
@@ -205,31 +205,14 @@ struct Presentation::Impl {
         return true;
     }
 
-    int ShowMessageBox(const AlertRequest& r) {
-        if (!nativeDialogs) {
-            const int answer = inGameAnswer.value_or(AlertDialog::kNotAnswered);
-            inGameAnswer.reset();
-            return answer;
-        }
-        std::vector<SDL_MessageBoxButtonData> buttons;
-        for (std::size_t i = 0; i < r.buttons.size(); ++i)
-            buttons.push_back({0, static_cast<int>(i), r.buttons[i].c_str()});
-        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window, r.title.c_str(), r.message.c_str(),
-                                      static_cast<int>(buttons.size()), buttons.data(), nullptr};
-        int pressed = -1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            // Answering for the player would be wrong (the first button of the terms dialog opens
-            // the terms, the dialog returns, and so on for ever): ask in the game's own window.
-            Log::Warning("AlertDialog: the message box would not open ({}); dialogs are shown in the game", SDL_GetError());
-            nativeDialogs = false;
-            return -1;
-        }
-        // Closing the box is no answer: reading it as a button would put words in the player's mouth.
-        return AlertDialog::FromSystemBox(pressed);
+    int TakeInGameAnswer() {
+        const int answer = inGameAnswer.value_or(AlertDialog::kNotAnswered);
+        inGameAnswer.reset();
+        return answer;
     }
 
     // The waiting dialog as a centred window above everything; a press is handed to the dialog
-    // at the next frame's processing, like an answer from the system box.
+    // at the next frame's processing.
     void DrawInGameDialog() {
         const auto& waiting = AlertDialog::pending();
         if (waiting.empty()) return;
@@ -464,7 +447,7 @@ void Presentation::Render() {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         UiDraw::DrawAll();
-        if (!m.nativeDialogs) m.DrawInGameDialog();
+        m.DrawInGameDialog();
         if (m.overlay) {
             ImGui::SetNextWindowPos(ImVec2(8, 8));
             ImGui::SetNextWindowBgAlpha(0.7f);

@@ -48,8 +48,6 @@ bool AlertDialog::Answer(int buttonIndex) { return buttonIndex >= 0 && Finish(bu
 
 bool AlertDialog::Dismiss() { return Finish(kDismissed); }
 
-int AlertDialog::FromSystemBox(int pressedButtonId) { return pressedButtonId < 0 ? kDismissed : pressedButtonId; }
-
 void AlertDialog::SetScriptedAnswer(std::function<int(const AlertRequest&)> script) { D().script = std::move(script); }
 void AlertDialog::SetPresenter(std::function<int(const AlertRequest&)> presenter) { D().presenter = std::move(presenter); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The platform's native alert dialog: a title, a message and up to three buttons, answered
-// with the index of the button pressed. In a window it is the system message box, shown at the
-// start of the next frame; headless, a dialog waits for an answer from a script (tests,
+// with the index of the button pressed, or closed without a choice. In a window it is drawn
+// in the game above everything from the next frame on (see Presentation); headless, a dialog waits for an answer from a script (tests,
 // the autoplay bot) and otherwise stays open, as it would for a person who never taps.
 
 #include <functional>
@@ -45,9 +45,6 @@ public:
     /// the frame's input. Escape pressed this frame dismisses the oldest waiting dialog (unless a
     /// script answers it), wherever it is shown.
     static void Process();
-    /// The answer for what a system message box reported: its button id, or a negative id when
-    /// it was closed without a button.
-    [[nodiscard]] static int FromSystemBox(int pressedButtonId);
 };
 
 }  // namespace engine
