@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widgets.h"
 #include "PresentFixture.h"
@@ -426,5 +429,23 @@ TEST_F(AlertDialogTest, ScriptAnsweringANonButtonWarnsOnceAndKeepsWaiting) {
     EXPECT_EQ(AlertDialog::pending().size(), 1u);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
+
+struct LineCase {
+    const char* name;
+    const char* text;
+    std::vector<float> tops;  ///< for 20-point letters in a box 100 points tall
+};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class TextLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TextLines, ABlockIsCentredAndAParagraphBreakTakesHalfALine) {
+    EXPECT_EQ(UiDraw::LineTops(GetParam().text, 20, 100), GetParam().tops);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextLines,
+                         ::testing::Values(LineCase{"OneLine", "GO", {40}}, LineCase{"TwoLines", "GO\nNOW", {30, 50}},
+                                           LineCase{"ParagraphBreak", "Stage Clear!\n\nLoading stage 2", {25, 45, 55}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
