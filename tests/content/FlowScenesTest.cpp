@@ -124,6 +124,41 @@ TEST_F(FlowScenesTest, FirstLaunchGoesFromTheTermsThroughTheTutorialToTheFirstSt
     EXPECT_EQ(Active(), "Race");
 }
 
+TEST_F(FlowScenesTest, TheSessionCarriesThePlayModeToEveryRaceStartedFromTheMenu) {
+    StartTheGame();
+    const GameModeSessionData* mode = SessionData::Instance().gameModeSessionData.Get();
+    ASSERT_NE(mode, nullptr) << "a race would log that the game was not started from the menu";
+    EXPECT_TRUE(mode->singlePlayer);
+    SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
+    Frames(2);
+    EXPECT_EQ(SessionData::Instance().gameModeSessionData.Get(), mode) << "it survives the scene changes";
+}
+
+TEST_F(FlowScenesTest, EveryTutorialFramesTapHintStandsClearOfTheCar) {
+    StartTheGame();
+    SceneManager::LoadScene(Content::c_tutorialScene, engine::LoadSceneMode::Additive);
+    Frames(1);
+    for (const char* frameName : {"LoreFrame", "TutorialFrame1A", "TutorialFrame1B", "TutorialFrame2", "TutorialFrame3"}) {
+        engine::GameObject* frame = Named(frameName);
+        ASSERT_NE(frame, nullptr) << frameName;
+        frame->SetActive(true);  // laid out as when it shows
+        engine::Text* hint = nullptr;
+        std::vector<engine::Image*> car;
+        for (engine::Transform* child : frame->transform().children()) {
+            if (child->gameObject().name() == "TapHint") hint = child->gameObject().GetComponent<engine::Text>();
+            if (child->gameObject().name().rfind("PlayerCar", 0) == 0)
+                car = child->gameObject().GetComponentsInChildren<engine::Image>();
+        }
+        ASSERT_NE(hint, nullptr) << frameName;
+        ASSERT_FALSE(car.empty()) << frameName;
+        const engine::UiRect text = hint->ScreenRect();
+        const float margin = 16 * hint->scaleFactor();
+        for (const engine::Image* part : car)
+            EXPECT_LE(part->ScreenRect().max().y + margin, text.min.y)
+                << frameName << ": the car's " << part->gameObject().name() << " crowds the tap hint";
+    }
+}
+
 TEST_F(FlowScenesTest, LaterLaunchesGoStraightToTheMenuWhoseButtonStartsARun) {
     StartTheGame();
     Player()->TermsAndConditionsOk = true;

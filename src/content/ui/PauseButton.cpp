@@ -12,9 +12,10 @@ constexpr float c_margin = 16;
 engine::Button* AddPauseButton(engine::GameObject& canvas, RacePause& pause) {
     engine::GameObject* obj = engine::GameObject::Create("PauseButton", &canvas.transform());
     auto* button = obj->AddComponent<engine::Button>();
-    button->anchor = {1, 0};
-    button->pivot = {1, 0};
-    button->position = {-c_margin, c_margin};
+    // Top centre: the corners hold the stage label, the coin counter and the controls switch.
+    button->anchor = {0.5f, 0};
+    button->pivot = {0.5f, 0};
+    button->position = {0, c_margin};
     button->size = {c_size, c_size};
     button->label = "II";
     button->fontSize = 30;

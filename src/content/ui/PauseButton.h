@@ -10,7 +10,7 @@ class RacePause;
 
 namespace OrvaneRumblow::Content {
 
-/// A small button in the top-right corner of `canvas` that pauses `pause`.
+/// A small button at the top centre of `canvas` that pauses `pause`.
 engine::Button* AddPauseButton(engine::GameObject& canvas, RacePause& pause);
 
 }  // namespace OrvaneRumblow::Content
