@@ -211,15 +211,15 @@ int RunGame(const Options& requested, GameObserver* observer) {
 
         dataDir = ChooseDataFolder(options, scratch);
         if (dataDir.empty()) return 1;
-        // A folder the game cannot write to still lets it play, without saving: the player is
-        // told once, on screen and in the log, rather than finding the progress gone later.
-        std::string readOnlyWhy;
-        const bool writable = storage::FolderWritable(dataDir, readOnlyWhy);
         // Before anything in the folder is touched, the log included: a second game on the same
-        // saves would write over the first one's, so it does not start at all. In a folder nobody
-        // can write, where the lock file may not even be made, no game can spoil another's saves.
+        // saves would write over the first one's, so it does not start at all.
         std::string lockError;
         folderLock = storage::FolderLock::Take(dataDir, lockError);
+        // A folder the game cannot write to still lets it play, without saving: the player is
+        // told once, on screen and in the log, rather than finding the progress gone later. There
+        // the lock file may not even be made, and no game can spoil another's saves.
+        std::string readOnlyWhy;
+        const bool writable = storage::FolderWritable(dataDir, readOnlyWhy);
         if (!folderLock && writable) {
             std::fprintf(stderr, "rumblow: %s\n", lockError.c_str());
             return 1;
