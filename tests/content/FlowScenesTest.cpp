@@ -16,6 +16,9 @@
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/present/Presentation.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
 #include "run/ResultScreen.h"
@@ -122,6 +125,27 @@ TEST_F(FlowScenesTest, FirstLaunchGoesFromTheTermsThroughTheTutorialToTheFirstSt
     EXPECT_TRUE(Loaded("Race"));
     EXPECT_FALSE(Loaded("RaceLoader"));
     EXPECT_EQ(Active(), "Race");
+}
+
+TEST_F(FlowScenesTest, TapsWhosePressAndReleaseFallBetweenTwoFramesTakeThePlayerThroughTheTutorial) {
+    // The presentation reads the pointer and routes it, as in a window.
+    engine::PresentationConfig config;
+    config.headless = true;
+    auto presentation = engine::Presentation::Create(config);
+    world->AddSystem(*presentation);
+    StartTheGame();
+    ASSERT_TRUE(FramesUntil([] { return !engine::AlertDialog::pending().empty(); }));
+    ASSERT_TRUE(engine::AlertDialog::Answer(1));
+    ASSERT_TRUE(FramesUntil([] { return Loaded("Tutorial"); }));
+    Seconds(1.6f);
+    const engine::Vector2 centre(static_cast<float>(engine::Screen::width()) / 2,
+                                 static_cast<float>(engine::Screen::height()) / 2);
+    for (int tap = 0; tap < 4; ++tap) {
+        engine::InputFeed::PointerDown(0, centre);
+        engine::InputFeed::PointerUp(0, centre);
+        Seconds(0.2f);
+    }
+    EXPECT_TRUE(FramesUntil([] { return Loaded("RaceLoader"); }, 120)) << "the taps were lost";
 }
 
 TEST_F(FlowScenesTest, TheSessionCarriesThePlayModeToEveryRaceStartedFromTheMenu) {
