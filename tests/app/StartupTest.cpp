@@ -1,11 +1,11 @@
 // The start of a headless game against a remote-config server that never answers: the frame loop
 // must not wait on the request, so the remote settings' fall-back lets the game go on.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
