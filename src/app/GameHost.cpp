@@ -1,12 +1,12 @@
 #include "app/GameHost.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "app/Autoplay.h"
 #include "content/Scenes.h"
@@ -86,9 +86,11 @@ std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFo
 }
 
 void ShowReadOnlyNotice(const std::string& dataDir, const std::string& why) {
-    engine::Log::Warning("The data folder {} cannot be written ({}); the game plays on, but progress is not saved",
-                         dataDir, why);
-    engine::AlertDialog::Show(c_readOnlyTitle, fmt::format(c_readOnlyMessage, dataDir), {c_readOnlyButton}, nullptr);
+    engine::Log::Warning(
+        "The data folder {} cannot be written ({}); the game plays on, but progress is not saved", dataDir,
+        why);
+    engine::AlertDialog::Show(c_readOnlyTitle, fmt::format(c_readOnlyMessage, dataDir), {c_readOnlyButton},
+                              nullptr);
 }
 
 /// Plays the world until it quits (or the frame limit, or the window closes, or a stop signal,
@@ -202,11 +204,13 @@ int RunGame(const Options& requested, GameObserver* observer) {
         if (noWindow && !options.autoplay && !viewer) {
             // With no display nobody can answer the terms or steer: rather than wait for ever,
             // the game plays itself, as --headless --autoplay would.
-            std::fprintf(stderr, "rumblow: no window could be opened (%s); playing headless autoplay instead\n",
+            std::fprintf(stderr,
+                         "rumblow: no window could be opened (%s); playing headless autoplay instead\n",
                          presentation.noWindowReason().c_str());
             options.autoplay = true;
         } else if (noWindow) {
-            std::fprintf(stderr, "rumblow: no window could be opened (%s)\n", presentation.noWindowReason().c_str());
+            std::fprintf(stderr, "rumblow: no window could be opened (%s)\n",
+                         presentation.noWindowReason().c_str());
         }
 
         dataDir = ChooseDataFolder(options, scratch);
@@ -237,7 +241,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
         }
         if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
         Random::InitState(options.seed);
-        if (noWindow) Log::Info("No window could be opened ({}); running headless", presentation.noWindowReason());
+        if (noWindow)
+            Log::Info("No window could be opened ({}); running headless", presentation.noWindowReason());
 
         code = Play(world, presentation, options, observer, stopSignal);
     }

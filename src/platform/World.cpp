@@ -109,7 +109,9 @@ void World::Frame(float unscaledDeltaSeconds) {
     t.unscaledTime += dt;
     t.deltaTime = dt * t.timeScale;
     t.time += t.deltaTime;
-    auto syncClock = [&] { _routines.SetClock({t.frameCount, t.time, t.realtimeSinceStartup, t.gameRealtime}); };
+    auto syncClock = [&] {
+        _routines.SetClock({t.frameCount, t.time, t.realtimeSinceStartup, t.gameRealtime});
+    };
     syncClock();
 
     for (WorldSystem* s : _systems) s->BeginFrame();

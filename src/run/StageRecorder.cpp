@@ -80,11 +80,12 @@ void StageRecorder::RunQuit(int finalWaypoint) {
     auto& analytics = Orvane::AnalyticsManager::Instance();
     const engine::EventToken report = GameStatisticsDataObject::quitRunRecorded.Add(
         [&analytics, finalWaypoint](const GameStatisticsDataObject::QuitRun& q) {
-            analytics.LogEvent("StageFailed", Orvane::AnalyticsValues{{"RunId", std::int32_t{q.runId}},
-                                                                      {"Stage", std::int32_t{q.stage}},
-                                                                      {"FinalWaypoint", std::int32_t{finalWaypoint}},
-                                                                      {"FailReason", q.failReason},
-                                                                      {"TotalRaceTime", std::int32_t{q.totalRaceTime}}});
+            analytics.LogEvent("StageFailed",
+                               Orvane::AnalyticsValues{{"RunId", std::int32_t{q.runId}},
+                                                       {"Stage", std::int32_t{q.stage}},
+                                                       {"FinalWaypoint", std::int32_t{finalWaypoint}},
+                                                       {"FailReason", q.failReason},
+                                                       {"TotalRaceTime", std::int32_t{q.totalRaceTime}}});
         });
     const bool quit = stats->QuitLastRunIfEndedEarly();
     GameStatisticsDataObject::quitRunRecorded.Remove(report);

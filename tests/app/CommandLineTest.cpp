@@ -28,8 +28,9 @@ TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
-    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
-                             "--demo", "--track-preview", "--autoplay", "--runs", "--debug"})
+    for (const char* flag :
+         {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings",
+          "--screenshot", "--demo", "--track-preview", "--autoplay", "--runs", "--debug"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 

@@ -102,7 +102,9 @@ struct ReadOnlyCase {
     const char* name;
     bool earlierGame;  ///< the folder holds an earlier game's files (and its lock file)
 };
-void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadOnlyDataFolder : public ::testing::TestWithParam<ReadOnlyCase> {};
 
@@ -121,7 +123,8 @@ TEST_P(ReadOnlyDataFolder, IsToldOnceOnScreenAndInTheLogAndTheGamePlaysOn) {
     }
     ReadOnlyFolder readOnly(data.path());
     std::string why;
-    if (engine::storage::FolderWritable(data.path(), why)) GTEST_SKIP() << "this system lets the folder be written";
+    if (engine::storage::FolderWritable(data.path(), why))
+        GTEST_SKIP() << "this system lets the folder be written";
 
     options.frames = 240;
     engine::ResetStaticState();
@@ -132,7 +135,8 @@ TEST_P(ReadOnlyDataFolder, IsToldOnceOnScreenAndInTheLogAndTheGamePlaysOn) {
         for (const std::string& m : log.Messages(engine::LogLevel::Info))
             notices += m == std::string("AlertDialog.Show(): ") + c_readOnlyTitle;
         for (const std::string& m : log.Messages(engine::LogLevel::Warning))
-            warnings += m.find("cannot be written") != std::string::npos && m.find(data.path()) != std::string::npos;
+            warnings +=
+                m.find("cannot be written") != std::string::npos && m.find(data.path()) != std::string::npos;
     }
     engine::ResetStaticState();
     engine::Log::Configure("", false);
@@ -145,7 +149,8 @@ TEST_P(ReadOnlyDataFolder, IsToldOnceOnScreenAndInTheLogAndTheGamePlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyDataFolder,
-                         ::testing::Values(ReadOnlyCase{"Fresh", false}, ReadOnlyCase{"WithAnEarlierGame", true}),
+                         ::testing::Values(ReadOnlyCase{"Fresh", false},
+                                           ReadOnlyCase{"WithAnEarlierGame", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadOnlyDataFolder, AWritableFolderGetsNoNotice) {

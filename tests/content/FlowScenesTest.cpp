@@ -162,14 +162,16 @@ TEST_F(FlowScenesTest, EveryTutorialFramesTapHintStandsClearOfTheCar) {
     StartTheGame();
     SceneManager::LoadScene(Content::c_tutorialScene, engine::LoadSceneMode::Additive);
     Frames(1);
-    for (const char* frameName : {"LoreFrame", "TutorialFrame1A", "TutorialFrame1B", "TutorialFrame2", "TutorialFrame3"}) {
+    for (const char* frameName :
+         {"LoreFrame", "TutorialFrame1A", "TutorialFrame1B", "TutorialFrame2", "TutorialFrame3"}) {
         engine::GameObject* frame = Named(frameName);
         ASSERT_NE(frame, nullptr) << frameName;
         frame->SetActive(true);  // laid out as when it shows
         engine::Text* hint = nullptr;
         std::vector<engine::Image*> car;
         for (engine::Transform* child : frame->transform().children()) {
-            if (child->gameObject().name() == "TapHint") hint = child->gameObject().GetComponent<engine::Text>();
+            if (child->gameObject().name() == "TapHint")
+                hint = child->gameObject().GetComponent<engine::Text>();
             if (child->gameObject().name().rfind("PlayerCar", 0) == 0)
                 car = child->gameObject().GetComponentsInChildren<engine::Image>();
         }

@@ -221,7 +221,8 @@ class RacePauseTest : public RaceSceneTest {
 protected:
     void SetUp() override {
         RaceSceneTest::SetUp();
-        engine::SceneManager::RegisterScene("Menu", [](engine::Scene&) { engine::GameObject::Create("MenuStandIn"); });
+        engine::SceneManager::RegisterScene(
+            "Menu", [](engine::Scene&) { engine::GameObject::Create("MenuStandIn"); });
         engine::PresentationConfig config;
         config.headless = true;
         presentation = engine::Presentation::Create(config);
@@ -253,7 +254,9 @@ protected:
         engine::InputFeed::PointerUp(engine::kMouseFingerId, at);
         Frames(3);
     }
-    [[nodiscard]] static bool Loaded(const char* scene) { return engine::SceneManager::GetSceneByName(scene) != nullptr; }
+    [[nodiscard]] static bool Loaded(const char* scene) {
+        return engine::SceneManager::GetSceneByName(scene) != nullptr;
+    }
     template <class T>
     T* Named(const char* name) {
         engine::GameObject* o = world->Find(name);

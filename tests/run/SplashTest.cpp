@@ -118,7 +118,9 @@ struct TermsAnswer {
     bool accepted;
     bool pageOpened;
 };
-void PrintTo(const TermsAnswer& a, std::ostream* os) { *os << a.name; }
+void PrintTo(const TermsAnswer& a, std::ostream* os) {
+    *os << a.name;
+}
 
 class SplashTermsAnswerTest : public SplashTest, public ::testing::WithParamInterface<TermsAnswer> {};
 
@@ -130,8 +132,10 @@ TEST_P(SplashTermsAnswerTest, OnlyTheAcceptButtonAcceptsTheTerms) {
     EXPECT_TRUE(AlertDialog::pending().empty()) << "the dialog was answered or closed";
     Frames(2);
     EXPECT_EQ(Player()->TermsAndConditionsOk, GetParam().accepted);
-    EXPECT_EQ(dir.Read("PlayerData").find("\"TermsAndConditionsOk\":true") != std::string::npos, GetParam().accepted);
-    EXPECT_EQ(AlertDialog::pending().size(), GetParam().accepted ? 0u : 1u) << "unaccepted terms are asked again";
+    EXPECT_EQ(dir.Read("PlayerData").find("\"TermsAndConditionsOk\":true") != std::string::npos,
+              GetParam().accepted);
+    EXPECT_EQ(AlertDialog::pending().size(), GetParam().accepted ? 0u : 1u)
+        << "unaccepted terms are asked again";
     EXPECT_EQ(openedUrls.size(), GetParam().pageOpened ? 1u : 0u);
     if (!GetParam().accepted) {
         Frames(30);
@@ -152,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TermsAnswer{"Ok", [] { AlertDialog::Answer(1); }, true, false},
                       TermsAnswer{"Terms", [] { AlertDialog::Answer(0); }, false, true},
                       TermsAnswer{"WindowOk", [] { PresentAndProcess(1); }, true, false},
-                      TermsAnswer{"WindowClosed", [] { PresentAndProcess(AlertDialog::kDismissed); }, false, false},
+                      TermsAnswer{"WindowClosed", [] { PresentAndProcess(AlertDialog::kDismissed); }, false,
+                                  false},
                       TermsAnswer{"Escape",
                                   [] {
                                       engine::InputFeed::Key(engine::KeyCode::Escape, true);

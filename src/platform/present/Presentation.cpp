@@ -135,7 +135,8 @@ struct Presentation::Impl {
     bool OpenWindow(std::string& why) {
         const char* requested = SDL_getenv("SDL_VIDEODRIVER");
         const bool driverRequested = requested && *requested;
-        if (!Presentation::DisplayAvailable(driverRequested, SDL_getenv("DISPLAY"), SDL_getenv("WAYLAND_DISPLAY"))) {
+        if (!Presentation::DisplayAvailable(driverRequested, SDL_getenv("DISPLAY"),
+                                            SDL_getenv("WAYLAND_DISPLAY"))) {
             why = "no X or Wayland display";
             return false;
         }
@@ -352,12 +353,15 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
 
 Presentation::Presentation(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 
-bool Presentation::DisplayAvailable(bool driverRequested, const char* x11Display, const char* waylandDisplay) {
+bool Presentation::DisplayAvailable(bool driverRequested, const char* x11Display,
+                                    const char* waylandDisplay) {
     auto set = [](const char* v) { return v && *v; };
     return driverRequested || set(x11Display) || set(waylandDisplay);
 }
 
-const std::string& Presentation::noWindowReason() const { return _impl->noWindowReason; }
+const std::string& Presentation::noWindowReason() const {
+    return _impl->noWindowReason;
+}
 
 bool Presentation::DriverReachesAPerson(std::string_view driver, bool requested) {
     // SDL takes these by itself when there is no X or Wayland display: a window there is seen by

@@ -27,7 +27,8 @@ bool Finish(int index) {
     auto& d = D();
     if (d.pending.empty()) return false;
     AlertRequest& r = d.pending.front();
-    if (index != AlertDialog::kDismissed && (index < 0 || index >= static_cast<int>(r.buttons.size()))) return false;
+    if (index != AlertDialog::kDismissed && (index < 0 || index >= static_cast<int>(r.buttons.size())))
+        return false;
     auto callback = std::move(r.onAnswer);
     d.pending.erase(d.pending.begin());
     if (callback) callback(index);
@@ -44,9 +45,13 @@ void AlertDialog::Show(std::string title, std::string message, std::vector<std::
 
 const std::vector<AlertRequest>& AlertDialog::pending() { return D().pending; }
 
-bool AlertDialog::Answer(int buttonIndex) { return buttonIndex >= 0 && Finish(buttonIndex); }
+bool AlertDialog::Answer(int buttonIndex) {
+    return buttonIndex >= 0 && Finish(buttonIndex);
+}
 
-bool AlertDialog::Dismiss() { return Finish(kDismissed); }
+bool AlertDialog::Dismiss() {
+    return Finish(kDismissed);
+}
 
 void AlertDialog::SetScriptedAnswer(std::function<int(const AlertRequest&)> script) { D().script = std::move(script); }
 void AlertDialog::SetPresenter(std::function<int(const AlertRequest&)> presenter) { D().presenter = std::move(presenter); }

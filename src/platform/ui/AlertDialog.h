@@ -1,8 +1,9 @@
 #pragma once
-// The platform's native alert dialog: a title, a message and up to three buttons, answered
-// with the index of the button pressed, or closed without a choice. In a window it is drawn
-// in the game above everything from the next frame on (see Presentation); headless, a dialog waits for an answer from a script (tests,
-// the autoplay bot) and otherwise stays open, as it would for a person who never taps.
+// The platform's alert dialog: a title, a message and up to three buttons, answered with the
+// index of the button pressed, or closed without a choice. In a window it is drawn in the game
+// above everything from the next frame on (see Presentation); headless, a dialog waits for an
+// answer from a script (tests, the autoplay bot) and otherwise stays open, as it would for a
+// person who never taps.
 
 #include <functional>
 #include <string>

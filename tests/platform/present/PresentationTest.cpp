@@ -35,7 +35,9 @@ struct DisplayCase {
     const char* chosenDriver;
     bool window;
 };
-void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DisplayDecision : public ::testing::TestWithParam<DisplayCase> {};
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"Wayland", false, nullptr, "wayland-0", "wayland", true},
                       DisplayCase{"NoDisplayAtAll", false, nullptr, nullptr, "offscreen", false},
                       DisplayCase{"EmptyDisplay", false, "", "", "offscreen", false},
-                      DisplayCase{"BrokenDisplaySdlFellBackToOffscreen", false, ":99", nullptr, "offscreen", false},
+                      DisplayCase{"BrokenDisplaySdlFellBackToOffscreen", false, ":99", nullptr, "offscreen",
+                                  false},
                       DisplayCase{"SdlFellBackToDummy", false, ":99", nullptr, "dummy", false},
                       DisplayCase{"OffscreenAskedForByName", true, nullptr, nullptr, "offscreen", true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "PresentFixture.h"
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widgets.h"
-#include "PresentFixture.h"
 
 namespace {
 
@@ -435,7 +435,9 @@ struct LineCase {
     const char* text;
     std::vector<float> tops;  ///< for 20-point letters in a box 100 points tall
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -443,9 +445,10 @@ TEST_P(TextLines, ABlockIsCentredAndAParagraphBreakTakesHalfALine) {
     EXPECT_EQ(UiDraw::LineTops(GetParam().text, 20, 100), GetParam().tops);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextLines,
-                         ::testing::Values(LineCase{"OneLine", "GO", {40}}, LineCase{"TwoLines", "GO\nNOW", {30, 50}},
-                                           LineCase{"ParagraphBreak", "Stage Clear!\n\nLoading stage 2", {25, 45, 55}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextLines,
+    ::testing::Values(LineCase{"OneLine", "GO", {40}}, LineCase{"TwoLines", "GO\nNOW", {30, 50}},
+                      LineCase{"ParagraphBreak", "Stage Clear!\n\nLoading stage 2", {25, 45, 55}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
