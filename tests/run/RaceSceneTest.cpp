@@ -13,6 +13,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/present/Presentation.h"
@@ -308,6 +309,30 @@ TEST_F(RacePauseTest, PausingStopsTheGameAndResumingRestoresItsTimeScale) {
     EXPECT_FALSE(pause->IsPaused());
     EXPECT_EQ(engine::Time::timeScale(), 0.75f);
     engine::Time::SetTimeScale(1);
+}
+
+TEST_F(RacePauseTest, ThePausePopupSwitchesMusicAndSoundApart) {
+    ASSERT_NE(RaceUnderWay(), nullptr);
+    Key(engine::KeyCode::Escape);
+    auto* music = Named<engine::Toggle>("MusicToggle");
+    auto* sound = Named<engine::Toggle>("SoundToggle");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(music->isOn());
+    EXPECT_TRUE(sound->isOn());
+    sound->SetIsOn(false);
+    EXPECT_TRUE(engine::AudioMixer::Sound().muted);
+    EXPECT_FALSE(engine::AudioMixer::Music().muted);
+    music->SetIsOn(false);
+    EXPECT_TRUE(engine::AudioMixer::Music().muted);
+    Key(engine::KeyCode::Escape);
+    Key(engine::KeyCode::Escape);  // the next pause shows what is switched off
+    ASSERT_NE(Named<engine::Toggle>("SoundToggle"), nullptr);
+    EXPECT_FALSE(Named<engine::Toggle>("SoundToggle")->isOn());
+    Named<engine::Toggle>("SoundToggle")->SetIsOn(true);
+    Named<engine::Toggle>("MusicToggle")->SetIsOn(true);
+    EXPECT_FALSE(engine::AudioMixer::Sound().muted);
+    EXPECT_FALSE(engine::AudioMixer::Music().muted);
 }
 
 TEST_F(RacePauseTest, QuittingFromThePauseCountsAQuitRunAndGoesToTheMenu) {
