@@ -50,6 +50,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_option("--settings", o.settingsFile, "Settings file layered over the shipped assets/settings.json")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshotFile, "Save the last rendered frame as PNG (in a window)");
+    cli.add_flag("--debug", o.debug,
+                 "Developers' extras: the menu's stage picker and the race's stats overlay");
     cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
     cli.add_flag("--track-preview", o.trackPreview,
                  "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");

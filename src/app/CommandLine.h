@@ -22,6 +22,8 @@ struct Options {
     /// lets the autopilot drive, picks abilities and prints one line per stage and per run.
     bool autoplay = false;
     int runs = 1;  ///< runs the autoplay bot plays before it quits (at least 1)
+    /// Developers' extras a player never sees: the menu's stage picker, the stats overlay.
+    bool debug = false;
 };
 
 struct ParseResult {

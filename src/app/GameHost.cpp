@@ -1,5 +1,7 @@
 #include "app/GameHost.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
 #include "platform/storage/PrivateFiles.h"
+#include "platform/ui/AlertDialog.h"
 #include "records/PhysicsLayers.h"
 
 namespace OrvaneRumblow::App {
@@ -80,6 +83,14 @@ std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFo
         return {};
     }
     return dataDir;
+}
+
+void ShowReadOnlyNotice(const std::string& dataDir, const std::string& why) {
+    engine::Log::Warning(
+        "The data folder {} cannot be written ({}); the game plays on, but progress is not saved", dataDir,
+        why);
+    engine::AlertDialog::Show(c_readOnlyTitle, fmt::format(c_readOnlyMessage, dataDir), {c_readOnlyButton},
+                              nullptr);
 }
 
 /// Plays the world until it quits (or the frame limit, or the window closes, or a stop signal,
@@ -177,19 +188,29 @@ int RunGame(const Options& requested, GameObserver* observer) {
     {
         World world;
         Application::SetTargetFrameRate(60);
+        Application::SetDevelopmentBuild(options.debug);
         PresentationConfig config;
         config.headless = options.headless;
         config.targetFrameRate = Application::targetFrameRate();
         // Nobody watches headless autoplay, nor a game that found no display and plays itself.
         config.drawHeadless = options.headless && !options.autoplay;
         // The world owns the presentation so it outlives every component that draws or plays sound.
+        // Why a window could not be made is said once, below, in the player's terms.
+        if (!options.headless) Log::SetConsoleLevel(LogLevel::Warning);
         auto& presentation = static_cast<Presentation&>(world.AdoptSystem(Presentation::Create(config)));
+        Log::SetConsoleLevel(LogLevel::Info);
         const bool viewer = options.demo || options.trackPreview || !options.screenshotFile.empty();
-        if (!options.headless && presentation.headless() && !options.autoplay && !viewer) {
+        const bool noWindow = !options.headless && presentation.headless();
+        if (noWindow && !options.autoplay && !viewer) {
             // With no display nobody can answer the terms or steer: rather than wait for ever,
             // the game plays itself, as --headless --autoplay would.
-            std::fprintf(stderr, "rumblow: no display could be opened; playing headless autoplay instead\n");
+            std::fprintf(stderr,
+                         "rumblow: no window could be opened (%s); playing headless autoplay instead\n",
+                         presentation.noWindowReason().c_str());
             options.autoplay = true;
+        } else if (noWindow) {
+            std::fprintf(stderr, "rumblow: no window could be opened (%s)\n",
+                         presentation.noWindowReason().c_str());
         }
 
         dataDir = ChooseDataFolder(options, scratch);
@@ -198,12 +219,18 @@ int RunGame(const Options& requested, GameObserver* observer) {
         // saves would write over the first one's, so it does not start at all.
         std::string lockError;
         folderLock = storage::FolderLock::Take(dataDir, lockError);
-        if (!folderLock) {
+        // A folder the game cannot write to still lets it play, without saving: the player is
+        // told once, on screen and in the log, rather than finding the progress gone later. There
+        // the lock file may not even be made, and no game can spoil another's saves.
+        std::string readOnlyWhy;
+        const bool writable = storage::FolderWritable(dataDir, readOnlyWhy);
+        if (!folderLock && writable) {
             std::fprintf(stderr, "rumblow: %s\n", lockError.c_str());
             return 1;
         }
-        const int stale = storage::ClearStaleTemporaries(dataDir);
+        const int stale = writable ? storage::ClearStaleTemporaries(dataDir) : 0;
         Log::Configure(dataDir + "/rumblow.log");
+        if (!writable) ShowReadOnlyNotice(dataDir, readOnlyWhy);
         if (stale > 0)
             Log::Info("Removed {} temporary file{} left by an interrupted save", stale,
                       stale == 1 ? "" : "s");
@@ -214,8 +241,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
         }
         if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
         Random::InitState(options.seed);
-        if (!options.headless && presentation.headless())
-            Log::Info("No display could be opened; running headless");
+        if (noWindow)
+            Log::Info("No window could be opened ({}); running headless", presentation.noWindowReason());
 
         code = Play(world, presentation, options, observer, stopSignal);
     }

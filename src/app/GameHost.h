@@ -23,6 +23,12 @@ struct GameObserver {
     bool autoplayFinished = false;  ///< the bot played every run it was asked for
 };
 
+/// The notice a player sees once at start when the data folder cannot be written.
+inline constexpr const char* c_readOnlyTitle = "Progress will not be saved";
+inline constexpr const char* c_readOnlyMessage =
+    "The game cannot write to its data folder ({}). You can play, but nothing you do will be saved.";
+inline constexpr const char* c_readOnlyButton = "OK";
+
 /// Returns the process exit code: 0 after a clean run, non-zero when the game could not start
 /// or asked to quit with an error. With autoplay, also non-zero when anything logged an error.
 /// Ended by SIGINT or SIGTERM (after the same clean quit), 128 + the signal's number: 130 or 143.

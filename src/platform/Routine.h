@@ -29,10 +29,12 @@ class Component;
 struct RoutineSlot;
 
 struct WaitCondition {
-    enum class Kind { None, NextFrame, ScaledTime, RealTime, Predicate };
+    /// GameRealTime: a real-time wait of a scene's component, which holds while the game is paused.
+    enum class Kind { None, NextFrame, ScaledTime, RealTime, GameRealTime, Predicate };
     Kind kind = Kind::None;
     std::uint64_t afterFrame = 0;  ///< resume no earlier than a frame with a larger count
     double until = 0;              ///< seconds on the clock the kind names
+    float seconds = 0;             ///< how long a timed wait lasts
     std::function<bool()> predicate;
 };
 
@@ -129,7 +131,8 @@ struct WaitAwaiter {
 WaitAwaiter NextFrame();
 /// Resumes once `seconds` of scaled game time have passed (never while timeScale is 0).
 WaitAwaiter WaitSeconds(float seconds);
-/// Resumes once `seconds` of real time have passed, whatever the timeScale.
+/// Resumes once `seconds` of real time have passed, whatever the timeScale; for a component of
+/// a loaded scene, time paused with Time::Pause() does not count.
 WaitAwaiter WaitRealSeconds(float seconds);
 namespace detail {
 WaitAwaiter MakePredicateWait(std::function<bool()> pred);

@@ -43,6 +43,13 @@ namespace detail {
 void ArmWait(RoutinePromiseBase& promise, WaitCondition condition) {
     const auto& clock = Scheduler().clock();
     condition.afterFrame = clock.frame;
+    // A paused game must not go on behind the pause (poison ticking, a countdown running out);
+    // the process-wide services in the persistent scene keep their real time.
+    if (condition.kind == WaitCondition::Kind::RealTime && promise.slot && promise.slot->owner &&
+        &promise.slot->owner->gameObject().scene() != &SceneManager::PersistentScene()) {
+        condition.kind = WaitCondition::Kind::GameRealTime;
+        condition.until = clock.gameRealTime + condition.seconds;
+    }
     promise.wait = std::move(condition);
 }
 
@@ -71,6 +78,7 @@ WaitAwaiter WaitSeconds(float seconds) {
 WaitAwaiter WaitRealSeconds(float seconds) {
     WaitCondition c{WaitCondition::Kind::RealTime};
     c.until = Scheduler().clock().realTime + seconds;
+    c.seconds = seconds;
     return {std::move(c)};
 }
 
@@ -122,6 +130,7 @@ bool RoutineScheduler::Ready(const WaitCondition& w) const {
         case K::NextFrame: return true;
         case K::ScaledTime: return _clock.scaledTime + 1e-9 >= w.until;
         case K::RealTime: return _clock.realTime + 1e-9 >= w.until;
+        case K::GameRealTime: return _clock.gameRealTime + 1e-9 >= w.until;
         case K::Predicate: return !w.predicate || w.predicate();
         case K::None: break;
     }

@@ -27,6 +27,7 @@ public:
         std::uint64_t frame = 0;
         double scaledTime = 0;
         double realTime = 0;
+        double gameRealTime = 0;  ///< real time that stands still while the game is paused
     };
 
     RoutineScheduler() = default;

@@ -19,6 +19,20 @@ float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
 float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
 float Time::timeScale() { return T().timeScale; }
 void Time::SetTimeScale(float scale) { T().timeScale = scale < 0.0f ? 0.0f : scale; }
+void Time::Pause() {
+    TimeState& t = T();
+    if (t.paused) return;
+    t.paused = true;
+    t.timeScaleBeforePause = t.timeScale;
+    t.timeScale = 0.0f;
+}
+void Time::Resume() {
+    TimeState& t = T();
+    if (!t.paused) return;
+    t.paused = false;
+    t.timeScale = t.timeScaleBeforePause;
+}
+bool Time::paused() { return T().paused; }
 float Time::timeSinceLevelLoad() { return static_cast<float>(T().time - T().levelLoadTime); }
 float Time::realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
 std::uint64_t Time::frameCount() { return T().frameCount; }

@@ -5,6 +5,9 @@
 //  - unscaledTime / unscaledDeltaTime: the same frames without timeScale.
 //  - realtimeSinceStartup: wall time in a window; in headless mode it advances with the loop
 //    like every other clock, so runs are repeatable and fast.
+//  - Pause() holds the game: timeScale 0 (no fixed steps, no scaled waits), and the real-time
+//    waits of routines owned by the loaded scenes' components hold too (those of the persistent
+//    scene's services go on); Resume() gives back the time scale from before the pause.
 
 #include <cstdint>
 
@@ -21,6 +24,10 @@ struct TimeState {
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
     double levelLoadTime = 0;  ///< `time` when the last single scene load finished
+    /// Real time that stands still while the game is paused (what scenes' real-time waits use).
+    double gameRealtime = 0;
+    bool paused = false;
+    float timeScaleBeforePause = 1.0f;
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     std::uint64_t frameCount = 0;
@@ -40,6 +47,11 @@ public:
     static float unscaledDeltaTime();
     static float timeScale();
     static void SetTimeScale(float scale);
+    /// Holds the game (see above); pausing a paused game changes nothing.
+    static void Pause();
+    /// Ends the pause with the time scale the game had when it was paused.
+    static void Resume();
+    [[nodiscard]] static bool paused();
     static float timeSinceLevelLoad();
     static float realtimeSinceStartup();
     static std::uint64_t frameCount();

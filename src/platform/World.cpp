@@ -104,11 +104,14 @@ void World::Frame(float unscaledDeltaSeconds) {
     const float dt = std::min(raw, t.maximumDeltaTime);
     ++t.frameCount;
     t.realtimeSinceStartup += raw;
+    if (!t.paused) t.gameRealtime += raw;
     t.unscaledDeltaTime = dt;
     t.unscaledTime += dt;
     t.deltaTime = dt * t.timeScale;
     t.time += t.deltaTime;
-    auto syncClock = [&] { _routines.SetClock({t.frameCount, t.time, t.realtimeSinceStartup}); };
+    auto syncClock = [&] {
+        _routines.SetClock({t.frameCount, t.time, t.realtimeSinceStartup, t.gameRealtime});
+    };
     syncClock();
 
     for (WorldSystem* s : _systems) s->BeginFrame();

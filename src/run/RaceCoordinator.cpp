@@ -408,6 +408,21 @@ void RaceCoordinator::EndRace() {
     }
 }
 
+void RaceCoordinator::QuitRun() {
+    // Also ends the stage: a death or the finish line during the fade to the menu must not
+    // record a stage the player has left.
+    if (_raceEnded) return;
+    _raceEnded = true;
+    _raceIsGoing = false;
+    SessionData& session = SessionData::Instance();
+    _stageRecorder.RunQuit(session.raceData.playerReachedWaypoint);
+    session.ClearActiveAbilities();
+    session.raceData.finishedMiniraces = 0;
+    SceneLoader& loader = SceneLoader::Instance();
+    loader.StartRoutine(loader.LoadSceneAsync(c_menuSceneName, c_raceSceneName, c_menuSceneName, 0,
+                                              TransitionType::Crossfade, TransitionType::Crossfade));
+}
+
 engine::Routine RaceCoordinator::ShowResultScreen(float delay) {
     co_await engine::WaitSeconds(delay);
     if (auto* opener = _resultScreenPopupOpener.Get())

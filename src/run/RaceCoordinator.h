@@ -51,6 +51,7 @@ public:
 
     static constexpr const char* c_raceSceneName = "Race";
     static constexpr const char* c_raceLoaderSceneName = "RaceLoader";
+    static constexpr const char* c_menuSceneName = "Menu";
     static constexpr float c_startDelay = 1.5f;           ///< s of real time before the controls go on
     static constexpr float c_shredderDelay = 5.0f;        ///< s of real time after that, the shredder starts
     static constexpr float c_rubberBandInterval = 2.0f;   ///< s of real time between rubber-band rounds
@@ -107,6 +108,9 @@ public:
     void HumanPlayerDied();
     /// Records the stage and moves on: the next stage through the loader scene, or the result screen.
     void EndRace();
+    /// The player left the run from the pause: the stage is neither cleared nor lost, the run
+    /// counts as quit in the statistics (coins of earlier stages stay banked) and the menu loads.
+    void QuitRun();
     void ShowChooseAbilityPopup();
     void ShowHealOrChooseAbilityPopup();
     /// Re-sorts orderedVehicleList by progress and tells every vehicle its place.

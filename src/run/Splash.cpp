@@ -57,10 +57,14 @@ void Splash::ShowTermsDialog() {
 }
 
 void Splash::OnTermsAnswered(int button) {
-    if (button == 0) {
-        const std::string page = engine::Settings::GetString(c_termsPageSetting, c_defaultTermsPage);
-        if (!engine::Application::OpenURL(page))
-            engine::Log::Warning("Splash: the terms page {} could not be opened", page);
+    // Consent is given by pressing "OK" and nothing else: a dialog closed or escaped without a
+    // choice is asked again, like one left for the terms page.
+    if (button != c_okButtonIndex) {
+        if (button == c_termsButtonIndex) {
+            const std::string page = engine::Settings::GetString(c_termsPageSetting, c_defaultTermsPage);
+            if (!engine::Application::OpenURL(page))
+                engine::Log::Warning("Splash: the terms page {} could not be opened", page);
+        }
         // Asked again on the next frame, once the player is back from the browser.
         _showingTermsPopup = false;
         return;

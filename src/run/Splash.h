@@ -21,6 +21,8 @@ public:
         "processed by tapping 'Terms'.";
     static constexpr const char* c_termsButton = "Terms";
     static constexpr const char* c_okButton = "OK";
+    static constexpr int c_termsButtonIndex = 0;
+    static constexpr int c_okButtonIndex = 1;
     /// Settings key of the terms-and-privacy page, and the page used when it is not set.
     static constexpr const char* c_termsPageSetting = "terms_and_privacy_url";
     static constexpr const char* c_defaultTermsPage = "https://rumblow.example.org/terms-and-privacy";

@@ -74,6 +74,24 @@ void StageRecorder::RunCompleted() {
     if (GameStatisticsDataObject* stats = Statistics()) stats->RunCompleted();
 }
 
+void StageRecorder::RunQuit(int finalWaypoint) {
+    GameStatisticsDataObject* stats = Statistics();
+    if (!stats || !stats->WasPreviousRun()) return;  // a stage started without a run has nothing to close
+    auto& analytics = Orvane::AnalyticsManager::Instance();
+    const engine::EventToken report = GameStatisticsDataObject::quitRunRecorded.Add(
+        [&analytics, finalWaypoint](const GameStatisticsDataObject::QuitRun& q) {
+            analytics.LogEvent("StageFailed",
+                               Orvane::AnalyticsValues{{"RunId", std::int32_t{q.runId}},
+                                                       {"Stage", std::int32_t{q.stage}},
+                                                       {"FinalWaypoint", std::int32_t{finalWaypoint}},
+                                                       {"FailReason", q.failReason},
+                                                       {"TotalRaceTime", std::int32_t{q.totalRaceTime}}});
+        });
+    const bool quit = stats->QuitLastRunIfEndedEarly();
+    GameStatisticsDataObject::quitRunRecorded.Remove(report);
+    if (quit) SaveGameManager::Instance().SaveGame(SaveGameInfo::c_gameStatisticsDataID);
+}
+
 void StageRecorder::SaveStageEnd(int stagesCleared) {
     SaveGameManager& saves = SaveGameManager::Instance();
     if (_gameStatisticsData) saves.SaveGame(SaveGameInfo::c_gameStatisticsDataID);

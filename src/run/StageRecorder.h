@@ -28,6 +28,10 @@ public:
     /// The stage just cleared was the run's last: the run is marked complete (saved with the
     /// stage's end, so the next start never takes it for a run left early).
     void RunCompleted();
+    /// The player left the run from the pause: it counts as quit at the stage being raced (the
+    /// one after the last cleared), saved at once and reported like a run found quit at the next
+    /// start, with the waypoint `finalWaypoint` the player's car last passed.
+    void RunQuit(int finalWaypoint);
     /// Saves the stage's end and raises the top stage to `stagesCleared` when that is higher.
     void SaveStageEnd(int stagesCleared);
 

@@ -33,9 +33,11 @@ engine::Routine TutorialScreen::WaitForTap() {
 
 engine::Routine TutorialScreen::ShowTutorial() {
     Show(_loreFrame, true);
+    Show(_loreTapHint, false);
     co_await engine::WaitRealSeconds(c_loreSeconds);
     // A tap while the lore was still appearing is not a decision to skip it.
     _playerTapped = false;
+    Show(_loreTapHint, true);
     co_await WaitForTap();
 
     HideAllFrames();

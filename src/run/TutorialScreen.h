@@ -22,6 +22,9 @@ public:
     engine::Ref<engine::GameObject> _tutorialFrame1B;
     engine::Ref<engine::GameObject> _tutorialFrame2;
     engine::Ref<engine::GameObject> _tutorialFrame3;
+    /// The lore frame's "tap to continue": shown only once a tap counts, so the player is never
+    /// invited to tap while taps are still ignored. Optional.
+    engine::Ref<engine::GameObject> _loreTapHint;
     bool _playerTapped = false;
 
     /// Bound to the full-screen button.

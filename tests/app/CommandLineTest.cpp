@@ -20,14 +20,17 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.seed, 42u);
     EXPECT_TRUE(r.options.seedGiven);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_FALSE(r.options.debug) << "developers' extras only when asked for";
+    EXPECT_TRUE(ParseCommandLine({"--debug"}).options.debug);
 }
 
 TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
-    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings", "--screenshot",
-                             "--demo", "--track-preview", "--autoplay", "--runs"})
+    for (const char* flag :
+         {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--settings",
+          "--screenshot", "--demo", "--track-preview", "--autoplay", "--runs", "--debug"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 

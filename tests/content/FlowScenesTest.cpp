@@ -10,11 +10,15 @@
 #include "content/scenes/FlowScenes.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/popups/PopupManager.h"
+#include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/present/Presentation.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
 #include "run/ResultScreen.h"
@@ -123,6 +127,64 @@ TEST_F(FlowScenesTest, FirstLaunchGoesFromTheTermsThroughTheTutorialToTheFirstSt
     EXPECT_EQ(Active(), "Race");
 }
 
+TEST_F(FlowScenesTest, TapsWhosePressAndReleaseFallBetweenTwoFramesTakeThePlayerThroughTheTutorial) {
+    // The presentation reads the pointer and routes it, as in a window.
+    engine::PresentationConfig config;
+    config.headless = true;
+    auto presentation = engine::Presentation::Create(config);
+    world->AddSystem(*presentation);
+    StartTheGame();
+    ASSERT_TRUE(FramesUntil([] { return !engine::AlertDialog::pending().empty(); }));
+    ASSERT_TRUE(engine::AlertDialog::Answer(1));
+    ASSERT_TRUE(FramesUntil([] { return Loaded("Tutorial"); }));
+    Seconds(1.6f);
+    const engine::Vector2 centre(static_cast<float>(engine::Screen::width()) / 2,
+                                 static_cast<float>(engine::Screen::height()) / 2);
+    for (int tap = 0; tap < 4; ++tap) {
+        engine::InputFeed::PointerDown(0, centre);
+        engine::InputFeed::PointerUp(0, centre);
+        Seconds(0.2f);
+    }
+    EXPECT_TRUE(FramesUntil([] { return Loaded("RaceLoader"); }, 120)) << "the taps were lost";
+}
+
+TEST_F(FlowScenesTest, TheSessionCarriesThePlayModeToEveryRaceStartedFromTheMenu) {
+    StartTheGame();
+    const GameModeSessionData* mode = SessionData::Instance().gameModeSessionData.Get();
+    ASSERT_NE(mode, nullptr) << "a race would log that the game was not started from the menu";
+    EXPECT_TRUE(mode->singlePlayer);
+    SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
+    Frames(2);
+    EXPECT_EQ(SessionData::Instance().gameModeSessionData.Get(), mode) << "it survives the scene changes";
+}
+
+TEST_F(FlowScenesTest, EveryTutorialFramesTapHintStandsClearOfTheCar) {
+    StartTheGame();
+    SceneManager::LoadScene(Content::c_tutorialScene, engine::LoadSceneMode::Additive);
+    Frames(1);
+    for (const char* frameName :
+         {"LoreFrame", "TutorialFrame1A", "TutorialFrame1B", "TutorialFrame2", "TutorialFrame3"}) {
+        engine::GameObject* frame = Named(frameName);
+        ASSERT_NE(frame, nullptr) << frameName;
+        frame->SetActive(true);  // laid out as when it shows
+        engine::Text* hint = nullptr;
+        std::vector<engine::Image*> car;
+        for (engine::Transform* child : frame->transform().children()) {
+            if (child->gameObject().name() == "TapHint")
+                hint = child->gameObject().GetComponent<engine::Text>();
+            if (child->gameObject().name().rfind("PlayerCar", 0) == 0)
+                car = child->gameObject().GetComponentsInChildren<engine::Image>();
+        }
+        ASSERT_NE(hint, nullptr) << frameName;
+        ASSERT_FALSE(car.empty()) << frameName;
+        const engine::UiRect text = hint->ScreenRect();
+        const float margin = 16 * hint->scaleFactor();
+        for (const engine::Image* part : car)
+            EXPECT_LE(part->ScreenRect().max().y + margin, text.min.y)
+                << frameName << ": the car's " << part->gameObject().name() << " crowds the tap hint";
+    }
+}
+
 TEST_F(FlowScenesTest, LaterLaunchesGoStraightToTheMenuWhoseButtonStartsARun) {
     StartTheGame();
     Player()->TermsAndConditionsOk = true;
@@ -148,6 +210,15 @@ TEST_F(FlowScenesTest, TheStagePickerIsForDevelopersOnly) {
     SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
     Frames(2);
     EXPECT_EQ(Named("StagePicker"), nullptr);
+}
+
+TEST_F(FlowScenesTest, TheShippedSettingsShowPlayersNoStagePicker) {
+    ASSERT_TRUE(engine::Settings::Load(engine::Application::assetsPath() + "/settings.json", ""));
+    StartTheGame();
+    SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive);
+    Frames(2);
+    EXPECT_EQ(Named("StagePicker"), nullptr);
+    EXPECT_NE(Named("PlayButton"), nullptr) << "the menu itself was built";
 }
 
 TEST_F(FlowScenesTest, TheStagePickerChoosesWhereTheNextRunStarts) {

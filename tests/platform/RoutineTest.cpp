@@ -214,3 +214,54 @@ TEST_F(RoutineTest, WaitUntilChecksFromTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+class Stepper : public Behaviour {
+public:
+    int fixedSteps = 0;
+
+protected:
+    void FixedUpdate() override { ++fixedSteps; }
+};
+
+TEST_F(RoutineTest, PauseHoldsTheScenesTimeAndResumeGivesBackTheTimeScale) {
+    Time::SetTimeScale(0.5f);
+    auto* stepper = GameObject::Create("Physics")->AddComponent<Stepper>();
+    auto* scaled = GameObject::Create("Scaled")->AddComponent<Runner>();
+    auto* real = GameObject::Create("Real")->AddComponent<Runner>();
+    GameObject* serviceObject = GameObject::Create("Service");
+    DontDestroyOnLoad(*serviceObject);
+    auto* service = serviceObject->AddComponent<Runner>();
+    Frames(1);
+    scaled->StartRoutine(scaled->Scaled(0.5f));
+    real->StartRoutine(real->Real(1.0f));
+    service->StartRoutine(service->Real(1.0f));
+    Seconds(0.5f);
+
+    Time::Pause();
+    Time::Pause();  // a second pause must not lose the scale from before the first
+    EXPECT_TRUE(Time::paused());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    const int steps = stepper->fixedSteps;
+    const float gameTime = Time::time();
+    Seconds(3.0f);
+    EXPECT_EQ(stepper->fixedSteps, steps) << "physics holds";
+    EXPECT_EQ(Time::time(), gameTime);
+    EXPECT_FALSE(scaled->finished);
+    EXPECT_FALSE(real->finished) << "a scene's real-time wait holds too";
+    EXPECT_TRUE(service->finished) << "the persistent services keep their real time";
+
+    Time::Resume();
+    EXPECT_FALSE(Time::paused());
+    EXPECT_EQ(Time::timeScale(), 0.5f);
+    Seconds(0.45f);
+    EXPECT_FALSE(real->finished) << "the paused seconds did not count";
+    Seconds(0.1f);
+    EXPECT_TRUE(real->finished);
+    Seconds(0.5f);
+    EXPECT_TRUE(scaled->finished);
+    EXPECT_GT(stepper->fixedSteps, steps);
+}
+
+}  // namespace

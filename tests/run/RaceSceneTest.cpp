@@ -8,16 +8,22 @@
 #include "common/Simple3dCamera.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
+#include "framework/popups/Popup.h"
 #include "framework/popups/PopupOpener.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/audio/Audio.h"
+#include "platform/input/Input.h"
 #include "platform/math/Random.h"
+#include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "run/FinishLineListener.h"
 #include "run/RaceCoordinator.h"
+#include "run/RacePause.h"
 #include "run/WorldShredder.h"
+#include "save/CurrencyDataObject.h"
 #include "session/GlobalObjectPool.h"
 #include "vehicles/AutopilotController.h"
 #include "vehicles/HumanController.h"
@@ -202,6 +208,162 @@ TEST_F(RaceSceneTest, APoolLeftFromAnotherSceneIsReplacedByTheStagesOwn) {
     EXPECT_FALSE(strayRef);
     ASSERT_TRUE(GlobalObjectPool::HasInstance());
     EXPECT_TRUE(GlobalObjectPool::Instance().HasPool(PoolID::EnemyCarNull));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace OrvaneRumblow;
+
+// The race as a player meets it: the presentation reads keys and routes taps, so the pause is
+// reached the ways a player reaches it.
+class RacePauseTest : public RaceSceneTest {
+protected:
+    void SetUp() override {
+        RaceSceneTest::SetUp();
+        engine::SceneManager::RegisterScene(
+            "Menu", [](engine::Scene&) { engine::GameObject::Create("MenuStandIn"); });
+        engine::PresentationConfig config;
+        config.headless = true;
+        presentation = engine::Presentation::Create(config);
+        world->AddSystem(*presentation);
+    }
+    void TearDown() override {
+        world->RemoveSystem(*presentation);
+        RaceSceneTest::TearDown();
+        presentation.reset();
+    }
+    /// A race set up and going, in a run started from the menu.
+    RaceCoordinator* RaceUnderWay() {
+        Statistics()->StartNextRun(1);
+        Saves().SaveGame(SaveGameInfo::c_gameStatisticsDataID);
+        RaceCoordinator* race = LoadRace(3);
+        const float dt = engine::Time::fixedDeltaTime();
+        for (int i = 0; race && i < 2000 && !race->RaceSetUp(); ++i) world->Frame(dt);
+        world->RunSeconds(2.0f, dt);
+        return race && race->RaceIsGoing() ? race : nullptr;
+    }
+    void Key(engine::KeyCode key) {
+        engine::InputFeed::Key(key, true);
+        Frames(1);
+        engine::InputFeed::Key(key, false);
+        Frames(1);
+    }
+    void Tap(engine::Vector2 at) {
+        engine::InputFeed::PointerDown(engine::kMouseFingerId, at);
+        engine::InputFeed::PointerUp(engine::kMouseFingerId, at);
+        Frames(3);
+    }
+    [[nodiscard]] static bool Loaded(const char* scene) {
+        return engine::SceneManager::GetSceneByName(scene) != nullptr;
+    }
+    template <class T>
+    T* Named(const char* name) {
+        engine::GameObject* o = world->Find(name);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
+    std::unique_ptr<engine::Presentation> presentation;
+};
+
+TEST_F(RacePauseTest, PausingStopsTheGameAndResumingRestoresItsTimeScale) {
+    RaceCoordinator* race = RaceUnderWay();
+    ASSERT_NE(race, nullptr);
+    auto* pause = engine::FindObjectOfType<RacePause>();
+    ASSERT_NE(pause, nullptr);
+    engine::Time::SetTimeScale(0.75f);
+
+    Key(engine::KeyCode::Escape);
+    ASSERT_TRUE(pause->IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    ASSERT_NE(pause->PausePopup(), nullptr);
+    EXPECT_EQ(pause->PausePopup()->PopupScreenName(), "PausePopup");
+    VehicleController* player = race->GetHumanVehicle();
+    ASSERT_NE(player, nullptr);
+    const engine::Vector3 where = player->transform().position();
+    const float timer = race->RaceTimer();
+    const float health = SessionData::Instance().playerHealth;
+    world->RunSeconds(5.0f, engine::Time::fixedDeltaTime());
+    EXPECT_EQ(player->transform().position(), where) << "the car stands still";
+    EXPECT_EQ(race->RaceTimer(), timer);
+    EXPECT_EQ(SessionData::Instance().playerHealth, health);
+    EXPECT_FALSE(race->RaceEnded());
+
+    Key(engine::KeyCode::Escape);  // Escape again resumes
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.75f);
+    EXPECT_EQ(pause->PausePopup(), nullptr);
+    world->RunSeconds(1.0f, engine::Time::fixedDeltaTime());
+    EXPECT_GT(race->RaceTimer(), timer);
+
+    // The on-screen button, with a tap whose press and release fall between two frames, and
+    // the popup's resume button.
+    auto* button = Named<engine::Button>("PauseButton");
+    ASSERT_NE(button, nullptr);
+    Tap(button->ScreenRect().center());
+    ASSERT_TRUE(pause->IsPaused());
+    auto* resume = Named<engine::Button>("ResumeButton");
+    ASSERT_NE(resume, nullptr);
+    Tap(resume->ScreenRect().center());
+    EXPECT_FALSE(pause->IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.75f);
+    engine::Time::SetTimeScale(1);
+}
+
+TEST_F(RacePauseTest, ThePausePopupSwitchesMusicAndSoundApart) {
+    ASSERT_NE(RaceUnderWay(), nullptr);
+    Key(engine::KeyCode::Escape);
+    auto* music = Named<engine::Toggle>("MusicToggle");
+    auto* sound = Named<engine::Toggle>("SoundToggle");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(music->isOn());
+    EXPECT_TRUE(sound->isOn());
+    sound->SetIsOn(false);
+    EXPECT_TRUE(engine::AudioMixer::Sound().muted);
+    EXPECT_FALSE(engine::AudioMixer::Music().muted);
+    music->SetIsOn(false);
+    EXPECT_TRUE(engine::AudioMixer::Music().muted);
+    Key(engine::KeyCode::Escape);
+    Key(engine::KeyCode::Escape);  // the next pause shows what is switched off
+    ASSERT_NE(Named<engine::Toggle>("SoundToggle"), nullptr);
+    EXPECT_FALSE(Named<engine::Toggle>("SoundToggle")->isOn());
+    Named<engine::Toggle>("SoundToggle")->SetIsOn(true);
+    Named<engine::Toggle>("MusicToggle")->SetIsOn(true);
+    EXPECT_FALSE(engine::AudioMixer::Sound().muted);
+    EXPECT_FALSE(engine::AudioMixer::Music().muted);
+}
+
+TEST_F(RacePauseTest, QuittingFromThePauseCountsAQuitRunAndGoesToTheMenu) {
+    RaceCoordinator* race = RaceUnderWay();
+    ASSERT_NE(race, nullptr);
+    const int coinsBefore = Saves().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID)->Coins();
+    SessionData::Instance().pickedUpGold += 7;  // picked up in the stage being left
+    auto* pause = engine::FindObjectOfType<RacePause>();
+    ASSERT_NE(pause, nullptr);
+    engine::InputFeed::GamepadConnected(true);
+    engine::InputFeed::GamepadButtonChanged(engine::GamepadButton::Start, true);
+    Frames(1);
+    ASSERT_TRUE(pause->IsPaused());
+    auto* quit = Named<engine::Button>("QuitButton");
+    ASSERT_NE(quit, nullptr);
+    quit->Click();
+    EXPECT_FALSE(engine::Time::paused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    for (int i = 0; i < 600 && Loaded("Race"); ++i) Frames(1);
+    EXPECT_TRUE(Loaded("Menu"));
+    EXPECT_FALSE(Loaded("Race"));
+
+    auto saved = OnDisk<GameStatisticsDataObject>("GameStatisticsData");
+    ASSERT_NE(saved, nullptr);
+    using Entry = GameStatisticsDataObject::StageEntry;
+    EXPECT_EQ(saved->StageEnded(), (std::vector<Entry>{{1, {0, 0, static_cast<int>(RunEndReason::Unkown)}}}))
+        << "the stage being raced counts as quit, neither cleared nor lost";
+    EXPECT_EQ(Race().finishedMiniraces, 0) << "the next play starts a new run";
+    EXPECT_EQ(Progression()->TopStage, 0) << "quitting credits no stage";
+    EXPECT_EQ(Saves().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID)->Coins(), coinsBefore);
+    EXPECT_FALSE(Statistics()->QuitLastRunIfEndedEarly()) << "the next start does not count it again";
 }
 
 }  // namespace

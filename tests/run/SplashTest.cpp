@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "framework/analytics/PlayerStateManager.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
+#include "platform/input/Input.h"
 #include "platform/ui/AlertDialog.h"
 #include "run/Splash.h"
 
@@ -108,6 +110,63 @@ TEST_F(SplashTest, OkSavesTheAcceptanceStartsAnalyticsOnceAndAsksNoMore) {
     EXPECT_EQ(AnalyticsManager::Instance().CurrentScreen, "Splash");
     EXPECT_EQ(AnalyticsManager::Instance().ScreenClass, "Loader");
 }
+
+/// One way the player can leave the terms dialog, and what it must leave behind.
+struct TermsAnswer {
+    const char* name;
+    std::function<void()> answer;
+    bool accepted;
+    bool pageOpened;
+};
+void PrintTo(const TermsAnswer& a, std::ostream* os) {
+    *os << a.name;
+}
+
+class SplashTermsAnswerTest : public SplashTest, public ::testing::WithParamInterface<TermsAnswer> {};
+
+TEST_P(SplashTermsAnswerTest, OnlyTheAcceptButtonAcceptsTheTerms) {
+    OpenSplash();
+    Frames(2);
+    ASSERT_EQ(AlertDialog::pending().size(), 1u);
+    GetParam().answer();
+    EXPECT_TRUE(AlertDialog::pending().empty()) << "the dialog was answered or closed";
+    Frames(2);
+    EXPECT_EQ(Player()->TermsAndConditionsOk, GetParam().accepted);
+    EXPECT_EQ(dir.Read("PlayerData").find("\"TermsAndConditionsOk\":true") != std::string::npos,
+              GetParam().accepted);
+    EXPECT_EQ(AlertDialog::pending().size(), GetParam().accepted ? 0u : 1u)
+        << "unaccepted terms are asked again";
+    EXPECT_EQ(openedUrls.size(), GetParam().pageOpened ? 1u : 0u);
+    if (!GetParam().accepted) {
+        Frames(30);
+        EXPECT_EQ(AnalyticsStarts(), 0) << "nothing is reported without consent";
+        EXPECT_FALSE(AnalyticsFilesExist());
+    }
+}
+
+// What the window reports for its dialog: a button pressed, or its close box.
+void PresentAndProcess(int windowAnswer) {
+    AlertDialog::SetPresenter([windowAnswer](const engine::AlertRequest&) { return windowAnswer; });
+    AlertDialog::Process();
+    AlertDialog::SetPresenter(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SplashTermsAnswerTest,
+    ::testing::Values(TermsAnswer{"Ok", [] { AlertDialog::Answer(1); }, true, false},
+                      TermsAnswer{"Terms", [] { AlertDialog::Answer(0); }, false, true},
+                      TermsAnswer{"WindowOk", [] { PresentAndProcess(1); }, true, false},
+                      TermsAnswer{"WindowClosed", [] { PresentAndProcess(AlertDialog::kDismissed); }, false,
+                                  false},
+                      TermsAnswer{"Escape",
+                                  [] {
+                                      engine::InputFeed::Key(engine::KeyCode::Escape, true);
+                                      engine::Input::NewFrame();
+                                      AlertDialog::Process();
+                                  },
+                                  false, false},
+                      TermsAnswer{"Dismissed", [] { AlertDialog::Dismiss(); }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashTest, WaitsForThePlayerRecord) {
     Relaunch();  // a launch whose records are not registered yet

@@ -28,6 +28,7 @@ protected:
             tutorial->_tutorialFrame1B = frames[2];
             tutorial->_tutorialFrame2 = frames[3];
             tutorial->_tutorialFrame3 = frames[4];
+            tutorial->_loreTapHint = hint = engine::GameObject::Create("TapHint", &frames[0]->transform());
             screen = tutorial;
         });
         Enter("Tutorial");
@@ -48,6 +49,7 @@ protected:
 
     std::array<const char*, 5> names{"Lore", "1A", "1B", "2", "3"};
     std::array<engine::Ref<engine::GameObject>, 5> frames;
+    engine::Ref<engine::GameObject> hint;
     engine::Ref<TutorialScreen> screen;
 };
 
@@ -60,6 +62,17 @@ TEST_F(TutorialScreenTest, LoreStaysATapEarlyIsForgotten) {
     EXPECT_EQ(Showing(), Names{"Lore"}) << "a tap during the first 1.5 s does not skip the lore";
     Tap();
     EXPECT_EQ(Showing(), Names{"1A"});
+}
+
+TEST_F(TutorialScreenTest, TheLoreAsksForATapOnlyOnceATapCounts) {
+    Frames(1);
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->activeSelf()) << "taps are still ignored";
+    Seconds(1.4f);
+    EXPECT_FALSE(hint->activeSelf());
+    Seconds(0.2f);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_TRUE(hint->activeInHierarchy());
 }
 
 TEST_F(TutorialScreenTest, FirstControlFrameAlternatesEveryThreeQuartersOfASecond) {

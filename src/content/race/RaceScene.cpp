@@ -1,12 +1,14 @@
 #include "content/race/RaceScene.h"
 
 #include "common/Simple3dCamera.h"
+#include "content/popups/PausePopup.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
 #include "content/race/ChaseCamera.h"
 #include "content/race/RaceTemplates.h"
 #include "content/track/Atmosphere.h"
 #include "content/track/TrackTemplate.h"
+#include "content/ui/PauseButton.h"
 #include "content/ui/RaceHud.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "framework/popups/PopupOpener.h"
@@ -18,6 +20,7 @@
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "run/RaceCoordinator.h"
+#include "run/RacePause.h"
 #include "session/GlobalObjectPool.h"
 #include "vehicles/HumanController.h"
 
@@ -99,6 +102,10 @@ void BuildRaceScene(engine::Scene&) {
     canvas->AddComponent<engine::Canvas>();
     coordinator->healthBarCanvas = canvas;
     BuildRaceHud(*canvas);
+    auto* pause = coordinator->gameObject().AddComponent<RacePause>();
+    pause->_raceCoordinator = coordinator;
+    pause->_pausePopupTemplate = PausePopupTemplate();
+    AddPauseButton(*canvas, *pause);
 
     engine::Instantiate(FinishCelebrationTemplate());
 }

@@ -27,6 +27,7 @@
 #include "run/Splash.h"
 #include "run/TutorialScreen.h"
 #include "save/SaveGameInfo.h"
+#include "session/GameModeSessionData.h"
 #include "session/SessionData.h"
 
 namespace OrvaneRumblow::Content {
@@ -186,7 +187,7 @@ void AddSideCar(GameObject& parent, Vector2 at) {
     AddImage(c, "Dust", {-150, 34}, {30, 18}, {0.55f, 0.42f, 0.3f, 0.45f}, 9);
 }
 
-void BuildLoreFrame(GameObject& frame) {
+GameObject& BuildLoreFrame(GameObject& frame) {
     AddDesertScenery(frame, -150);
     // The wall of destruction closing in from the left, teeth first.
     AddImage(frame, "Shredder", {-500, 0}, {200, 4000}, {0.35f, 0.05f, 0.05f, 1}, 0);
@@ -199,7 +200,7 @@ void BuildLoreFrame(GameObject& frame) {
              {"A wall of destruction is eating the world.", "Outrun it, blast the raiders in your way,",
               "and clear every stage to save what is left."},
              -165, 38, 26, c_text, 60);
-    AddTapHint(frame, "TAP TO CONTINUE");
+    return AddTapHint(frame, "TAP TO CONTINUE")->gameObject();
 }
 
 void BuildSteerFrame(GameObject& frame, bool left) {
@@ -243,14 +244,15 @@ void BuildJoystickFrame(GameObject& frame) {
 void BuildFightFrame(GameObject& frame) {
     AddBackdrop(frame, "Ground", c_ground);
     AddRoad(frame, 300);
-    AddCar(frame, "PlayerCar", {-50, 150}, c_player);
-    AddCar(frame, "Raider", {50, -10}, c_danger, 0.9f);
+    // The car sits high enough that the tap hint under it never touches it.
+    AddCar(frame, "PlayerCar", {-50, 115}, c_player);
+    AddCar(frame, "Raider", {50, -25}, c_danger, 0.9f);
     for (int i = 0; i < 4; ++i) {
-        const Vector2 at{-36 + static_cast<float>(i) * 24, 100 - static_cast<float>(i) * 38};
+        const Vector2 at{-36 + static_cast<float>(i) * 24, 65 - static_cast<float>(i) * 32};
         AddImage(frame, "TracerGlow", at, {18, 30}, {1.0f, 0.55f, 0.15f, 0.45f}, 8);
         AddImage(frame, "Tracer", at, {8, 22}, {1.0f, 0.95f, 0.75f, 1}, 3);
     }
-    AddImage(frame, "Spark", {40, 0}, {60, 60}, {1.0f, 0.7f, 0.2f, 0.9f}, 0, "flow_star");
+    AddImage(frame, "Spark", {40, -15}, {60, 60}, {1.0f, 0.7f, 0.2f, 0.9f}, 0, "flow_star");
     for (float y : {-40.0f, 10.0f, 60.0f}) AddImage(frame, "Coin", {-100, y}, {30, 30}, c_gold, 0, "flow_round");
 
     AddImage(frame, "Panel", {0, -185}, {820, 140}, {0, 0, 0, 0.6f}, 18);
@@ -274,7 +276,7 @@ void BuildTutorial(engine::Scene&) {
     });
 
     GameObject& lore = AddLayer(root, "LoreFrame");
-    BuildLoreFrame(lore);
+    tutorial->_loreTapHint = &BuildLoreFrame(lore);
     GameObject& frame1A = AddLayer(root, "TutorialFrame1A");
     BuildSteerFrame(frame1A, true);
     GameObject& frame1B = AddLayer(root, "TutorialFrame1B");
@@ -398,7 +400,11 @@ void AddProcessManagers() {
     GameObject::Create("SaveGameInfo")->AddComponent<SaveGameInfo>();
     GameObject::Create("RemoteManager")->AddComponent<RemoteManager>();
     GameObject::Create("RemoteConfigManager")->AddComponent<Orvane::RemoteConfigManager>();
-    GameObject::Create("SessionData")->AddComponent<SessionData>();
+    GameObject* sessionObject = GameObject::Create("SessionData");
+    auto* session = sessionObject->AddComponent<SessionData>();
+    // The menu's play-mode flags live with the session state, so every race started from the
+    // menu (or the tutorial) finds them.
+    session->gameModeSessionData = sessionObject->AddComponent<GameModeSessionData>();
     GameObject::Create("AnalyticsManager")->AddComponent<Orvane::AnalyticsManager>();
     GameObject* loaderObject = GameObject::Create("SceneLoader");
     AddCrossfade(*loaderObject, *loaderObject->AddComponent<SceneLoader>());

@@ -227,7 +227,22 @@ void Input::NewFrame() {
     }
     std::vector<QueuedEvent> events;
     events.swap(s.queue);
-    for (const auto& e : events) std::visit([](const auto& ev) { Apply(ev); }, e);
+    // A finger (or the mouse) that went down and up between two frames would otherwise be
+    // listed only as ended, and what reads presses (buttons, taps) would never see it down:
+    // its release, and what that finger does after it, waits for the next frame instead.
+    std::vector<int> held;
+    for (auto& e : events) {
+        if (const auto* p = std::get_if<PointerEvent>(&e)) {
+            const bool waiting = std::find(held.begin(), held.end(), p->fingerId) != held.end();
+            const Touch* t = FindTouch(p->fingerId);
+            if (waiting || (p->kind == PointerEvent::Kind::Up && t && t->phase == TouchPhase::Began)) {
+                if (!waiting) held.push_back(p->fingerId);
+                s.queue.push_back(std::move(e));
+                continue;
+            }
+        }
+        std::visit([](const auto& ev) { Apply(ev); }, e);
+    }
 }
 
 void Input::Reset() {

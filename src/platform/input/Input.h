@@ -5,7 +5,10 @@
 // event pump, or a test); they take effect at the next Input::NewFrame(), which the presentation
 // system calls in BeginFrame. A key that went down is therefore "down this frame" for exactly
 // one frame, whatever the frame's length, and so is a key that went up. Events queued inside a
-// frame never change what that frame reads.
+// frame never change what that frame reads. A pointer pressed and released between two frames
+// (a quick tap, a trackpad click) is down for one frame and released in the next, so nothing
+// that reads presses misses it; a key pressed and released between two frames is down and up
+// in the same frame.
 //
 // No device library appears here: back ends translate their own codes into KeyCode.
 

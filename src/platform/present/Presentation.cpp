@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
@@ -107,14 +108,15 @@ struct Presentation::Impl {
     SDL_GameController* pad = nullptr;
     bool imgui = false;
     bool sdlStarted = false;
-    // When the system cannot show a message box (no window manager, an offscreen driver), the
-    // dialog is drawn in the game instead; retrying the system box every frame would only fail
-    // again (and leak a display connection each time).
-    bool nativeDialogs = true;
+    // Dialogs are drawn in the game's own window rather than in the system's message box: the
+    // box holds the whole frame loop while it shows, and on X11 it cannot be left with Escape, nor
+    // closed without one of its buttons being read as the player's answer. Here Escape and the
+    // window's close box answer "no choice" (AlertDialog::kDismissed).
     std::optional<int> inGameAnswer;
 
     ~Impl() {
         AlertDialog::SetPresenter(nullptr);
+        if (window) Application::SetUrlOpener(nullptr);
         AudioEngine::Close();
         device.reset();  // GL objects go while the context is still there
         if (imgui) {
@@ -128,12 +130,26 @@ struct Presentation::Impl {
         if (sdlStarted) SDL_Quit();
     }
 
+    std::string noWindowReason;
+
     bool OpenWindow(std::string& why) {
+        const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+        const bool driverRequested = requested && *requested;
+        if (!Presentation::DisplayAvailable(driverRequested, SDL_getenv("DISPLAY"),
+                                            SDL_getenv("WAYLAND_DISPLAY"))) {
+            why = "no X or Wayland display";
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
             why = SDL_GetError();
             return false;
         }
         sdlStarted = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!Presentation::DriverReachesAPerson(driver ? driver : "", driverRequested)) {
+            why = fmt::format("no display; SDL fell back to its \"{}\" video driver", driver ? driver : "");
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -178,35 +194,26 @@ struct Presentation::Impl {
         io.FontGlobalScale = 0.5f;  // the overlay's text: 20 px from the 40 px atlas
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
         ImGui_ImplOpenGL3_Init("#version 330 core");
-        AlertDialog::SetPresenter([this](const AlertRequest& r) { return ShowMessageBox(r); });
+        AlertDialog::SetPresenter([this](const AlertRequest&) { return TakeInGameAnswer(); });
+        // SDL hands the address to the desktop's opener as one argument (no shell in between);
+        // Application::OpenURL has already refused anything but a web address.
+        Application::SetUrlOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) == 0) return true;
+            Log::Warning("Application.OpenURL: the browser could not be started ({})", SDL_GetError());
+            return false;
+        });
         UpdateScreen();
         return true;
     }
 
-    int ShowMessageBox(const AlertRequest& r) {
-        if (!nativeDialogs) {
-            const int answer = inGameAnswer.value_or(-1);
-            inGameAnswer.reset();
-            return answer;
-        }
-        std::vector<SDL_MessageBoxButtonData> buttons;
-        for (std::size_t i = 0; i < r.buttons.size(); ++i)
-            buttons.push_back({0, static_cast<int>(i), r.buttons[i].c_str()});
-        const SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window, r.title.c_str(), r.message.c_str(),
-                                      static_cast<int>(buttons.size()), buttons.data(), nullptr};
-        int pressed = -1;
-        if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            // Answering for the player would be wrong (the first button of the terms dialog opens
-            // the terms, the dialog returns, and so on for ever): ask in the game's own window.
-            Log::Warning("AlertDialog: the message box would not open ({}); dialogs are shown in the game", SDL_GetError());
-            nativeDialogs = false;
-            return -1;
-        }
-        return pressed < 0 ? static_cast<int>(r.buttons.size()) - 1 : pressed;  // closed: the last (cancel) button
+    int TakeInGameAnswer() {
+        const int answer = inGameAnswer.value_or(AlertDialog::kNotAnswered);
+        inGameAnswer.reset();
+        return answer;
     }
 
     // The waiting dialog as a centred window above everything; a press is handed to the dialog
-    // at the next frame's processing, like an answer from the system box.
+    // at the next frame's processing.
     void DrawInGameDialog() {
         const auto& waiting = AlertDialog::pending();
         if (waiting.empty()) return;
@@ -214,7 +221,8 @@ struct Presentation::Impl {
         const ImGuiViewport* view = ImGui::GetMainViewport();
         ImGui::SetNextWindowPos(ImVec2(view->Size.x * 0.5f, view->Size.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSize(ImVec2(std::min(view->Size.x * 0.8f, 640.0f), 0));
-        ImGui::Begin(fmt::format("{}##alert", r.title).c_str(), nullptr,
+        bool open = true;
+        ImGui::Begin(fmt::format("{}##alert", r.title).c_str(), &open,
                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::TextWrapped("%s", r.message.c_str());
@@ -224,6 +232,7 @@ struct Presentation::Impl {
             if (ImGui::Button(fmt::format("{}##alert{}", r.buttons[i], i).c_str())) inGameAnswer = static_cast<int>(i);
         }
         ImGui::End();
+        if (!open) inGameAnswer = AlertDialog::kDismissed;
     }
 
     void UpdateScreen() {
@@ -327,6 +336,7 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
             Log::Info("Presentation: no window ({}), running headless", why);
             impl = std::make_unique<Impl>();
             impl->config = config;
+            impl->noWindowReason = why;
             impl->config.headless = true;
         }
     }
@@ -342,6 +352,23 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
 }
 
 Presentation::Presentation(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+bool Presentation::DisplayAvailable(bool driverRequested, const char* x11Display,
+                                    const char* waylandDisplay) {
+    auto set = [](const char* v) { return v && *v; };
+    return driverRequested || set(x11Display) || set(waylandDisplay);
+}
+
+const std::string& Presentation::noWindowReason() const {
+    return _impl->noWindowReason;
+}
+
+bool Presentation::DriverReachesAPerson(std::string_view driver, bool requested) {
+    // SDL takes these by itself when there is no X or Wayland display: a window there is seen by
+    // nobody, and a dialog in it is never answered. Asked for by name, they are what was wanted.
+    const bool invisible = driver == "offscreen" || driver == "dummy" || driver.empty();
+    return requested || !invisible;
+}
 
 Presentation::~Presentation() {
     Drawing::SetEnabled(true);
@@ -424,7 +451,7 @@ void Presentation::Render() {
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         UiDraw::DrawAll();
-        if (!m.nativeDialogs) m.DrawInGameDialog();
+        m.DrawInGameDialog();
         if (m.overlay) {
             ImGui::SetNextWindowPos(ImVec2(8, 8));
             ImGui::SetNextWindowBgAlpha(0.7f);

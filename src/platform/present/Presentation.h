@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/World.h"
 
@@ -52,6 +53,16 @@ public:
     /// OpenGL window can be made here.
     static std::unique_ptr<Presentation> CreateCaptureWindow(int width, int height);
     ~Presentation() override;
+    /// Whether a window made with SDL's video `driver` is one a person can see: not SDL's
+    /// offscreen or dummy driver taken by itself for want of a display, unless the driver was
+    /// `requested` by name (SDL_VIDEODRIVER).
+    [[nodiscard]] static bool DriverReachesAPerson(std::string_view driver, bool requested);
+    /// Whether there is a display to open a window on: an X or a Wayland display named in the
+    /// environment, or a video driver asked for by name (which knows where it draws).
+    [[nodiscard]] static bool DisplayAvailable(bool driverRequested, const char* x11Display,
+                                               const char* waylandDisplay);
+    /// Why a window was asked for and none was made ("" when there is one, or none was asked for).
+    [[nodiscard]] const std::string& noWindowReason() const;
 
     [[nodiscard]] bool headless() const;
     /// Reads window events into the input queue; false once the window is closed (or Quit()).

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/Application.h"
@@ -81,6 +82,19 @@ bool EnsurePrivateFolder(const std::string& path, std::string& error) {
         error = path + " is not a folder";
         return false;
     }
+    return true;
+}
+
+bool FolderWritable(const std::string& folder, std::string& error) {
+    // Named as a temporary file, so one left by a crash here is cleared at the next start.
+    const std::string probe = folder + "/write-test.tmp." + std::to_string(::getpid()) + ".0";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -17,6 +17,11 @@ int OpenPrivateFile(const std::string& path, int flags, std::string& error);
 /// real folder; a link or a file in its place is refused.
 bool EnsurePrivateFolder(const std::string& path, std::string& error);
 
+/// Whether new files can be made in `folder` (saves are written beside their file and renamed):
+/// tried by making and removing a probe file, since file modes are not the whole story (a
+/// read-only mount, an immutable folder, the superuser). False, with the reason in `error`.
+bool FolderWritable(const std::string& folder, std::string& error);
+
 /// Removes what crashed saves left in `folder`: only plain files named as a temporary file (see
 /// IsTemporaryName). Call it only while holding the folder's lock, or another process's save
 /// under way could lose its temporary file. Returns how many were removed.

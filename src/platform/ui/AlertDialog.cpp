@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/StaticState.h"
+#include "platform/input/Input.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ bool Finish(int index) {
     auto& d = D();
     if (d.pending.empty()) return false;
     AlertRequest& r = d.pending.front();
-    if (index < 0 || index >= static_cast<int>(r.buttons.size())) return false;
+    if (index != AlertDialog::kDismissed && (index < 0 || index >= static_cast<int>(r.buttons.size())))
+        return false;
     auto callback = std::move(r.onAnswer);
     d.pending.erase(d.pending.begin());
     if (callback) callback(index);
@@ -43,7 +45,13 @@ void AlertDialog::Show(std::string title, std::string message, std::vector<std::
 
 const std::vector<AlertRequest>& AlertDialog::pending() { return D().pending; }
 
-bool AlertDialog::Answer(int buttonIndex) { return Finish(buttonIndex); }
+bool AlertDialog::Answer(int buttonIndex) {
+    return buttonIndex >= 0 && Finish(buttonIndex);
+}
+
+bool AlertDialog::Dismiss() {
+    return Finish(kDismissed);
+}
 
 void AlertDialog::SetScriptedAnswer(std::function<int(const AlertRequest&)> script) { D().script = std::move(script); }
 void AlertDialog::SetPresenter(std::function<int(const AlertRequest&)> presenter) { D().presenter = std::move(presenter); }
@@ -52,12 +60,16 @@ void AlertDialog::Process() {
     auto& d = D();
     // One per frame: an answer may open the next dialog, which then waits its turn.
     if (d.pending.empty()) return;
+    if (!d.script && Input::GetKeyDown(KeyCode::Escape)) {
+        Finish(kDismissed);
+        return;
+    }
     const auto& how = d.script ? d.script : d.presenter;
     if (!how) return;
     const int index = how(d.pending.front());
-    // A presenter answers "not yet" with a negative index: it shows the dialog itself and the
-    // player has not pressed anything.
-    if (!d.script && index < 0) return;
+    // A presenter answers "not yet" while it shows the dialog itself and the player has not
+    // pressed anything.
+    if (!d.script && index == kNotAnswered) return;
     if (!Finish(index) && d.warnedAbout != &d.pending.front()) {
         d.warnedAbout = &d.pending.front();
         Log::Warning("AlertDialog: answer {} is not a button of \"{}\"", index, d.pending.front().title);

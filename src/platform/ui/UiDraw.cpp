@@ -23,14 +23,15 @@ ImVec2 V(Vector2 v) { return {v.x, v.y}; }
 void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align, const Color& c, bool outline) {
     if (text.empty() || px <= 0) return;
     ImFont* font = ImGui::GetFont();
-    const ImVec2 sz = font->CalcTextSizeA(px, FLT_MAX, 0, text.c_str());
     const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
     const float o = std::max(1.0f, px / 18);
     // Line by line, so each line of a centred or right-aligned block is aligned on its own.
-    float y = r.min.y + (r.size.y - sz.y) * 0.5f;
-    for (std::size_t start = 0; start <= text.size();) {
+    const std::vector<float> tops = LineTops(text, px, r.size.y);
+    std::size_t line = 0;
+    for (std::size_t start = 0; start <= text.size(); ++line) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
+        const float y = r.min.y + tops[line];
         const char* b = text.c_str() + start;
         const char* e = text.c_str() + end;
         const float w = font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
@@ -41,7 +42,6 @@ void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, 
             for (const auto& d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
                 dl->AddText(font, px, ImVec2(x + d.x, y + d.y), dark, b, e);
         dl->AddText(font, px, ImVec2(x, y), Col(c), b, e);
-        y += px;  // ImGui advances one font size per line
         start = end + 1;
     }
 }
@@ -154,6 +154,21 @@ void DrawWidget(ImDrawList* dl, Widget& w, const UiRect& r, std::vector<Dropdown
 }
 
 }  // namespace
+
+std::vector<float> LineTops(std::string_view text, float px, float boxHeight) {
+    std::vector<float> tops;
+    float y = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        tops.push_back(y);
+        y += end == start ? px * 0.5f : px;  // ImGui letters take one font size per line
+        start = end + 1;
+    }
+    const float offset = (boxHeight - y) * 0.5f;
+    for (float& t : tops) t += offset;
+    return tops;
+}
 
 void ApplyStyle() {
     ImGuiStyle& st = ImGui::GetStyle();

@@ -85,6 +85,24 @@ TEST_F(InputTest, TwoFingersAreTrackedApartAndEndedOnesLeaveNextFrame) {
     EXPECT_FALSE(Input::GetPointer());
 }
 
+TEST_F(InputTest, APointerPressedAndReleasedBetweenFramesIsDownForAFrameThenUp) {
+    InputFeed::PointerDown(kMouseFingerId, {40, 50});
+    InputFeed::PointerUp(kMouseFingerId, {40, 50});
+    Frames(1);
+    EXPECT_TRUE(Input::GetPointerDown());
+    EXPECT_TRUE(Input::GetPointer());
+    EXPECT_FALSE(Input::GetPointerUp());
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Frames(1);
+    EXPECT_FALSE(Input::GetPointer());
+    EXPECT_TRUE(Input::GetPointerUp());
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 struct AxisCase {
     const char* name;
     float raw;

@@ -26,6 +26,40 @@ TEST_F(PresentationTest, HeadlessRunsOnAVirtualClock) {
     EXPECT_FALSE(presentation->PumpEvents());
 }
 
+// Where a window would reach a person, and where SDL only made one because it had no display.
+struct DisplayCase {
+    const char* name;
+    bool driverRequested;
+    const char* x11;
+    const char* wayland;
+    const char* chosenDriver;
+    bool window;
+};
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DisplayDecision : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DisplayDecision, AWindowOnlyWhereSomeoneSeesIt) {
+    const DisplayCase& c = GetParam();
+    const bool window = Presentation::DisplayAvailable(c.driverRequested, c.x11, c.wayland) &&
+                        Presentation::DriverReachesAPerson(c.chosenDriver, c.driverRequested);
+    EXPECT_EQ(window, c.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DisplayDecision,
+    ::testing::Values(DisplayCase{"X11", false, ":0", nullptr, "x11", true},
+                      DisplayCase{"Wayland", false, nullptr, "wayland-0", "wayland", true},
+                      DisplayCase{"NoDisplayAtAll", false, nullptr, nullptr, "offscreen", false},
+                      DisplayCase{"EmptyDisplay", false, "", "", "offscreen", false},
+                      DisplayCase{"BrokenDisplaySdlFellBackToOffscreen", false, ":99", nullptr, "offscreen",
+                                  false},
+                      DisplayCase{"SdlFellBackToDummy", false, ":99", nullptr, "dummy", false},
+                      DisplayCase{"OffscreenAskedForByName", true, nullptr, nullptr, "offscreen", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PresentationTest, F3TogglesTheOverlay) {
     EXPECT_FALSE(presentation->overlayVisible());
     InputFeed::Key(KeyCode::F3, true);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "PresentFixture.h"
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widgets.h"
-#include "PresentFixture.h"
 
 namespace {
 
@@ -52,6 +55,27 @@ TEST_F(WidgetTest, ButtonClickRaisesOnce) {
     EXPECT_FALSE(b->pressed());
     Frames(3);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WidgetTest, PressAndReleaseBetweenTwoFramesStillClick) {
+    auto* b = Add<Button>("Play");
+    int clicks = 0;
+    b->onClick.Add([&] { ++clicks; });
+    Frames(1);
+    const Vector2 c = b->ScreenRect().center();
+    for (int fingerId : {kMouseFingerId, 3}) {  // a trackpad tap; a quick touch
+        InputFeed::PointerDown(fingerId, c);
+        InputFeed::PointerUp(fingerId, c);
+        Frames(2);
+    }
+    // Two taps of one finger inside one frame are two clicks, not one.
+    for (int i = 0; i < 2; ++i) {
+        InputFeed::PointerDown(kMouseFingerId, c);
+        InputFeed::PointerUp(kMouseFingerId, c);
+    }
+    Frames(4);
+    EXPECT_EQ(clicks, 4);
+    EXPECT_FALSE(b->pressed());
 }
 
 TEST_F(WidgetTest, DisabledButtonIgnoresClicksAndDoesNotPassThemBelow) {
@@ -405,5 +429,26 @@ TEST_F(AlertDialogTest, ScriptAnsweringANonButtonWarnsOnceAndKeepsWaiting) {
     EXPECT_EQ(AlertDialog::pending().size(), 1u);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
+
+struct LineCase {
+    const char* name;
+    const char* text;
+    std::vector<float> tops;  ///< for 20-point letters in a box 100 points tall
+};
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TextLines, ABlockIsCentredAndAParagraphBreakTakesHalfALine) {
+    EXPECT_EQ(UiDraw::LineTops(GetParam().text, 20, 100), GetParam().tops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextLines,
+    ::testing::Values(LineCase{"OneLine", "GO", {40}}, LineCase{"TwoLines", "GO\nNOW", {30, 50}},
+                      LineCase{"ParagraphBreak", "Stage Clear!\n\nLoading stage 2", {25, 45, 55}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
