@@ -63,10 +63,16 @@ Vector3 Simple3dCamera::DesiredPosition(const engine::Transform& target) const {
 
 Vector3 Simple3dCamera::LookPoint(const engine::Transform& target, const engine::GameObject& look) const {
     if (!_followTravelDirection || &look == &target.gameObject()) return look.transform().position();
-    // The point keeps its place ahead of the car, but ahead along the travel heading.
+    // The point keeps its place ahead of the car, but ahead along the travel heading; a camera
+    // pulled in close looks nearer the car, or the car would drop out of the bottom of the picture.
     const Vector3 local = target.InverseTransformPoint(look.transform().position());
     const Frame f = OffsetFrame(target);
-    return target.position() + f.right * local.x + f.up * local.y + f.forward * local.z;
+    return target.position() + (f.right * local.x + f.up * local.y + f.forward * local.z) * _clearance;
+}
+
+float Simple3dCamera::Clearance(const Vector3& pivot, const Vector3& wanted, const Vector3& kept) {
+    const float reach = Vec3::Distance(pivot, wanted);
+    return reach > 1e-4f ? std::clamp(Vec3::Distance(pivot, kept) / reach, 0.0f, 1.0f) : 1.0f;
 }
 
 // ---- obstacles
@@ -126,7 +132,9 @@ void Simple3dCamera::SnapToTarget() {
     const engine::Transform& t = target->transform();
     ResetHeading(t);
     const Vector3 pivot = t.position() + Vec3::up * _pivotHeight;
-    const Vector3 position = KeepClear(pivot, DesiredPosition(t));
+    const Vector3 desired = DesiredPosition(t);
+    const Vector3 position = KeepClear(pivot, desired);
+    _clearance = Clearance(pivot, desired, position);
     _transform->SetPosition(position);
     _velocity = Vector3(0);
     engine::GameObject* look = _useTargetInfrontOfCar ? followTargetInfrontOfCar.Get() : target;
@@ -154,7 +162,10 @@ void Simple3dCamera::FixedUpdate() {
     if (_followTravelDirection) UpdateHeading(t, dt);
     Vector3 position = Vec3::SmoothDamp(_transform->position(), DesiredPosition(t), _velocity, _smoothTime,
                                         engine::Mathf::Infinity, dt);
-    position = KeepClear(t.position() + Vec3::up * _pivotHeight, position);
+    const Vector3 pivot = t.position() + Vec3::up * _pivotHeight;
+    const Vector3 eased = position;
+    position = KeepClear(pivot, eased);
+    _clearance = Clearance(pivot, eased, position);
     _transform->SetPosition(position);
 
     engine::GameObject* look = _useTargetInfrontOfCar ? followTargetInfrontOfCar.Get() : target;

@@ -78,10 +78,14 @@ private:
     /// the camera out of every obstacle.
     [[nodiscard]] engine::Vector3 KeepClear(const engine::Vector3& pivot, const engine::Vector3& wanted) const;
     void SnapIfNewTarget();
+    /// How much of the line from the pivot to `wanted` the camera kept (1: nothing in the way).
+    [[nodiscard]] static float Clearance(const engine::Vector3& pivot, const engine::Vector3& wanted,
+                                         const engine::Vector3& kept);
 
     engine::Vector3 _velocity{0, 0, 0};
     engine::Transform* _transform = nullptr;
     engine::Vector3 _heading{0, 0, 1};
+    float _clearance = 1;
     engine::Vector3 _lastTargetPosition{0, 0, 0};
     engine::Ref<engine::GameObject> _headingTarget;
     engine::Ref<engine::GameObject> _snappedTarget;

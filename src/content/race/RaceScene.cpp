@@ -5,6 +5,7 @@
 #include "content/popups/ResultScreenPopup.h"
 #include "content/race/ChaseCamera.h"
 #include "content/race/RaceTemplates.h"
+#include "content/race/StageStartCurtain.h"
 #include "content/track/Atmosphere.h"
 #include "content/track/TrackTemplate.h"
 #include "content/ui/RaceHud.h"
@@ -80,6 +81,7 @@ void BuildRaceScene(engine::Scene&) {
     // them) finds it.
     auto* coordinator = GameObject::Create("RaceCoordinator")->AddComponent<RaceCoordinator>();
     BuildPools();
+    GameObject::Create("StageStartCurtain")->AddComponent<StageStartCurtain>()->coordinator = coordinator;
 
     coordinator->_randomTrackTemplate = TrackTemplate();
     coordinator->_car1Reference = PlayerCarTemplate();
