@@ -30,6 +30,8 @@ public:
 
     /// Whether the renderer is drawn faded now (or still fading back in).
     [[nodiscard]] bool IsFaded(const engine::MeshRenderer& renderer) const;
+    /// Renderers drawn faded now (or still fading back in).
+    [[nodiscard]] int fadedCount() const { return static_cast<int>(_faded.size()); }
 
 protected:
     void LateUpdate() override;

@@ -2,15 +2,19 @@
 // fade into the race, with the bot driving. Saves one frame every 0.2 s for the first 3 s after
 // the race scene takes over, then one a second while the car drives, and prints where the
 // camera is and what stands between it and the car.
-//   race_camera_screenshots <seed> <out-dir> [seconds of driving]
+// With "cactus" after the seconds, a cactus is kept standing half-way between the camera and
+// the car for a second after the first three of driving, and frames are saved every 0.1 s.
+//   race_camera_screenshots <seed> <out-dir> [seconds of driving] [cactus]
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "common/CameraOcclusionFade.h"
 #include "content/Scenes.h"
 #include "content/race/RaceScene.h"
 #include "content/scenes/FlowScenes.h"
+#include "content/track/TrackProps.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -43,6 +47,8 @@ void Describe(int shot, float t) {
     std::printf("%03d t=%.2f cam (%.1f %.1f %.1f) looks (%.2f %.2f %.2f)", shot, static_cast<double>(t),
                 static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(f.x),
                 static_cast<double>(f.y), static_cast<double>(f.z));
+    if (auto* fade = cam->GetComponent<CameraOcclusionFade>(); fade && fade->fadedCount() > 0)
+        std::printf(" faded:%d", fade->fadedCount());
     for (engine::Collider* c : engine::Physics::OverlapSphere(p, 0.2f, engine::LayerMask::Everything()))
         std::printf(" inside:%s", c->gameObject().name().c_str());
     if (auto* coordinator = engine::FindObjectOfType<RaceCoordinator>())
@@ -64,6 +70,7 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const std::string out = argc > 2 ? argv[2] : ".";
     const int drivingSeconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const bool cactus = argc > 4 && std::string(argv[4]) == "cactus";
     testing_support::TempDir data;
     engine::Application::SetPersistentDataPath(data.path());
     engine::Settings::Set(Content::c_raceAutopilotSetting, "true");
@@ -101,6 +108,29 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= 15; ++i) {
         save(0.2f * static_cast<float>(i));
         frames(12);
+    }
+    if (cactus) {
+        frames(180);
+        engine::GameObject* prop = engine::Instantiate(*Content::FindTrackPropTemplate("CactusA"));
+        for (int i = 0; i <= 10; ++i) {
+            for (int f = 0; f < 6; ++f) {
+                engine::Camera* cam = engine::Camera::main();
+                auto* coordinator = engine::FindObjectOfType<RaceCoordinator>();
+                VehicleController* car = coordinator ? coordinator->GetHumanVehicle() : nullptr;
+                if (cam && car) {
+                    engine::Vector3 mid = (cam->transform().position() + car->transform().position()) * 0.5f;
+                    mid.y = car->transform().position().y - 0.4f;
+                    prop->transform().SetPosition(mid);
+                }
+                frames(1);
+            }
+            save(6.0f + 0.1f * static_cast<float>(i));
+        }
+        engine::Destroy(prop);
+        for (int i = 0; i < 3; ++i) {
+            frames(6);
+            save(7.1f + 0.1f * static_cast<float>(i));
+        }
     }
     for (int s = 0; s < drivingSeconds; ++s) {
         frames(60);
