@@ -15,7 +15,8 @@ using engine::Vector3;
 namespace Vec3 = engine::Vec3;
 
 bool CameraOcclusionFade::IsFaded(const engine::MeshRenderer& renderer) const {
-    return std::any_of(_faded.begin(), _faded.end(), [&](const Faded& f) { return f.renderer.Get() == &renderer; });
+    return std::any_of(_faded.begin(), _faded.end(),
+                       [&](const Faded& f) { return f.renderer.Get() == &renderer; });
 }
 
 void CameraOcclusionFade::MarkBlocking(engine::MeshRenderer& renderer) {
@@ -36,11 +37,14 @@ void CameraOcclusionFade::MarkBlocking(engine::MeshRenderer& renderer) {
 
 void CameraOcclusionFade::RestoreAll() {
     for (Faded& f : _faded)
-        if (engine::MeshRenderer* r = f.renderer.Get(); r && r->sharedMaterial() == f.faded) r->SetSharedMaterial(f.original);
+        if (engine::MeshRenderer* r = f.renderer.Get(); r && r->sharedMaterial() == f.faded)
+            r->SetSharedMaterial(f.original);
     _faded.clear();
 }
 
-void CameraOcclusionFade::OnDisable() { RestoreAll(); }
+void CameraOcclusionFade::OnDisable() {
+    RestoreAll();
+}
 
 void CameraOcclusionFade::LateUpdate() {
     auto* follow = GetComponent<Simple3dCamera>();
@@ -62,10 +66,11 @@ void CameraOcclusionFade::LateUpdate() {
         // a sphere does not hit it again, so each search goes on from just past the last hit.
         float travelled = 0;
         for (int pass = 0; pass < 8 && travelled < length; ++pass) {
-            const auto hit = engine::Physics::Raycast(eye + dir * travelled, dir, length - travelled, _fadeLayers,
-                                                      engine::QueryTriggerInteraction::Ignore);
+            const auto hit = engine::Physics::Raycast(eye + dir * travelled, dir, length - travelled,
+                                                      _fadeLayers, engine::QueryTriggerInteraction::Ignore);
             if (!hit) break;
-            for (engine::MeshRenderer* r : hit->collider->gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+            for (engine::MeshRenderer* r :
+                 hit->collider->gameObject().GetComponentsInChildren<engine::MeshRenderer>())
                 if (r->enabled()) MarkBlocking(*r);
             travelled += hit->distance + 0.05f;
         }

@@ -16,7 +16,9 @@ namespace Vec3 = engine::Vec3;
 
 namespace {
 
-Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
+Vector3 Flat(const Vector3& v) {
+    return {v.x, 0, v.z};
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ void Simple3dCamera::UpdateHeading(const engine::Transform& target, float dt) {
     Vector3 wanted = Vec3::Magnitude(forward) > 1e-4f ? Vec3::Normalized(forward) : _heading;
     // The way the car goes, not the way its nose points: in a bend the nose swings well past the
     // path, and a camera laid out along the nose swings out to the side with it.
-    if (Vec3::Magnitude(moved) >= _minTravelSpeed * dt && Vec3::Dot(moved, wanted) > 0) wanted = Vec3::Normalized(moved);
+    if (Vec3::Magnitude(moved) >= _minTravelSpeed * dt && Vec3::Dot(moved, wanted) > 0)
+        wanted = Vec3::Normalized(moved);
     const float ease = 1.0f - std::exp(-dt / std::max(_headingSmoothTime, 1e-4f));
     const float radians = Vec3::Angle(_heading, wanted) * engine::Mathf::Deg2Rad * ease;
     const Vector3 turned = Flat(Vec3::RotateTowards(_heading, wanted, radians, 0.0f));
@@ -54,7 +57,8 @@ Simple3dCamera::Frame Simple3dCamera::OffsetFrame(const engine::Transform& targe
 Vector3 Simple3dCamera::DesiredPosition(const engine::Transform& target) const {
     const Vector3 targetPos = target.position();
     const Frame f = OffsetFrame(target);
-    const Vector3 desired = targetPos + f.right * _cameraOffset.x + f.up * _cameraOffset.y + f.forward * _cameraOffset.z;
+    const Vector3 desired =
+        targetPos + f.right * _cameraOffset.x + f.up * _cameraOffset.y + f.forward * _cameraOffset.z;
     float y = desired.y;
     if (_keepCameraAboveTarget && targetPos.y > desired.y - _keepCameraAboveTargetMinAmount)
         y = targetPos.y + _keepCameraAboveTargetMinAmount;
@@ -82,8 +86,8 @@ bool Simple3dCamera::Blocks(const engine::Collider& collider) const {
 }
 
 bool Simple3dCamera::Touches(const Vector3& at, float radius) const {
-    for (engine::Collider* c :
-         engine::Physics::OverlapSphere(at, radius, _obstacleLayers, engine::QueryTriggerInteraction::Collide))
+    for (engine::Collider* c : engine::Physics::OverlapSphere(at, radius, _obstacleLayers,
+                                                              engine::QueryTriggerInteraction::Collide))
         if (Blocks(*c)) return true;
     return false;
 }
@@ -107,8 +111,9 @@ Vector3 Simple3dCamera::KeepClear(const Vector3& pivot, const Vector3& wanted) c
         // Triggers that do not block are passed through: a ray that starts inside a box or a
         // sphere does not hit it again.
         for (int pass = 0; pass < 8 && travelled < allowed + r; ++pass) {
-            const auto hit = engine::Physics::Raycast(pivot + offset + dir * travelled, dir, allowed + r - travelled,
-                                                      _obstacleLayers, engine::QueryTriggerInteraction::Collide);
+            const auto hit =
+                engine::Physics::Raycast(pivot + offset + dir * travelled, dir, allowed + r - travelled,
+                                         _obstacleLayers, engine::QueryTriggerInteraction::Collide);
             if (!hit) break;
             if (Blocks(*hit->collider)) {
                 allowed = std::min(allowed, travelled + hit->distance - r);

@@ -69,14 +69,16 @@ private:
     };
     [[nodiscard]] Frame OffsetFrame(const engine::Transform& target) const;
     [[nodiscard]] engine::Vector3 DesiredPosition(const engine::Transform& target) const;
-    [[nodiscard]] engine::Vector3 LookPoint(const engine::Transform& target, const engine::GameObject& look) const;
+    [[nodiscard]] engine::Vector3 LookPoint(const engine::Transform& target,
+                                            const engine::GameObject& look) const;
     void UpdateHeading(const engine::Transform& target, float dt);
     void ResetHeading(const engine::Transform& target);
     [[nodiscard]] bool Blocks(const engine::Collider& collider) const;
     [[nodiscard]] bool Touches(const engine::Vector3& at, float radius) const;
     /// The camera position on the line from the pivot to `wanted` nearest to `wanted` that keeps
     /// the camera out of every obstacle.
-    [[nodiscard]] engine::Vector3 KeepClear(const engine::Vector3& pivot, const engine::Vector3& wanted) const;
+    [[nodiscard]] engine::Vector3 KeepClear(const engine::Vector3& pivot,
+                                            const engine::Vector3& wanted) const;
     void SnapIfNewTarget();
     /// How much of the line from the pivot to `wanted` the camera kept (1: nothing in the way).
     [[nodiscard]] static float Clearance(const engine::Vector3& pivot, const engine::Vector3& wanted,

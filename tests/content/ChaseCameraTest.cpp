@@ -64,8 +64,9 @@ protected:
     /// Colliders whose volume holds the camera's centre (triggers too: the shredder is one).
     [[nodiscard]] std::string Inside() const {
         std::string names;
-        for (engine::Collider* c : engine::Physics::OverlapSphere(CameraPosition(), 0.05f, engine::LayerMask::Everything(),
-                                                                  engine::QueryTriggerInteraction::Collide))
+        for (engine::Collider* c :
+             engine::Physics::OverlapSphere(CameraPosition(), 0.05f, engine::LayerMask::Everything(),
+                                            engine::QueryTriggerInteraction::Collide))
             names += c->gameObject().name() + " ";
         return names;
     }
@@ -90,7 +91,8 @@ TEST_F(ChaseCameraTest, ANewCarIsSeenFromBehindAtOnceNotAfterTheCameraEasesIn) {
     car->transform().SetRotation(engine::Quat::Euler(0, 120, 0));
     Follow();
     Frames(1, kDt);
-    const Vector3 behind = car->transform().position() - car->transform().forward() * 11.0f + Vector3(0, 5.5f, 0);
+    const Vector3 behind =
+        car->transform().position() - car->transform().forward() * 11.0f + Vector3(0, 5.5f, 0);
     EXPECT_LT(Vec3::Distance(CameraPosition(), behind), 0.5f);
     const Vector3 toCar = car->transform().position() - CameraPosition();
     EXPECT_LT(Vec3::Angle(camera->transform().forward(), toCar), 25.0f);
@@ -101,7 +103,8 @@ struct OccluderCase {
     const char* layer;
 };
 
-class ChaseCameraOcclusionTest : public ChaseCameraTest, public ::testing::WithParamInterface<OccluderCase> {};
+class ChaseCameraOcclusionTest : public ChaseCameraTest,
+                                 public ::testing::WithParamInterface<OccluderCase> {};
 
 TEST_P(ChaseCameraOcclusionTest, APropBetweenCameraAndCarIsFadedAndGetsItsLookBackWhenClear) {
     Follow();
@@ -125,7 +128,8 @@ TEST_P(ChaseCameraOcclusionTest, APropBetweenCameraAndCarIsFadedAndGetsItsLookBa
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChaseCameraOcclusionTest,
                          ::testing::Values(OccluderCase{"roadsideDressing", "Default"},
-                                           OccluderCase{"cardboardBox", "Prop"}, OccluderCase{"barrel", "Hazard"}),
+                                           OccluderCase{"cardboardBox", "Prop"},
+                                           OccluderCase{"barrel", "Hazard"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChaseCameraTest, CameraIsNeverInsideTheShredderTheFinishGateOrAProp) {
@@ -135,7 +139,8 @@ TEST_F(ChaseCameraTest, CameraIsNeverInsideTheShredderTheFinishGateOrAProp) {
     GameObject* gate = engine::Instantiate(Content::PortalTemplate());
     gate->transform().SetPosition({0, 0, 60});
     // Cactus-sized posts close along the right of the path.
-    for (int i = 0; i < 6; ++i) SolidBox("Default", {4.5f, 2, 15.0f + 7.0f * static_cast<float>(i)}, {0.7f, 4.2f, 0.7f});
+    for (int i = 0; i < 6; ++i)
+        SolidBox("Default", {4.5f, 2, 15.0f + 7.0f * static_cast<float>(i)}, {0.7f, 4.2f, 0.7f});
     car->transform().SetPosition({0, 0.5f, 3});
     Follow();
     // Off the line at 15 m/s, weaving past the posts, then hugging the gate's right pillar
@@ -152,15 +157,18 @@ TEST_F(ChaseCameraTest, CameraIsNeverInsideTheShredderTheFinishGateOrAProp) {
                 yaw = 0;
             } else if (z < 68) {
                 const float a = (z - 62) / 6.0f * 90.0f;
-                p = {6.4f + 4.0f * std::cos(a * engine::Mathf::Deg2Rad), 0.5f, 62 + 4.0f * std::sin(a * engine::Mathf::Deg2Rad)};
+                p = {6.4f + 4.0f * std::cos(a * engine::Mathf::Deg2Rad), 0.5f,
+                     62 + 4.0f * std::sin(a * engine::Mathf::Deg2Rad)};
                 yaw = -a;
             } else {
                 p = {6.4f - (z - 68), 0.5f, 66};
                 yaw = -90;
             }
         },
-        [&](float t) { ASSERT_EQ(Inside(), "") << "at t = " << t << ", camera at " << CameraPosition().x << " "
-                                               << CameraPosition().y << " " << CameraPosition().z; });
+        [&](float t) {
+            ASSERT_EQ(Inside(), "") << "at t = " << t << ", camera at " << CameraPosition().x << " "
+                                    << CameraPosition().y << " " << CameraPosition().z;
+        });
 }
 
 TEST_F(ChaseCameraTest, HeldSteeringDoesNotSwingTheCameraAwayFromTheDirectionOfTravel) {
@@ -180,7 +188,8 @@ TEST_F(ChaseCameraTest, HeldSteeringDoesNotSwingTheCameraAwayFromTheDirectionOfT
             const float a = speed * t / radius;
             const Vector3 travel(std::sin(a), 0, std::cos(a));
             // Where the camera looks, and where it stands seen from the car: both along the road.
-            Vector3 look = camera->transform().forward(), bearing = car->transform().position() - CameraPosition();
+            Vector3 look = camera->transform().forward(),
+                    bearing = car->transform().position() - CameraPosition();
             look.y = bearing.y = 0;
             worst = std::max({worst, Vec3::Angle(look, travel), Vec3::Angle(bearing, travel)});
         });

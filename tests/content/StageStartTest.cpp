@@ -36,7 +36,8 @@ protected:
         Content::AddProcessManagers();
         Content::RegisterRaceScene();
         Content::RegisterPopupScene();
-        engine::SceneManager::RegisterScene("Before", [](engine::Scene&) { engine::GameObject::Create("Screen"); });
+        engine::SceneManager::RegisterScene("Before",
+                                            [](engine::Scene&) { engine::GameObject::Create("Screen"); });
         engine::SceneManager::RegisterScene("RaceLoader", [](engine::Scene&) {});
         Frames(1);
     }
@@ -56,9 +57,8 @@ TEST_F(StageStartTest, TheFirstUncoveredFrameShowsTheCarFromTheChaseCameraOutsid
     engine::SceneManager::SetActiveScene(*engine::SceneManager::LoadScene("Before"));
     Race().finishedMiniraces = 0;
     SceneLoader& loader = SceneLoader::Instance();
-    loader.StartRoutine(
-        loader.LoadSceneAsync(Content::c_raceScene, "Before", Content::c_raceScene, 0, TransitionType::Crossfade,
-                              TransitionType::Crossfade));
+    loader.StartRoutine(loader.LoadSceneAsync(Content::c_raceScene, "Before", Content::c_raceScene, 0,
+                                              TransitionType::Crossfade, TransitionType::Crossfade));
     engine::Image* curtain = Curtain();
     ASSERT_NE(curtain, nullptr);
     bool covered = false;
@@ -86,7 +86,8 @@ TEST_F(StageStartTest, TheFirstUncoveredFrameShowsTheCarFromTheChaseCameraOutsid
         const engine::Vector3 middle = car->transform().position() + engine::Vector3(0, 0.8f, 0);
         EXPECT_LT(Vec3::Distance(middle, eye), 20.0f);
         // On a phone's landscape screen, inside the picture's inner nine tenths.
-        const engine::Vector4 clip = cam->projectionMatrix(16.0f / 9.0f) * cam->worldToCameraMatrix() * engine::Vector4(middle, 1);
+        const engine::Vector4 clip =
+            cam->projectionMatrix(16.0f / 9.0f) * cam->worldToCameraMatrix() * engine::Vector4(middle, 1);
         ASSERT_GT(clip.w, 0) << "the car is behind the camera";
         EXPECT_LT(std::abs(clip.x / clip.w), 0.9f);
         EXPECT_LT(std::abs(clip.y / clip.w), 0.9f) << "the car is out of the picture";

@@ -45,8 +45,8 @@ void Describe(int shot, float t) {
     const engine::Vector3 p = cam->transform().position();
     const engine::Vector3 f = cam->transform().forward();
     std::printf("%03d t=%.2f cam (%.1f %.1f %.1f) looks (%.2f %.2f %.2f)", shot, static_cast<double>(t),
-                static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(f.x),
-                static_cast<double>(f.y), static_cast<double>(f.z));
+                static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z),
+                static_cast<double>(f.x), static_cast<double>(f.y), static_cast<double>(f.z));
     if (auto* fade = cam->GetComponent<CameraOcclusionFade>(); fade && fade->fadedCount() > 0)
         std::printf(" faded:%d", fade->fadedCount());
     for (engine::Collider* c : engine::Physics::OverlapSphere(p, 0.2f, engine::LayerMask::Everything()))
@@ -54,7 +54,8 @@ void Describe(int shot, float t) {
     if (auto* coordinator = engine::FindObjectOfType<RaceCoordinator>())
         if (VehicleController* car = coordinator->GetHumanVehicle()) {
             const engine::Vector3 c = car->transform().position() + engine::Vector3(0, 1, 0);
-            if (auto hit = engine::Physics::Raycast(p, c - p, engine::Vec3::Distance(p, c), engine::LayerMask::Everything(),
+            if (auto hit = engine::Physics::Raycast(p, c - p, engine::Vec3::Distance(p, c),
+                                                    engine::LayerMask::Everything(),
                                                     engine::QueryTriggerInteraction::Ignore);
                 hit && hit->collider->gameObject().layer() != engine::LayerMask::NameToLayer("VehicleBody") &&
                 hit->collider->gameObject().layer() != engine::LayerMask::NameToLayer("Car"))

@@ -16,11 +16,14 @@ void StageStartCurtain::Awake() {
 void StageStartCurtain::Update() {
     if (!_holding) return;
     RaceCoordinator* race = coordinator.Get();
-    const bool choosing = Orvane::PopupManager::HasInstance() && Orvane::PopupManager::Instance().GetActivePopup();
+    const bool choosing =
+        Orvane::PopupManager::HasInstance() && Orvane::PopupManager::Instance().GetActivePopup();
     if (!race || race->RaceSetUp() || choosing) Release();
 }
 
-void StageStartCurtain::OnDestroy() { Release(); }
+void StageStartCurtain::OnDestroy() {
+    Release();
+}
 
 void StageStartCurtain::Release() {
     if (!_holding) return;

@@ -18,7 +18,8 @@ void BackdropClearOfRoad::Start() {
     if (!spline || spline->Length() <= 0) return;
     std::vector<Vector3> road;
     constexpr float kStep = 5;  // m between samples, well under any mesa's width
-    for (float d = 0; d < spline->Length(); d += kStep) road.push_back(spline->GetSampleAtDistance(d).location);
+    for (float d = 0; d < spline->Length(); d += kStep)
+        road.push_back(spline->GetSampleAtDistance(d).location);
     road.push_back(spline->GetSampleAtDistance(spline->Length()).location);
 
     for (engine::Transform* child : transform().children()) {
@@ -35,7 +36,8 @@ void BackdropClearOfRoad::Start() {
         if (!any) continue;
         const bool inTheWay = std::any_of(road.begin(), road.end(), [&](const Vector3& p) {
             if (hi.y < p.y - _belowRoad) return false;
-            const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+            const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}),
+                        dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
             return dx * dx + dz * dz < _clearance * _clearance;
         });
         if (inTheWay) mesa.SetActive(false);

@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -23,7 +25,9 @@ std::vector<std::uint8_t> BuiltInTexturePixels(std::string_view name, int size) 
             } else if (name == "Stripes") {
                 v = ((x + y) / 8 % 2) ? 255 : 140;
             } else if (name == "Noise") {
-                v = static_cast<std::uint8_t>(180 + ((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 76));
+                v = static_cast<std::uint8_t>(
+                    180 +
+                    ((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 76));
             } else if (name == "SoftDot") {
                 // Distance from the middle of the pixel to the middle of the texture, 1 at the rim.
                 const float dx = (static_cast<float>(x) + 0.5f - half) / half;
@@ -32,13 +36,16 @@ std::vector<std::uint8_t> BuiltInTexturePixels(std::string_view name, int size) 
                 const float falloff = 1.0f - r * r;
                 a = Byte(falloff * falloff);
             }
-            const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)) * 4;
+            const auto i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(n) + static_cast<std::size_t>(x)) * 4;
             px[i] = px[i + 1] = px[i + 2] = v;
             px[i + 3] = a;
         }
     return px;
 }
 
-bool BuiltInTextureClamps(std::string_view name) { return name == "SoftDot"; }
+bool BuiltInTextureClamps(std::string_view name) {
+    return name == "SoftDot";
+}
 
 }  // namespace engine
