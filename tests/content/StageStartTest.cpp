@@ -8,6 +8,8 @@
 #include "content/popups/PopupTemplates.h"
 #include "content/race/RaceScene.h"
 #include "content/scenes/FlowScenes.h"
+#include "framework/popups/Popup.h"
+#include "framework/popups/PopupManager.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
@@ -16,6 +18,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
+#include "progression/SlotRoller.h"
+#include "records/Ability.h"
 #include "records/PhysicsLayers.h"
 #include "run/RaceCoordinator.h"
 #include "run/RaceTestSupport.h"
@@ -94,6 +98,38 @@ TEST_F(StageStartTest, TheFirstUncoveredFrameShowsTheCarFromTheChaseCameraOutsid
         return;
     }
     FAIL() << "the stage was never uncovered";
+}
+
+// From the second stage on the player first chooses an ability over the stage, and the stage is
+// set up once the choice is made, in view: from the choice until the car is placed the camera
+// must not stand in what is being built.
+TEST_F(StageStartTest, AStageSetUpAfterTheAbilityChoiceIsNeverSeenFromInsideIt) {
+    engine::Random::InitState(3);
+    engine::SceneManager::SetActiveScene(*engine::SceneManager::LoadScene("Before"));
+    Race().finishedMiniraces = 1;
+    SceneLoader& loader = SceneLoader::Instance();
+    loader.StartRoutine(loader.LoadSceneAsync(Content::c_raceScene, "Before", Content::c_raceScene, 0,
+                                              TransitionType::Crossfade, TransitionType::Crossfade));
+    for (int frame = 0; frame < 300 && !Orvane::PopupManager::Instance().GetActivePopup(); ++frame) Frames(1);
+    ASSERT_NE(Orvane::PopupManager::Instance().GetActivePopup(), nullptr) << "no ability choice opened";
+    Frames(30);
+    Orvane::PopupManager::Instance().GetActivePopup()->Destroy();
+    SlotRoller::abilityChosen.Invoke(static_cast<int>(AbilityId::AttackBoost));
+    auto* race = engine::FindObjectOfType<RaceCoordinator>();
+    ASSERT_NE(race, nullptr);
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1);
+        engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        std::string inside;
+        for (engine::Collider* c : engine::Physics::OverlapSphere(cam->transform().position(), 0.3f,
+                                                                  engine::LayerMask::Everything(),
+                                                                  engine::QueryTriggerInteraction::Collide))
+            inside += c->gameObject().name() + " ";
+        EXPECT_EQ(inside, "") << "frame " << frame << " after the choice";
+        if (race->GetHumanVehicle() && frame > 10) break;
+    }
+    EXPECT_NE(race->GetHumanVehicle(), nullptr);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // camera is and what stands between it and the car.
 // With "cactus" after the seconds, a cactus is kept standing half-way between the camera and
 // the car for a second after the first three of driving, and frames are saved every 0.1 s.
-//   race_camera_screenshots <seed> <out-dir> [seconds of driving] [cactus]
+// With "ability", the stage is the second of the run: its ability choice opens first, and an
+// ability is taken a second in (the start sequence then runs on from the choice).
+//   race_camera_screenshots <seed> <out-dir> [seconds of driving] [cactus|ability]
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "content/race/RaceScene.h"
 #include "content/scenes/FlowScenes.h"
 #include "content/track/TrackProps.h"
+#include "framework/popups/PopupManager.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -26,6 +29,8 @@
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
+#include "progression/SlotRoller.h"
+#include "records/Ability.h"
 #include "records/PhysicsLayers.h"
 #include "run/RaceCoordinator.h"
 #include "save/TempDir.h"
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
     const std::string out = argc > 2 ? argv[2] : ".";
     const int drivingSeconds = argc > 3 ? std::atoi(argv[3]) : 20;
     const bool cactus = argc > 4 && std::string(argv[4]) == "cactus";
+    const bool ability = argc > 4 && std::string(argv[4]) == "ability";
     testing_support::TempDir data;
     engine::Application::SetPersistentDataPath(data.path());
     engine::Settings::Set(Content::c_raceAutopilotSetting, "true");
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n && presentation->PumpEvents(); ++i) world.Frame(1.0f / 60.0f);
     };
     frames(2);
-    SessionData::Instance().raceData.finishedMiniraces = 0;
+    SessionData::Instance().raceData.finishedMiniraces = ability ? 1 : 0;
     engine::SceneManager::SetActiveScene(
         *engine::SceneManager::LoadScene(Content::c_raceLoaderScene, engine::LoadSceneMode::Additive));
 
@@ -106,9 +112,17 @@ int main(int argc, char** argv) {
         Describe(shot, t);
         ++shot;
     };
+    if (ability) {
+        for (int i = 0; i < 5; ++i) {
+            save(-1.0f + 0.2f * static_cast<float>(i));
+            frames(12);
+        }
+        if (Orvane::Popup* popup = Orvane::PopupManager::Instance().GetActivePopup()) popup->Destroy();
+        SlotRoller::abilityChosen.Invoke(static_cast<int>(AbilityId::AttackBoost));
+    }
     for (int i = 0; i <= 15; ++i) {
         save(0.2f * static_cast<float>(i));
-        frames(12);
+        frames(i == 0 && ability ? 1 : 12);
     }
     if (cactus) {
         frames(180);
