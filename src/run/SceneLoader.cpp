@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/Time.h"
 #include "platform/anim/Animator.h"
 
 namespace OrvaneRumblow {
@@ -59,6 +60,17 @@ engine::Routine SceneLoader::LoadSceneAsync(std::string sceneToLoad, std::string
     }
     // Meshes, materials and clips are owned by the objects that use them, so the unload above
     // has already released everything no loaded scene still refers to.
+
+    if (_transitionOutHolds > 0) {
+        const float until = engine::Time::realtimeSinceStartup() + c_longestHoldSeconds;
+        co_await engine::WaitUntil(
+            [this, until] { return _transitionOutHolds == 0 || engine::Time::realtimeSinceStartup() >= until; });
+        if (_transitionOutHolds > 0) {
+            engine::Log::Warning("SceneLoader: {} still setting up after {} s; uncovering it anyway", sceneToSetActive,
+                                 c_longestHoldSeconds);
+            _transitionOutHolds = 0;
+        }
+    }
 
     co_await PlayTransition(transitionTypeOut, c_endTrigger, false);
 }

@@ -53,7 +53,18 @@ public:
     /// The first transition of the type, or null when there is none.
     [[nodiscard]] const MenuTransition* GetTransititon(TransitionType type) const;
 
+    /// A scene that is still setting itself up when it becomes active holds the screen covered:
+    /// the uncovering waits until every hold is released (or `c_longestHoldSeconds` of real time
+    /// have passed, so a scene that never finishes cannot leave the screen dark).
+    void HoldTransitionOut() { ++_transitionOutHolds; }
+    void ReleaseTransitionOut() {
+        if (_transitionOutHolds > 0) --_transitionOutHolds;
+    }
+    [[nodiscard]] int transitionOutHolds() const { return _transitionOutHolds; }
+    static constexpr float c_longestHoldSeconds = 4;
+
 private:
+    int _transitionOutHolds = 0;
     engine::Routine PlayTransition(TransitionType type, const char* trigger, bool starting);
 };
 

@@ -278,6 +278,13 @@ void BastionEffect::SetBlockVertices(std::size_t block, bool fromStart, const Ve
     _changedBlocks.push_back(block);
 }
 
+Vector3 BastionEffect::SlideDone(float u) const {
+    // A curve that overshoots would carry the block past its place, down through the sand ridge
+    // that lies a few centimetres under the road: the tile would vanish for the overshoot and the
+    // sand show through the asphalt in its shape. The block stops at its place instead.
+    return settings._blockOffsetAtStart * std::min(settings._blockAnimationCurve.Evaluate(u), 1.0f);
+}
+
 void BastionEffect::WriteMesh() {
     engine::MeshRenderer* renderer = _renderer.Get();
     if (!_dirty || !engine::Drawing::enabled() || !renderer || !renderer->mesh ||
@@ -286,8 +293,7 @@ void BastionEffect::WriteMesh() {
     if (_verticesStale) {
         // Each block from its state: blocks sliding in were placed by this step already; one that
         // settled while nothing was drawn sits where its slide ends, a flattened one at rest.
-        const Vector3 settled =
-            -(settings._blockOffsetAtStart * settings._blockAnimationCurve.Evaluate(1.0f));
+        const Vector3 settled = -SlideDone(1.0f);
         for (std::size_t b = 0; b < _blocks.size(); ++b) {
             switch (_blocStatuses[b]) {
                 case AnimationState::Waiting: SetBlockVertices(b, false, kHidden); break;
@@ -395,8 +401,7 @@ void BastionEffect::Run() {
     for (const std::size_t b : _animatingList) {
         const float u = engine::Mathf::Clamp((t - _blockAnimationStartTimes[b]) * _blockAnimationSpeeds[b] * 0.4f, 0.0f, 1.0f);
         if (engine::Drawing::enabled()) {
-            const Vector3 removed = settings._blockOffsetAtStart * settings._blockAnimationCurve.Evaluate(u);
-            SetBlockVertices(b, true, -removed);
+            SetBlockVertices(b, true, -SlideDone(u));
         } else {  // where it is gets worked out when drawing resumes
             _blockFromStart[b] = true;
             _verticesStale = true;

@@ -76,6 +76,8 @@ private:
     /// Places a block at its rest (or, `fromStart`, its start) positions moved by `shift`.
     void SetBlockVertices(std::size_t block, bool fromStart, const engine::Vector3& shift);
     void WriteMesh();
+    /// How far along the slide in a block is at progress `u` (0..1), never past its place.
+    [[nodiscard]] engine::Vector3 SlideDone(float u) const;
     std::vector<Box> _blockRestBoxes, _blockStartBoxes, _blockBoxes;
     // Where each block's vertices are now: rest or start positions moved by a shift. While no
     // frame is drawn only this is kept, and the vertices are written when drawing resumes.

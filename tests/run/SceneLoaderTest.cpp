@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,46 @@ TEST_F(SceneLoaderTest, CrossfadeCoversTheScreenForItsStartTimeBeforeLoading) {
     EXPECT_LT(FrameOf("animator FadeIn"), FrameOf("loaded To additively"));
     EXPECT_GE(FrameOf("animator FadeOut"), FrameOf("active To"));
 }
+
+struct HoldCase {
+    const char* name;
+    float releaseAfter;  // seconds after the start; a hold never released is given up on
+    float uncoveredBy;   // when the fade out has begun at the latest
+};
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class SceneLoaderHoldTest : public SceneLoaderTest, public ::testing::WithParamInterface<HoldCase> {};
+
+// A scene still setting itself up holds the fade over it; one that never says it is done is
+// uncovered anyway after the longest hold, with a warning, rather than left dark for good.
+TEST_P(SceneLoaderHoldTest, TheFadeOutWaitsForTheNewSceneToReleaseItsHold) {
+    AddFade(TransitionType::Crossfade, 0, 0);
+    SceneManager::RegisterScene("Slow", [](engine::Scene&) { SceneLoader::Instance().HoldTransitionOut(); });
+    SceneLoader& loader = SceneLoader::Instance();
+    Go("Slow", 0, TransitionType::Crossfade, TransitionType::Crossfade);
+    float t = 0;
+    bool released = false;
+    while (t < GetParam().uncoveredBy + 0.5f && std::find(events.begin(), events.end(), "animator FadeOut") == events.end()) {
+        if (!released && GetParam().releaseAfter >= 0 && t >= GetParam().releaseAfter) {
+            EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Slow") << "held before it was active";
+            loader.ReleaseTransitionOut();
+            released = true;
+        }
+        Frames(1);
+        t += 1.0f / 60.0f;
+    }
+    ASSERT_NE(std::find(events.begin(), events.end(), "animator FadeOut"), events.end()) << "never uncovered";
+    EXPECT_GE(t, GetParam().releaseAfter >= 0 ? GetParam().releaseAfter : SceneLoader::c_longestHoldSeconds - 0.1f)
+        << "uncovered while still held";
+    EXPECT_LE(t, GetParam().uncoveredBy);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), GetParam().releaseAfter >= 0 ? 0 : 1);
+    EXPECT_EQ(loader.transitionOutHolds(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, SceneLoaderHoldTest,
+                         ::testing::Values(HoldCase{"releasedAfterASecond", 1.0f, 1.2f},
+                                           HoldCase{"neverReleased", -1, SceneLoader::c_longestHoldSeconds + 0.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoaderTest, StartTimeIsGameTimeSoASlowedGameWaitsLonger) {
     AddFade(TransitionType::Crossfade, 0.5f, 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -19,6 +20,7 @@
 #include "support/WorldFixture.h"
 #include "track/BastionEffect.h"
 #include "track/RoadMeshTiling.h"
+#include "track/TrackTuning.h"
 #include "TrackTestSupport.h"
 
 namespace {
@@ -435,5 +437,29 @@ TEST_P(BastionRevealTest, StepsMatchThePlainReveal) {
 INSTANTIATE_TEST_SUITE_P(Drawing, BastionRevealTest,
                          ::testing::Values(RevealCase{"drawn", true}, RevealCase{"notDrawn", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The shipped slide overshoots its end a little, for a landing with some weight. The sand ridge
+// lies 5 cm under the road: a tile carried below its place by the overshoot sinks out of sight,
+// and the sand shows through the asphalt in its shape until it comes back up.
+TEST_F(BastionFixture, ABlockSlidingInNeverPassesItsPlace) {
+    const Track::TrackTuning& tuning = Track::TrackTuning::Shipped();
+    ASSERT_GT(tuning.reveal._blockAnimationCurve.Evaluate(0.8f), 1.0f) << "the shipped slide no longer overshoots";
+    track_test::MakeRace({0, 0, 0});  // the car on the piece: every block slides in at once
+    BastionEffect* effect = MakePiece(Tiles(4, 3, 1.5f), 3.2f);
+    effect->settings = tuning.reveal;
+    effect->Initialize();
+    const auto& mesh = *effect->GetComponent<engine::MeshRenderer>()->mesh;
+    bool allDown = false;
+    for (int frame = 0; frame < 300 && !allDown; ++frame) {
+        Frames(1, engine::Time::fixedDeltaTime());
+        float lowest = kInf;
+        for (const Vector3& v : mesh.vertices()) lowest = std::min(lowest, v.y);
+        ASSERT_GE(lowest, -1e-4f) << "frame " << frame;
+        allDown = true;
+        for (int b = 0; b < effect->blockCount(); ++b) allDown = allDown && effect->blockStatus(b) == State::Finished;
+    }
+    ASSERT_TRUE(allDown);
+    for (const Vector3& v : mesh.vertices()) EXPECT_NEAR(v.y, 0.0f, 1e-4f);
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "platform/Json.h"
 #include "platform/SceneManager.h"
 #include "platform/math/Random.h"
+#include "platform/render/Rendering.h"
 #include "platform/physics/Physics.h"
 #include "save/TempDir.h"
 #include "session/EnemySpawnConfigController.h"
@@ -324,6 +326,58 @@ TEST_F(TrackContentTest, ShippedTrackLaysFuelCansOnTheRoadWithinTheirSpacing) {
         Frames(1);
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// The canyon's mesas stand out of the floor far below the road, and the taller ones rise above
+// it. One where the road runs swallows the car and the camera behind it: within 20 m of the
+// centre line nothing of the backdrop reaches up to the road.
+TEST_F(TrackContentTest, NoBackdropMesaStandsWhereTheRoadRuns) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        track_test::MakeRace({0, 0, 0});
+        OrvaneRumblow::EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs = {OrvaneRumblow::EnemySpawnConfig{}};
+        engine::Random::InitState(seed);
+        engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
+        auto* track = root->GetComponent<RandomTrackController>();
+        auto task = track->SpawnTrack();
+        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) Frames(1);
+        ASSERT_TRUE(task.IsCompleted());
+        const auto* spline = track->_spline.Get();
+        ASSERT_NE(spline, nullptr);
+        std::vector<engine::Vector3> road;
+        for (float d = 0; d < spline->Length(); d += 5) road.push_back(spline->GetSampleAtDistance(d).location);
+
+        int standing = 0;
+        for (engine::Transform* layer : root->transform().children()) {
+            const std::string& name = layer->gameObject().name();
+            if (name.rfind("Backdrop", 0) != 0) continue;
+            for (auto* renderer : layer->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+                if (!renderer->enabled() || !renderer->mesh) continue;
+                const engine::Matrix4x4 m = renderer->transform().localToWorldMatrix();
+                const auto& v = renderer->mesh->vertices();
+                const auto& tri = renderer->mesh->triangles();
+                for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+                    engine::Vector3 lo(1e30f), hi(-1e30f);
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const engine::Vector3 w(m * engine::Vector4(v[tri[i + k]], 1));
+                        lo = glm::min(lo, w);
+                        hi = glm::max(hi, w);
+                    }
+                    for (const engine::Vector3& p : road) {
+                        if (hi.y < p.y - 1 || lo.y > p.y + 6) continue;
+                        const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+                        if (dx * dx + dz * dz < 20 * 20) {
+                            ++standing;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(standing, 0) << "faces of the backdrop by the road";
+        engine::World::Current().DestroyImmediate(*root);
+        Frames(1);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "content/popups/ResultScreenPopup.h"
 #include "content/race/ChaseCamera.h"
 #include "content/race/RaceTemplates.h"
+#include "content/race/StageStartCurtain.h"
 #include "content/track/Atmosphere.h"
 #include "content/track/TrackTemplate.h"
 #include "content/ui/PauseButton.h"
@@ -83,12 +84,20 @@ void BuildRaceScene(engine::Scene&) {
     // them) finds it.
     auto* coordinator = GameObject::Create("RaceCoordinator")->AddComponent<RaceCoordinator>();
     BuildPools();
+    GameObject::Create("StageStartCurtain")->AddComponent<StageStartCurtain>()->coordinator = coordinator;
 
     coordinator->_randomTrackTemplate = TrackTemplate();
     coordinator->_car1Reference = PlayerCarTemplate();
     coordinator->_car2Reference = PlayerCarTemplate();
     coordinator->_worldShredderTemplate = WorldShredderTemplate();
-    coordinator->_singlePlayerCamera = &CreateChaseCamera();
+    Simple3dCamera& camera = CreateChaseCamera();
+    // Until the car is placed the camera has nothing to follow. It waits where it will stand
+    // behind the car at the start (the track leaves the origin heading −z, the shredder's wall
+    // behind it), so that a stage set up in view, after the ability choice, builds in front of
+    // it and not around it: left at the origin it would stand in the road's first slab.
+    camera.transform().SetPosition({0, 5, 0.5f});
+    camera.transform().LookAt(engine::Vector3(0, 1, -6));
+    coordinator->_singlePlayerCamera = &camera;
     coordinator->_useRubberBand = true;
     if (engine::Settings::GetBool(c_raceAutopilotSetting, false))
         coordinator->_autopilotPlayer = true;

@@ -1,5 +1,6 @@
 #include "content/race/RaceTemplates.h"
 
+#include "common/Simple3dCamera.h"
 #include "content/vehicles/VehicleTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "platform/GameObject.h"
@@ -143,6 +144,9 @@ const engine::Template& WorldShredderTemplate() {
         auto* trigger = root.AddComponent<engine::BoxCollider>(Vector3(c_shredderWidth, c_shredderTriggerHeight, 3.0f),
                                                                Vector3(0, 0, -2.5f));
         trigger->SetIsTrigger(true);
+        // The wall is only a trigger to the physics, yet solid to the eye: the camera behind the
+        // car at the start would otherwise sit behind it and see nothing but its back.
+        root.AddComponent<CameraObstacle>();
         auto* shredder = root.AddComponent<WorldShredder>();
         shredder->_roadHalfWidth = 8;
     });

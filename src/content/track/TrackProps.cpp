@@ -2,12 +2,14 @@
 
 #include "content/hazards/PropBehaviours.h"
 #include "content/models/Models.h"
+#include "content/track/BackdropClearOfRoad.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/math/Mathf.h"
@@ -340,32 +342,82 @@ std::shared_ptr<engine::Mesh> WarningNonLethalMesh() { return WarningSign(kSignY
 // Backdrops: the canyon floor far below the road, and a wider, darker plain further down, with
 // mesas standing out of both. A stage runs some 2–3 km from the origin in any direction within a
 // right angle of its start, and the layers turn at random: both reach well past that all round.
-std::shared_ptr<engine::Mesh> BackdropNearMesh() {
-    MeshBuilder b;
-    b.Plane({0, 0, 0}, 7000, 7000, 1, 1, Color(0.80f, 0.60f, 0.38f));
+// Each mesa is an object of its own (one unit box mesh per colour, so they still draw as a few
+// instanced batches), so that the ones the stage's road runs into can be taken away.
+struct Mesa {
+    Vector3 at;        ///< foot, in the layer's space
+    float yaw;         ///< degrees
+    Vector3 body;      ///< size
+    bool dark;
+    float capHeight;   ///< 0: no cap
+    Vector3 cap;       ///< size of the lighter layer on top
+};
+
+std::vector<Mesa> NearMesas() {
+    std::vector<Mesa> out;
     for (int i = 0; i < 130; ++i) {
         const float a = static_cast<float>(i) * 2.39996f;  // golden angle keeps them apart
         const float r = 70.0f + 24.0f * static_cast<float>(i);
         const float h = 18.0f + static_cast<float>((i * 37) % 23);
-        b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 31), {14 + static_cast<float>(i % 5) * 4, h, 12 + static_cast<float>(i % 4) * 5})
-            .Box({0, 0, 0}, {1, 1, 1}, i % 3 == 0 ? kSandstoneDark : kSandstone);
-        b.Pose({std::cos(a) * r, h + 0.8f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 31), {15 + static_cast<float>(i % 5) * 4, 1.6f, 13 + static_cast<float>(i % 4) * 5})
-            .Box({0, 0, 0}, {1, 1, 1}, kSandstoneLight);
+        out.push_back({{std::cos(a) * r, 0, std::sin(a) * r}, static_cast<float>(i) * 31,
+                       {14 + static_cast<float>(i % 5) * 4, h, 12 + static_cast<float>(i % 4) * 5},
+                       i % 3 == 0, h + 0.8f,
+                       {15 + static_cast<float>(i % 5) * 4, 1.6f, 13 + static_cast<float>(i % 4) * 5}});
     }
-    return b.Build("BackdropNear");
+    return out;
 }
 
-std::shared_ptr<engine::Mesh> BackdropFarMesh() {
-    MeshBuilder b;
-    b.Plane({0, 0, 0}, 14000, 14000, 1, 1, Color(0.62f, 0.44f, 0.30f));
+std::vector<Mesa> FarMesas() {
+    std::vector<Mesa> out;
     for (int i = 0; i < 48; ++i) {
         const float a = static_cast<float>(i) * 0.2618f;
         const float r = 900.0f + 56.0f * static_cast<float>(i) + 80.0f * static_cast<float>(i % 3);
         const float h = 60.0f + static_cast<float>((i * 53) % 50);
-        b.Pose({std::cos(a) * r, h * 0.5f, std::sin(a) * r}, Yaw(static_cast<float>(i) * 17), {120, h, 90})
-            .Box({0, 0, 0}, {1, 1, 1}, kSandstoneDark);
+        out.push_back({{std::cos(a) * r, 0, std::sin(a) * r}, static_cast<float>(i) * 17, {120, h, 90}, true, 0, {}});
     }
+    return out;
+}
+
+std::shared_ptr<engine::Mesh> UnitBox(const Color& color, const char* name) {
+    MeshBuilder b;
+    b.Box({0, 0, 0}, {1, 1, 1}, color);
+    return b.Build(name);
+}
+std::shared_ptr<engine::Mesh> MesaSandstoneMesh() { return UnitBox(kSandstone, "MesaSandstone"); }
+std::shared_ptr<engine::Mesh> MesaSandstoneDarkMesh() { return UnitBox(kSandstoneDark, "MesaSandstoneDark"); }
+std::shared_ptr<engine::Mesh> MesaCapMesh() { return UnitBox(kSandstoneLight, "MesaCap"); }
+
+std::shared_ptr<engine::Mesh> BackdropNearFloorMesh() {
+    MeshBuilder b;
+    b.Plane({0, 0, 0}, 7000, 7000, 1, 1, Color(0.80f, 0.60f, 0.38f));
+    return b.Build("BackdropNear");
+}
+
+std::shared_ptr<engine::Mesh> BackdropFarFloorMesh() {
+    MeshBuilder b;
+    b.Plane({0, 0, 0}, 14000, 14000, 1, 1, Color(0.62f, 0.44f, 0.30f));
     return b.Build("BackdropFar");
+}
+
+void AddBoxPart(engine::GameObject& mesa, const char* name, const std::shared_ptr<engine::Mesh>& mesh, float centreY,
+                const Vector3& size) {
+    engine::GameObject* part = engine::GameObject::Create(name, &mesa.transform());
+    part->transform().SetLocalPosition({0, centreY, 0});
+    part->transform().SetLocalScale(size);
+    part->AddComponent<engine::MeshRenderer>(mesh);
+}
+
+void BuildBackdrop(engine::GameObject& root, const std::shared_ptr<engine::Mesh>& floor, const std::vector<Mesa>& mesas) {
+    Model(root, floor);
+    for (const Mesa& m : mesas) {
+        engine::GameObject* mesa = engine::GameObject::Create(c_backdropMesaName, &root.transform());
+        mesa->transform().SetLocalPosition(m.at);
+        mesa->transform().SetLocalRotation(Yaw(m.yaw));
+        AddBoxPart(*mesa, "Body", m.dark ? Cached("MesaSandstoneDark", MesaSandstoneDarkMesh) : Cached("MesaSandstone", MesaSandstoneMesh),
+                   m.body.y * 0.5f, m.body);
+        if (m.capHeight > 0) AddBoxPart(*mesa, "Cap", Cached("MesaCap", MesaCapMesh), m.capHeight, m.cap);
+    }
+    root.AddComponent<BackdropClearOfRoad>();
 }
 
 // What each kind collides with. Roadside dressing that cars drive through has none; pickups and
@@ -443,8 +495,20 @@ const engine::Template& PortalTemplate() {
     });
     return t;
 }
-const engine::Template& BackdropNearTemplate() { static const auto t = MeshTemplate("BackdropNear", BackdropNearMesh); return t; }
-const engine::Template& BackdropFarTemplate() { static const auto t = MeshTemplate("BackdropFar", BackdropFarMesh); return t; }
+const engine::Template& BackdropNearTemplate() {
+    static const engine::Template t("BackdropNear", [](engine::GameObject& root) {
+        static const std::vector<Mesa> mesas = NearMesas();
+        BuildBackdrop(root, Cached("BackdropNear", BackdropNearFloorMesh), mesas);
+    });
+    return t;
+}
+const engine::Template& BackdropFarTemplate() {
+    static const engine::Template t("BackdropFar", [](engine::GameObject& root) {
+        static const std::vector<Mesa> mesas = FarMesas();
+        BuildBackdrop(root, Cached("BackdropFar", BackdropFarFloorMesh), mesas);
+    });
+    return t;
+}
 
 const engine::Template* FindTrackPropTemplate(std::string_view name) {
     static const std::map<std::string, engine::Template, std::less<>> templates = [] {

@@ -11,7 +11,16 @@ namespace engine {
 
 namespace Materials {
 std::shared_ptr<Material> Particles() {
-    static const auto m = std::make_shared<Material>("Default-Particle", ShaderKind::Particles);
+    static const auto m = [] {
+        auto made = std::make_shared<Material>("Default-Particle", ShaderKind::Particles);
+        // Each particle is a soft round puff, not the square its quad is.
+        made->SetTexture("_MainTex", "SoftDot");
+        return made;
+    }();
+    return m;
+}
+std::shared_ptr<Material> Trails() {
+    static const auto m = std::make_shared<Material>("Default-Trail", ShaderKind::Particles);
     return m;
 }
 std::shared_ptr<Material> Unlit() {

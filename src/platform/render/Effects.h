@@ -91,7 +91,7 @@ public:
     Color endColor{1, 1, 1, 0};
     float minVertexDistance = 0.1f;
     bool emitting = true;
-    std::shared_ptr<Material> material;  ///< null: the shared particle material
+    std::shared_ptr<Material> material;  ///< null: the shared trail material
 
     void Clear() { _points.clear(); }
     [[nodiscard]] int positionCount() const { return static_cast<int>(_points.size()); }
@@ -122,7 +122,10 @@ public:
 
 namespace Materials {
 /// Shared materials for the common cases (shared, so renderers using them batch together).
+/// Particles: alpha-blended soft round sprites.
 std::shared_ptr<Material> Particles();
+/// Trails: alpha-blended, untextured (a ribbon has no sprite to show).
+std::shared_ptr<Material> Trails();
 std::shared_ptr<Material> Unlit();
 }  // namespace Materials
 

@@ -15,6 +15,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Textures.h"
 
 namespace engine {
 
@@ -345,24 +346,16 @@ private:
         const std::string key = name.empty() ? "White" : name;
         if (auto it = _textures.find(key); it != _textures.end()) return it->second;
         constexpr int n = 64;
-        std::vector<std::uint8_t> px(n * n * 4, 255);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                std::uint8_t v = 255;
-                if (key == "Checker") v = ((x / 8 + y / 8) % 2) ? 255 : 160;
-                else if (key == "Stripes") v = ((x + y) / 8 % 2) ? 255 : 140;
-                else if (key == "Noise") v = static_cast<std::uint8_t>(180 + ((x * 73856093u ^ y * 19349663u) % 76));
-                const auto i = static_cast<std::size_t>((y * n + x) * 4);
-                px[i] = px[i + 1] = px[i + 2] = v;
-            }
+        const std::vector<std::uint8_t> px = BuiltInTexturePixels(key, n);
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        const GLint wrap = BuiltInTextureClamps(key) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         _textures[key] = tex;
         return tex;
     }

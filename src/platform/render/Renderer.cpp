@@ -117,7 +117,7 @@ RenderStats Renderer::Render(RenderDevice& device, int width, int height) {
     for (TrailRenderer* tr : Registry<TrailRenderer>::All()) {
         if (tr->positionCount() < 2) continue;
         const Mesh& m = tr->BuildMesh(u.cameraPosition);
-        const Material& mat = tr->material ? *tr->material : *Materials::Particles();
+        const Material& mat = tr->material ? *tr->material : *Materials::Trails();
         device.DrawInstanced(m, mat, &identity, 1);
         ++stats.batches;
         stats.triangles += m.triangleCount();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/GameObject.h"
@@ -140,6 +141,41 @@ TEST_F(ScreenshotTest, FullScreenPassTintsTheFrameAndTheOverlayShows) {
     const Rgb panel = Mean({12, 12}, {6, 6});
     EXPECT_LT(panel.r + panel.g + panel.b, 150);
     EXPECT_GE(presentation->lastFrame().drawCalls, 2);
+    stbi_image_free(pixels);
+}
+
+TEST_F(ScreenshotTest, AParticleIsASoftRoundPuffNotASquare) {
+    GameObject* camObject = GameObject::Create("Camera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->backgroundColor = Color::Black();
+    RenderSettings::fog = false;
+    // One white particle, 2 m across, 5 m ahead and standing still: a third of the picture high.
+    GameObject* puff = GameObject::Create("Puff");
+    puff->transform().SetPosition({0, 0, 5});
+    auto* ps = puff->AddComponent<ParticleSystem>();
+    ps->main.startSpeed = {0, 0};
+    ps->main.startLifetime = {100, 100};
+    ps->main.startSize = {2, 2};
+    ps->main.endSizeFactor = 1;
+    ps->main.startColor = ps->main.endColor = Color::White();
+    ps->Emit(1);
+    for (int i = 0; i < 3 && presentation->PumpEvents(); ++i) world->Frame(presentation->NextFrameDelta());
+
+    const auto path = std::filesystem::path(::testing::TempDir()) / "rumblow_particle.png";
+    ASSERT_TRUE(presentation->SaveScreenshot(path.string()));
+    int channels = 0;
+    pixels = stbi_load(path.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    const float cx = static_cast<float>(Screen::width()) / 2, cy = static_cast<float>(Screen::height()) / 2;
+    // The quad's half-width on screen, in points.
+    const float half = static_cast<float>(Screen::height()) / 2 / (5 * std::tan(glm::radians(30.0f)));
+    auto at = [&](float fx, float fy) { return Mean({cx + fx * half - 2, cy + fy * half - 2}, {4, 4}); };
+    EXPECT_GT(at(0, 0).r, 200) << "the middle of the puff is bright";
+    const Rgb corner = at(0.8f, 0.8f), rim = at(0.95f, 0), halfway = at(0.55f, 0);
+    EXPECT_LT(corner.r, 20) << "the quad's corner shows: a square";
+    EXPECT_LT(rim.r, 40) << "the edge is hard";
+    EXPECT_GT(halfway.r, 40);
+    EXPECT_LT(halfway.r, at(0, 0).r - 40) << "no falloff from the middle to the rim";
     stbi_image_free(pixels);
 }
 
