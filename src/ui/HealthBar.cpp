@@ -32,18 +32,34 @@ void HealthBar::SetRemainingHealth(float amount) {
 }
 
 void HealthBar::ToggleVisibility(bool visible) {
-    if (auto* i = _image.Get()) i->SetEnabled(visible);
-    if (auto* b = _bg.Get()) b->SetEnabled(visible);
-    if (auto* t = _remainingHealthText.Get()) t->SetEnabled(visible);
+    _visible = visible;
+    ApplyVisibility();
+}
+
+void HealthBar::SetBarHidden(bool hidden) {
+    _barHidden = hidden;
+    ApplyVisibility();
+}
+
+void HealthBar::ApplyVisibility() {
+    const bool shown = _visible && !_barHidden && _inFront;
+    if (auto* i = _image.Get()) i->SetEnabled(shown);
+    if (auto* b = _bg.Get()) b->SetEnabled(shown);
+    if (auto* t = _remainingHealthText.Get()) t->SetEnabled(shown);
 }
 
 bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored, float& scale) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     auto* canvas = _targetCanvas ? _targetCanvas->GetComponent<engine::Canvas>() : nullptr;
-    const engine::Vector2 size = canvas ? canvas->referenceResolution : engine::Vector2(960, 540);
     const float screenScale = canvas ? canvas->scaleFactor() : 1.0f;
+    // The canvas spans the screen: only its height is the reference's, so a portrait or wider
+    // screen has a different width in canvas units.
+    const engine::Vector2 size =
+        engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())) /
+        screenScale;
     const engine::Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) return false;
     // Canvas units, centred, y up.
     const float x = s.x / screenScale - size.x * 0.5f;
     const float y = size.y * 0.5f - s.y / screenScale;
@@ -60,13 +76,18 @@ engine::Routine HealthBar::Follow() {
         if (auto* target = _objectToFollow.Get()) last = target->transform().position();
         float scale = 1;
         engine::Vector2 anchored;
-        if (Project(last, anchored, scale)) {
+        const bool inFront = Project(last, anchored, scale);
+        if (inFront != _inFront) {
+            _inFront = inFront;
+            ApplyVisibility();
+        }
+        if (inFront) {
             _scale = scale;
             _anchored = anchored;
             transform().SetLocalScale({scale, scale, scale});
-            if (auto* img = _bg.Get()) img->position = {anchored.x, -anchored.y};
-            if (auto* img = _image.Get()) img->position = {anchored.x, -anchored.y};
-            if (auto* t = _remainingHealthText.Get()) t->position = {anchored.x, -anchored.y};
+            // Only the bar's own rectangle moves: the fill and the number are laid out inside
+            // it, so they come along.
+            if (auto* rect = _rectTransform.Get()) rect->position = {anchored.x, -anchored.y};
             engine::Vector2 before = anchored;
             float s2 = scale;
             if (previous != engine::Vector3(0) && previous != last) (void)Project(previous, before, s2);
@@ -154,8 +175,12 @@ void HealthBar::DamageTextFinished(DamageText* text) {
     if (_latestDamageText.Get() == text) _latestDamageText.Reset();
 }
 
+void HealthBar::Awake() { _rectTransform = GetComponent<engine::Widget>(); }
+
 void HealthBar::OnEnable() {
     _returning = false;
+    _barHidden = false;
+    _inFront = true;
     _latestDamageText.Reset();
     _lastSpawnedTextTime = -1000;
 }

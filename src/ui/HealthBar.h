@@ -42,6 +42,12 @@ public:
     void DamageTextFinished(DamageText* text);
     [[nodiscard]] engine::Vector2 GetLastFrameScreenPos() const { return _screenPosWithLastFrameData; }
     void ToggleVisibility(bool visible);
+    /// Keeps the bar itself out of sight while its floating texts still rise from where it
+    /// would be (the player's car: its health is on the HUD already). Cleared when pooled.
+    void SetBarHidden(bool hidden);
+    /// False while the followed point is behind the camera: a projection from behind lands
+    /// mirrored on the screen, far from the vehicle.
+    [[nodiscard]] bool inFrontOfCamera() const { return _inFront; }
     [[nodiscard]] engine::Vector2 anchoredPosition() const { return _anchored; }
     [[nodiscard]] float currentScale() const { return _scale; }
     [[nodiscard]] const std::string& remainingHealthString() const { return _remainingText; }
@@ -52,15 +58,19 @@ public:
 
 protected:
     /// A bar taken again from its pool owes nothing to the vehicle it showed last.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     engine::Routine Follow();
+    void ApplyVisibility();
     engine::Routine ReturnWhenTextsDone();
     void SetDamageTakenText(float damageTaken, bool dodged, bool criticalHit, bool heal, bool engineShot, bool poison);
+    /// Canvas units from the canvas centre, y up; false without a camera or behind it.
     [[nodiscard]] bool Project(const engine::Vector3& world, engine::Vector2& anchored, float& scale) const;
 
+    engine::Ref<engine::Widget> _rectTransform;  ///< the widget on the bar's own object
     engine::Ref<engine::GameObject> _targetCanvas;
     engine::Ref<engine::GameObject> _objectToFollow;
     engine::Ref<DamageText> _latestDamageText;
@@ -70,6 +80,9 @@ private:
     float _scale = 1;
     std::string _remainingText;
     bool _returning = false;
+    bool _visible = true;
+    bool _barHidden = false;
+    bool _inFront = true;
 };
 
 }  // namespace OrvaneRumblow

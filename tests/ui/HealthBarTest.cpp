@@ -9,10 +9,13 @@
 
 #include "content/vehicles/VehicleTemplates.h"
 #include "platform/GameObject.h"
+#include "platform/Template.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "records/CarStats.h"
 #include "session/GlobalObjectPool.h"
 #include "support/WorldFixture.h"
+#include "ui/DamageText.h"
 #include "ui/HealthBar.h"
 #include "ui/VehicleHealthBar.h"
 #include "vehicles/CarHealth.h"
@@ -192,6 +195,116 @@ TEST_F(VehicleBarWithoutTexts, TheBarWorksOnWithNoFloatingTexts) {
     health->Kill(false);
     Seconds(3);
     EXPECT_EQ(BarsInUse(), 0) << "given back, with no text to wait for";
+}
+
+// ---- where the bar is drawn
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    engine::Vector3 carAt;  ///< world position; the camera looks down +z from the origin
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class BarPlacement : public testing_support::WorldFixture, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void TearDown() override {
+        engine::Screen::SetSize(960, 540);
+        WorldFixture::TearDown();
+    }
+    static bool Inside(const engine::UiRect& inner, const engine::UiRect& outer) {
+        return inner.min.x >= outer.min.x - 0.01f && inner.min.y >= outer.min.y - 0.01f &&
+               inner.max().x <= outer.max().x + 0.01f && inner.max().y <= outer.max().y + 0.01f;
+    }
+};
+
+TEST_P(BarPlacement, FillAndNumberSitInsideTheBackgroundOverTheCar) {
+    const ScreenCase& c = GetParam();
+    engine::Screen::SetSize(c.width, c.height);
+    world->BeginBuild();
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* car = engine::GameObject::Create("Car");
+    car->transform().SetPosition(c.carAt);
+    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
+    world->EndBuild();
+    auto* bar = barObject->GetComponent<HealthBar>();
+    bar->SetTarget(&car->transform(), &canvas->transform());
+    bar->ChangeFill(0.5f);
+    bar->SetRemainingHealth(50);
+    Frames(2);
+
+    const engine::Vector3 car2d = engine::Camera::main()->WorldToScreenPoint(c.carAt);
+    const engine::UiRect bg = bar->_bg->ScreenRect();
+    const engine::UiRect fill = bar->_image->ScreenRect();
+    const engine::UiRect number = bar->_remainingHealthText->ScreenRect();
+    EXPECT_TRUE(Inside(fill, bg)) << "fill at " << fill.min.x << "," << fill.min.y << ", bar at " << bg.min.x << ","
+                                  << bg.min.y;
+    EXPECT_TRUE(Inside(number, bg)) << "number at " << number.min.x << "," << number.min.y << ", bar at "
+                                    << bg.min.x << "," << bg.min.y;
+    EXPECT_NEAR(bg.center().x, car2d.x, 1.0f) << "the bar is centred over the car";
+    EXPECT_LT(bg.max().y, car2d.y) << "the bar floats above the car";
+    EXPECT_GT(bg.min.y, 0) << "and stays on the screen";
+    EXPECT_TRUE(bar->_bg->isActiveAndEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, BarPlacement,
+    ::testing::Values(ScreenCase{"LandscapeAhead", 1280, 720, {0, 0, 20}},
+                      ScreenCase{"LandscapeOffToTheRight", 1280, 720, {6, -1, 25}},
+                      ScreenCase{"PortraitOffToTheLeft", 720, 1280, {-3, -1, 25}},
+                      ScreenCase{"PortraitFar", 720, 1280, {1, 0, 60}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BarPlacement, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
+    world->BeginBuild();
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* car = engine::GameObject::Create("Car");
+    car->transform().SetPosition({0, 0, 20});
+    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
+    world->EndBuild();
+    auto* bar = barObject->GetComponent<HealthBar>();
+    bar->SetTarget(&car->transform(), &canvas->transform());
+    Frames(1);
+    ASSERT_TRUE(bar->_bg->isActiveAndEnabled());
+    car->transform().SetPosition({0, 0, -20});
+    Frames(1);
+    EXPECT_FALSE(bar->_bg->isActiveAndEnabled());
+    EXPECT_FALSE(bar->_image->isActiveAndEnabled());
+    EXPECT_FALSE(bar->_remainingHealthText->isActiveAndEnabled());
+    car->transform().SetPosition({0, 0, 20});
+    Frames(1);
+    EXPECT_TRUE(bar->_bg->isActiveAndEnabled()) << "back in view, drawn again";
+}
+
+TEST_F(BarPlacement, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
+    world->BeginBuild();
+    auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
+    pools->_poolInfos = {{PoolID::DamageText, Content::DamageTextTemplate(), 2, {}}};
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* car = engine::GameObject::Create("Car");
+    car->transform().SetPosition({0, 0, 20});
+    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
+    world->EndBuild();
+    auto* bar = barObject->GetComponent<HealthBar>();
+    bar->SetTarget(&car->transform(), &canvas->transform());
+    Frames(1);
+    bar->StartRoutine(bar->SetDamageTakenTextToQueue(12, false, false, false, false, false));
+    Seconds(0.2f);
+    std::vector<DamageText*> texts = engine::FindObjectsOfType<DamageText>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->GetComponentInParent<engine::Canvas>(), canvas->GetComponent<engine::Canvas>())
+        << "only widgets under a canvas are drawn";
+    auto* text = texts[0]->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text, "-12");
+    EXPECT_GT(text->fontSize, 0);
+    EXPECT_LT(text->ScreenRect().center().y, bar->_bg->ScreenRect().center().y) << "it rises from the bar";
+    EXPECT_NEAR(text->ScreenRect().center().x, bar->_bg->ScreenRect().center().x, 1.0f);
 }
 
 }  // namespace
