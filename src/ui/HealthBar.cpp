@@ -77,7 +77,8 @@ engine::Routine HealthBar::Follow() {
         float scale = 1;
         engine::Vector2 anchored;
         const bool inFront = Project(last, anchored, scale);
-        if (inFront != _inFront) {
+        // Without a camera nothing is drawn at all: the bar keeps its state for when one comes.
+        if (inFront != _inFront && engine::Camera::main()) {
             _inFront = inFront;
             ApplyVisibility();
         }

@@ -16,6 +16,10 @@ struct HealthText;
 
 class VehicleHealthBar : public engine::Behaviour {
 public:
+    /// False keeps only the floating numbers over the vehicle (the player's car, whose health
+    /// the HUD shows).
+    bool _showBar = true;
+
     [[nodiscard]] HealthBar* healthBar() const { return _healthBar.Get(); }
 
 protected:

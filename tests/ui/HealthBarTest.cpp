@@ -164,6 +164,29 @@ TEST_F(VehicleBar, StatsSetAgainInOneLifeKeepTheBarTheyHave) {
     EXPECT_EQ(BarsInUse(), 1) << "no second bar left following the vehicle";
 }
 
+TEST_F(VehicleBar, AVehicleShowingOnlyNumbersKeepsItsBarOutOfSightButItsTextsRise) {
+    CarHealth* health = MakeVehicle(true);
+    health->GetComponent<VehicleHealthBar>()->_showBar = false;
+    health->SetCarStats(Stats(100));
+    HealthBar* bar = health->GetComponent<VehicleHealthBar>()->healthBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->_bg->isActiveAndEnabled());
+    EXPECT_FALSE(bar->_image->isActiveAndEnabled());
+    EXPECT_FALSE(bar->_remainingHealthText->isActiveAndEnabled());
+    Hit(*health, 10);
+    Frames(1);
+    ASSERT_EQ(engine::FindObjectsOfType<DamageText>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<DamageText>()[0]->shownText(), "-10");
+
+    // Given back and taken by a vehicle that shows its bar, the bar is drawn again.
+    health->Kill(false);
+    Seconds(3);
+    CarHealth* enemy = MakeVehicle(true);
+    enemy->SetCarStats(Stats(100));
+    ASSERT_EQ(enemy->GetComponent<VehicleHealthBar>()->healthBar(), bar) << "the pool hands out the same bar";
+    EXPECT_TRUE(bar->_bg->isActiveAndEnabled());
+}
+
 TEST_F(VehicleBar, AVehicleWithoutTheBarComponentTakesNone) {
     CarHealth* health = MakeVehicle(false);
     health->SetCarStats(Stats(100));

@@ -154,7 +154,8 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     auto* health = root.AddComponent<CarHealth>();
     health->_buffController = buffs;
     health->_deathEffectPool = kind.deathEffect;
-    if (!kind.human) root.AddComponent<VehicleHealthBar>();
+    // The player's health is on the HUD; over its car only the floating numbers show.
+    root.AddComponent<VehicleHealthBar>()->_showBar = !kind.human;
     if (bodyModel) health->_renderer = bodyModel->GetComponent<engine::MeshRenderer>();
 
     if (kind.human) {

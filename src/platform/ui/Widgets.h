@@ -1,7 +1,8 @@
 #pragma once
 // Interface widgets as components that hold their state (tests and game code read text, fill,
 // sprite, interactable, page...). Layout is in canvas units: a canvas scales its reference
-// resolution to the screen (matching height), and each widget sits in its parent widget's
+// resolution to fit the screen (matching height on a wide screen, width on a narrower or portrait
+// one, so the reference rectangle is always wholly visible), and each widget sits in its parent widget's
 // rectangle (or the canvas) by anchor, pivot, position and size, y pointing down.
 //
 // Pointer routing (UiEvents.cpp) runs at the start of every frame, before any Update, with every
