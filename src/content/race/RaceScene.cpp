@@ -17,6 +17,7 @@
 #include "platform/Settings.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
+#include "run/KillCounter.h"
 #include "run/RaceCoordinator.h"
 #include "session/GlobalObjectPool.h"
 #include "vehicles/HumanController.h"
@@ -79,6 +80,7 @@ void BuildRaceScene(engine::Scene&) {
     // The coordinator comes first, so that everything woken after it (pooled vehicles among
     // them) finds it.
     auto* coordinator = GameObject::Create("RaceCoordinator")->AddComponent<RaceCoordinator>();
+    coordinator->gameObject().AddComponent<KillCounter>();
     BuildPools();
 
     coordinator->_randomTrackTemplate = TrackTemplate();
