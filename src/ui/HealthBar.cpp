@@ -1,5 +1,6 @@
 #include "ui/HealthBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -85,7 +86,8 @@ engine::Routine HealthBar::Follow() {
         if (inFront) {
             _scale = scale;
             _anchored = anchored;
-            transform().SetLocalScale({scale, scale, scale});
+            ApplyDisplayScale(scale > 0 ? _healthBarSize / scale : _fullSizeDistance);
+            transform().SetLocalScale({_displayScale, _displayScale, _displayScale});
             // Only the bar's own rectangle moves: the fill and the number are laid out inside
             // it, so they come along.
             if (auto* rect = _rectTransform.Get()) rect->position = {anchored.x, -anchored.y};
@@ -176,7 +178,25 @@ void HealthBar::DamageTextFinished(DamageText* text) {
     if (_latestDamageText.Get() == text) _latestDamageText.Reset();
 }
 
-void HealthBar::Awake() { _rectTransform = GetComponent<engine::Widget>(); }
+void HealthBar::Awake() {
+    _rectTransform = GetComponent<engine::Widget>();
+    if (auto* b = _bg.Get()) _base.bg = b->size;
+    if (auto* i = _image.Get()) _base.fill = i->size;
+    if (auto* t = _remainingHealthText.Get()) {
+        _base.text = t->size;
+        _base.fontSize = t->fontSize;
+    }
+}
+
+void HealthBar::ApplyDisplayScale(float distance) {
+    _displayScale = std::clamp(_fullSizeDistance / std::max(distance, 0.01f), std::min(_minDisplayScale, 1.0f), 1.0f);
+    if (auto* b = _bg.Get()) b->size = _base.bg * _displayScale;
+    if (auto* i = _image.Get()) i->size = _base.fill * _displayScale;
+    if (auto* t = _remainingHealthText.Get()) {
+        t->size = _base.text * _displayScale;
+        t->fontSize = _base.fontSize * _displayScale;
+    }
+}
 
 void HealthBar::OnEnable() {
     _returning = false;

@@ -29,6 +29,11 @@ public:
     float _healthBarSize = 5;       ///< scale numerator: the bar's scale is this over the camera distance (m)
     engine::Vector2 _offset{0, 300};  ///< canvas units above the projected point, times the scale
     float _delayBetweenSpawningTexts = 0.1f;  ///< s of game time between two texts of this bar
+    /// Widgets are drawn at their own size whatever their transform's scale, so the bar sizes
+    /// itself: full size up to this distance (m), smaller further away, never below the floor,
+    /// so a far car's bar neither covers the road ahead nor becomes unreadable.
+    float _fullSizeDistance = 8;
+    float _minDisplayScale = 0.6f;
 
     void SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas);
     void ChangeFill(float fraction);
@@ -49,7 +54,9 @@ public:
     /// mirrored on the screen, far from the vehicle.
     [[nodiscard]] bool inFrontOfCamera() const { return _inFront; }
     [[nodiscard]] engine::Vector2 anchoredPosition() const { return _anchored; }
-    [[nodiscard]] float currentScale() const { return _scale; }
+    /// The size the bar is drawn at, 1 for its template size: its floating texts grow and
+    /// shrink from it.
+    [[nodiscard]] float currentScale() const { return _displayScale; }
     [[nodiscard]] const std::string& remainingHealthString() const { return _remainingText; }
 
     /// The text and colour a queued text shows; false when none is shown.
@@ -65,6 +72,7 @@ protected:
 private:
     engine::Routine Follow();
     void ApplyVisibility();
+    void ApplyDisplayScale(float distance);
     engine::Routine ReturnWhenTextsDone();
     void SetDamageTakenText(float damageTaken, bool dodged, bool criticalHit, bool heal, bool engineShot, bool poison);
     /// Canvas units from the canvas centre, y up; false without a camera or behind it.
@@ -78,6 +86,11 @@ private:
     engine::Vector2 _screenPosWithLastFrameData{0, 0};
     engine::Vector2 _anchored{0, 0};
     float _scale = 1;
+    float _displayScale = 1;
+    struct BaseLook {
+        engine::Vector2 bg{0, 0}, fill{0, 0}, text{0, 0};
+        float fontSize = 0;
+    } _base;
     std::string _remainingText;
     bool _returning = false;
     bool _visible = true;

@@ -229,7 +229,7 @@ struct ScreenCase {
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
-class BarPlacement : public testing_support::WorldFixture, public ::testing::WithParamInterface<ScreenCase> {
+class BarScene : public testing_support::WorldFixture {
 protected:
     void TearDown() override {
         engine::Screen::SetSize(960, 540);
@@ -240,6 +240,7 @@ protected:
                inner.max().x <= outer.max().x + 0.01f && inner.max().y <= outer.max().y + 0.01f;
     }
 };
+class BarPlacement : public BarScene, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(BarPlacement, FillAndNumberSitInsideTheBackgroundOverTheCar) {
     const ScreenCase& c = GetParam();
@@ -280,7 +281,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"PortraitFar", 720, 1280, {1, 0, 60}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BarPlacement, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
+struct DistanceCase {
+    float metres;
+    float drawnAt;  ///< share of the template size
+};
+class BarSize : public BarScene, public ::testing::WithParamInterface<DistanceCase> {};
+
+TEST_P(BarSize, AFarCarsBarIsSmallerButStaysReadable) {
+    world->BeginBuild();
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* car = engine::GameObject::Create("Car");
+    car->transform().SetPosition({0, 0, GetParam().metres});
+    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
+    world->EndBuild();
+    auto* bar = barObject->GetComponent<HealthBar>();
+    const engine::Vector2 full = bar->_bg->size;
+    const float fullFont = bar->_remainingHealthText->fontSize;
+    bar->SetTarget(&car->transform(), &canvas->transform());
+    Frames(1);
+    EXPECT_NEAR(bar->currentScale(), GetParam().drawnAt, 1e-4f);
+    EXPECT_NEAR(bar->_bg->size.x, full.x * GetParam().drawnAt, 1e-3f);
+    EXPECT_NEAR(bar->_remainingHealthText->fontSize, fullFont * GetParam().drawnAt, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, BarSize,
+                         ::testing::Values(DistanceCase{4, 1}, DistanceCase{10, 0.8f}, DistanceCase{60, 0.6f}));
+
+TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
     world->BeginBuild();
     engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
     auto* canvas = engine::GameObject::Create("Canvas");
@@ -303,7 +332,7 @@ TEST_F(BarPlacement, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
     EXPECT_TRUE(bar->_bg->isActiveAndEnabled()) << "back in view, drawn again";
 }
 
-TEST_F(BarPlacement, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
+TEST_F(BarScene, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
     world->BeginBuild();
     auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
     pools->_poolInfos = {{PoolID::DamageText, Content::DamageTextTemplate(), 2, {}}};

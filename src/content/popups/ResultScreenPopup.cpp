@@ -27,7 +27,7 @@ void BuildResultScreen(GameObject& root) {
     backdrop->cornerRadius = 0;
     backdrop->raycastTarget = true;
 
-    engine::Image* panel = Look::AddImage(root, "Panel", {0, 0}, {600, 540}, Look::c_panel, 20);
+    engine::Image* panel = Look::AddImage(root, "Panel", {0, 0}, {600, 528}, Look::c_panel, 20);
     GameObject& p = panel->gameObject();
     Look::AddImage(p, "TitleBand", {0, -218}, {600, 84}, {0.32f, 0.1f, 0.07f, 1}, 20);
     engine::Text* title = Look::AddText(p, "Title", "", {0, -218}, {560, 70}, 50, Look::c_gold);
