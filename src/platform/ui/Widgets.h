@@ -100,6 +100,8 @@ public:
     float fontSize = 28;  ///< canvas units
     TextAnchor alignment = TextAnchor::Center;
     bool outline = true;  ///< a dark edge keeps text readable over the scene
+    /// Breaks lines between words to fit the rectangle's width (each line aligned on its own).
+    bool wordWrap = false;
 };
 
 /// A coloured shape or named sprite, optionally partly filled (bars, cooldowns).
@@ -116,7 +118,12 @@ public:
 
 /// Looks for sprite names: game templates name sprites; the look is made in code.
 struct SpriteStyle {
-    enum class Shape { RoundedRect, Circle, Ring, ArrowLeft, ArrowRight, Star };
+    /// Plain shapes, and icon glyphs drawn from a few strokes (a heart, a bolt, a drop, ...),
+    /// each filling the largest square in the rectangle.
+    enum class Shape {
+        RoundedRect, Circle, Ring, ArrowLeft, ArrowRight, Star,
+        Heart, Bolt, Drop, Shield, Crosshair, Barrels, Chevrons, Burst, Bubbles, Fan, Plus
+    };
     Shape shape = Shape::RoundedRect;
     Color tint = Color::White();
 };
