@@ -6,13 +6,17 @@
 
 namespace OrvaneRumblow {
 
-void KillCounter::Awake() { _race = GetComponent<RaceCoordinator>(); }
+void KillCounter::Awake() {
+    _race = GetComponent<RaceCoordinator>();
+}
 
 void KillCounter::OnEnable() {
     _token = CarHealth::vehicleKilled.Add([this](CarHealth& victim) { Count(victim); });
 }
 
-void KillCounter::OnDisable() { CarHealth::vehicleKilled.Remove(_token); }
+void KillCounter::OnDisable() {
+    CarHealth::vehicleKilled.Remove(_token);
+}
 
 void KillCounter::Count(const CarHealth& victim) {
     const RaceCoordinator* race = _race.Get();

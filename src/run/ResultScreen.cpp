@@ -41,11 +41,14 @@ void ResultScreen::Start() {
 
     if (engine::Text* time = _runTimeText.Get()) {
         // The stage times the run recorded as its stages ended, this one included.
-        const auto statistics = LocalSaveGameBlock::SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(
-            SaveGameInfo::c_gameStatisticsDataID);
-        time->text = RunTimeText(statistics ? statistics->GetTotalRaceTimeForRun(statistics->GetCurrentRun()) : 0);
+        const auto statistics =
+            LocalSaveGameBlock::SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(
+                SaveGameInfo::c_gameStatisticsDataID);
+        time->text =
+            RunTimeText(statistics ? statistics->GetTotalRaceTimeForRun(statistics->GetCurrentRun()) : 0);
     }
-    if (engine::Text* kills = _killsText.Get()) kills->text = std::to_string(SessionData::Instance().enemiesKilled);
+    if (engine::Text* kills = _killsText.Get())
+        kills->text = std::to_string(SessionData::Instance().enemiesKilled);
 
     if (_lootActive) {
         if (engine::Text* coins = _coinAmountText.Get()) coins->text = std::to_string(SessionData::Instance().pickedUpGold);

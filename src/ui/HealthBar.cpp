@@ -1,8 +1,9 @@
 #include "ui/HealthBar.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/Time.h"
 #include "platform/render/Rendering.h"
@@ -56,9 +57,9 @@ bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored,
     const float screenScale = canvas ? canvas->scaleFactor() : 1.0f;
     // The canvas spans the screen: only its height is the reference's, so a portrait or wider
     // screen has a different width in canvas units.
-    const engine::Vector2 size =
-        engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())) /
-        screenScale;
+    const engine::Vector2 size = engine::Vector2(static_cast<float>(engine::Screen::width()),
+                                                 static_cast<float>(engine::Screen::height())) /
+                                 screenScale;
     const engine::Vector3 s = cam->WorldToScreenPoint(world);
     if (s.z <= 0) return false;
     // Canvas units, centred, y up.
@@ -84,7 +85,6 @@ engine::Routine HealthBar::Follow() {
             ApplyVisibility();
         }
         if (inFront) {
-            _scale = scale;
             _anchored = anchored;
             ApplyDisplayScale(scale > 0 ? _healthBarSize / scale : _fullSizeDistance);
             transform().SetLocalScale({_displayScale, _displayScale, _displayScale});
@@ -189,7 +189,8 @@ void HealthBar::Awake() {
 }
 
 void HealthBar::ApplyDisplayScale(float distance) {
-    _displayScale = std::clamp(_fullSizeDistance / std::max(distance, 0.01f), std::min(_minDisplayScale, 1.0f), 1.0f);
+    _displayScale =
+        std::clamp(_fullSizeDistance / std::max(distance, 0.01f), std::min(_minDisplayScale, 1.0f), 1.0f);
     if (auto* b = _bg.Get()) b->size = _base.bg * _displayScale;
     if (auto* i = _image.Get()) i->size = _base.fill * _displayScale;
     if (auto* t = _remainingHealthText.Get()) {

@@ -85,7 +85,6 @@ private:
     float _lastSpawnedTextTime = -1000;
     engine::Vector2 _screenPosWithLastFrameData{0, 0};
     engine::Vector2 _anchored{0, 0};
-    float _scale = 1;
     float _displayScale = 1;
     struct BaseLook {
         engine::Vector2 bg{0, 0}, fill{0, 0}, text{0, 0};

@@ -21,11 +21,14 @@ std::string PlayerHealthPanel::HealthString(float current, float max, bool alive
     return std::to_string(shown) + "/" + std::to_string(static_cast<int>(std::lround(std::max(max, 0.0f))));
 }
 
-bool PlayerHealthPanel::flashing() const { return engine::Time::unscaledTime() < _flashUntil; }
+bool PlayerHealthPanel::flashing() const {
+    return engine::Time::unscaledTime() < _flashUntil;
+}
 
 void PlayerHealthPanel::Follow(CarHealth& health) {
     _health = &health;
-    _flashToken = health.damageFlashed.Add([this] { _flashUntil = engine::Time::unscaledTime() + _flashSeconds; });
+    _flashToken =
+        health.damageFlashed.Add([this] { _flashUntil = engine::Time::unscaledTime() + _flashSeconds; });
 }
 
 void PlayerHealthPanel::Forget() {
@@ -34,7 +37,9 @@ void PlayerHealthPanel::Forget() {
     _flashToken = 0;
 }
 
-void PlayerHealthPanel::OnDestroy() { Forget(); }
+void PlayerHealthPanel::OnDestroy() {
+    Forget();
+}
 
 void PlayerHealthPanel::LateUpdate() {
     if (!_health && engine::Time::unscaledTime() >= _nextSearch) {
@@ -65,7 +70,8 @@ void PlayerHealthPanel::Show(float current, float max, bool alive) {
     fill->fillAmount = alive ? share : 0;
     engine::Color c = _fillColor;
     if (_low) {
-        const float wave = 0.5f + 0.5f * std::sin(engine::Time::unscaledTime() * _pulsesPerSecond * 6.2831853f);
+        const float wave =
+            0.5f + 0.5f * std::sin(engine::Time::unscaledTime() * _pulsesPerSecond * 6.2831853f);
         c = Mix(_lowColor, Mix(_lowColor, engine::Color::White(), 0.45f), wave);
     }
     if (flashing()) c = Mix(c, _flashColor, 0.7f);

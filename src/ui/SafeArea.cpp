@@ -8,9 +8,10 @@ namespace OrvaneRumblow {
 
 engine::UiRect SafeArea::SafeRect() const {
     const engine::Canvas* c = canvas();
-    const engine::UiRect screen =
-        c ? c->screenRect()
-          : engine::UiRect{{0, 0}, {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())}};
+    const engine::UiRect screen = c ? c->screenRect()
+                                    : engine::UiRect{{0, 0},
+                                                     {static_cast<float>(engine::Screen::width()),
+                                                      static_cast<float>(engine::Screen::height())}};
     const float s = scaleFactor();
     const engine::Vector2 lo = screen.min + engine::Vector2(insets.left, insets.top) * s;
     const engine::Vector2 hi = screen.max() - engine::Vector2(insets.right, insets.bottom) * s;

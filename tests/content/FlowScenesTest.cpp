@@ -4,8 +4,8 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/popups/PopupTemplates.h"
@@ -213,7 +213,9 @@ struct OfferCase {
     bool heal;
     const char* hint;
 };
-void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class AbilityPopup : public FlowScenesTest, public ::testing::WithParamInterface<OfferCase> {
 protected:
     // Every text and image under an object, in hierarchy order.
@@ -235,7 +237,8 @@ TEST_P(AbilityPopup, EachOfferShowsItsGlyphAndWhatItDoesAndTheHealItsAmount) {
     session.playerHealth = 42;
     session.playerMaxHealth = 120;
     Orvane::PopupManager::Instance().ShowPopup(
-        GetParam().heal ? Content::HealOrNewAbilityPopupTemplate() : Content::ChooseNewAbilityPopupTemplate(), false);
+        GetParam().heal ? Content::HealOrNewAbilityPopupTemplate() : Content::ChooseNewAbilityPopupTemplate(),
+        false);
     Frames(2);
     Orvane::Popup* popup = Orvane::PopupManager::Instance().ActiveQueuedPopup();
     ASSERT_NE(popup, nullptr);
@@ -260,7 +263,8 @@ TEST_P(AbilityPopup, EachOfferShowsItsGlyphAndWhatItDoesAndTheHealItsAmount) {
 
     // A glyph of its own for every ability: no two alike, none a plain shape.
     using Shape = engine::SpriteStyle::Shape;
-    const std::set<Shape> plain{Shape::RoundedRect, Shape::Circle, Shape::Ring, Shape::ArrowLeft, Shape::ArrowRight};
+    const std::set<Shape> plain{Shape::RoundedRect, Shape::Circle, Shape::Ring, Shape::ArrowLeft,
+                                Shape::ArrowRight};
     std::set<std::string> looks;
     ASSERT_EQ(roller->_abilitySprites.size(), 10u);
     for (const std::string& sprite : roller->_abilitySprites) {
@@ -284,7 +288,8 @@ TEST_P(AbilityPopup, EachOfferShowsItsGlyphAndWhatItDoesAndTheHealItsAmount) {
 
 INSTANTIATE_TEST_SUITE_P(Popups, AbilityPopup,
                          ::testing::Values(OfferCase{"NewAbility", false, "TAP ONE TO TAKE IT"},
-                                           OfferCase{"HealOrNewAbility", true, "TAP ONE TO TAKE IT, OR HEAL"}),
+                                           OfferCase{"HealOrNewAbility", true,
+                                                     "TAP ONE TO TAKE IT, OR HEAL"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowScenesTest, TheCrossfadeCoversAndBlocksTheScreenDuringAChangeAndUncoversIt) {

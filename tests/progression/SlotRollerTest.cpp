@@ -94,7 +94,8 @@ protected:
                 roller->_abilityDescriptions[static_cast<std::size_t>(c)] =
                     GameObject::Create("Description", &root.transform())->AddComponent<Text>();
             }
-            roller->_healButton = GameObject::Create("Heal", &root.transform())->AddComponent<engine::Button>();
+            roller->_healButton =
+                GameObject::Create("Heal", &root.transform())->AddComponent<engine::Button>();
             roller->_healthText = GameObject::Create("Health", &root.transform())->AddComponent<Text>();
         });
         return Instantiate(tmpl)->GetComponent<SlotRoller>();

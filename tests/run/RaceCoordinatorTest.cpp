@@ -446,7 +446,8 @@ TEST_F(FinishTest, TheRunCountsTheEnemiesThePlayerDestroyedWhileTheStageIsOn) {
         return health;
     };
     enemy("Shot")->DealDamage({.damage = 20, .undodgeable = true, .isPlayerDamage = true});
-    enemy("Headshot")->DealDamage({.damage = 1, .instaKill = true, .undodgeable = true, .isPlayerDamage = true});
+    enemy("Headshot")
+        ->DealDamage({.damage = 1, .instaKill = true, .undodgeable = true, .isPlayerDamage = true});
     CarHealth* hitThenFell = enemy("HitThenFell");
     hitThenFell->DealDamage({.damage = 3, .undodgeable = true, .isPlayerDamage = true});
     hitThenFell->Kill(true);

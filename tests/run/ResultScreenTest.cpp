@@ -111,10 +111,13 @@ struct TimeCase {
     const char* text;
 };
 class RunTimeText : public ::testing::TestWithParam<TimeCase> {};
-TEST_P(RunTimeText, MinutesAndSeconds) { EXPECT_EQ(ResultScreen::RunTimeText(GetParam().seconds), GetParam().text); }
+TEST_P(RunTimeText, MinutesAndSeconds) {
+    EXPECT_EQ(ResultScreen::RunTimeText(GetParam().seconds), GetParam().text);
+}
 INSTANTIATE_TEST_SUITE_P(Table, RunTimeText,
                          ::testing::Values(TimeCase{0, "0:00"}, TimeCase{9, "0:09"}, TimeCase{75, "1:15"},
-                                           TimeCase{600, "10:00"}, TimeCase{3662, "1:01:02"}, TimeCase{-5, "0:00"}));
+                                           TimeCase{600, "10:00"}, TimeCase{3662, "1:01:02"},
+                                           TimeCase{-5, "0:00"}));
 
 TEST_F(ResultScreenTest, HidesTheLootWhenLootIsOff) {
     Open(4, 2, false, 137);

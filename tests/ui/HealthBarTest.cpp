@@ -227,7 +227,9 @@ struct ScreenCase {
     int width, height;
     engine::Vector3 carAt;  ///< world position; the camera looks down +z from the origin
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BarScene : public testing_support::WorldFixture {
 protected:
@@ -263,8 +265,8 @@ TEST_P(BarPlacement, FillAndNumberSitInsideTheBackgroundOverTheCar) {
     const engine::UiRect bg = bar->_bg->ScreenRect();
     const engine::UiRect fill = bar->_image->ScreenRect();
     const engine::UiRect number = bar->_remainingHealthText->ScreenRect();
-    EXPECT_TRUE(Inside(fill, bg)) << "fill at " << fill.min.x << "," << fill.min.y << ", bar at " << bg.min.x << ","
-                                  << bg.min.y;
+    EXPECT_TRUE(Inside(fill, bg)) << "fill at " << fill.min.x << "," << fill.min.y << ", bar at " << bg.min.x
+                                  << "," << bg.min.y;
     EXPECT_TRUE(Inside(number, bg)) << "number at " << number.min.x << "," << number.min.y << ", bar at "
                                     << bg.min.x << "," << bg.min.y;
     EXPECT_NEAR(bg.center().x, car2d.x, 1.0f) << "the bar is centred over the car";
@@ -273,13 +275,12 @@ TEST_P(BarPlacement, FillAndNumberSitInsideTheBackgroundOverTheCar) {
     EXPECT_TRUE(bar->_bg->isActiveAndEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, BarPlacement,
-    ::testing::Values(ScreenCase{"LandscapeAhead", 1280, 720, {0, 0, 20}},
-                      ScreenCase{"LandscapeOffToTheRight", 1280, 720, {6, -1, 25}},
-                      ScreenCase{"PortraitOffToTheLeft", 720, 1280, {-3, -1, 25}},
-                      ScreenCase{"PortraitFar", 720, 1280, {1, 0, 60}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, BarPlacement,
+                         ::testing::Values(ScreenCase{"LandscapeAhead", 1280, 720, {0, 0, 20}},
+                                           ScreenCase{"LandscapeOffToTheRight", 1280, 720, {6, -1, 25}},
+                                           ScreenCase{"PortraitOffToTheLeft", 720, 1280, {-3, -1, 25}},
+                                           ScreenCase{"PortraitFar", 720, 1280, {1, 0, 60}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DistanceCase {
     float metres;
@@ -307,7 +308,8 @@ TEST_P(BarSize, AFarCarsBarIsSmallerButStaysReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, BarSize,
-                         ::testing::Values(DistanceCase{4, 1}, DistanceCase{10, 0.8f}, DistanceCase{60, 0.6f}));
+                         ::testing::Values(DistanceCase{4, 1}, DistanceCase{10, 0.8f},
+                                           DistanceCase{60, 0.6f}));
 
 TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
     world->BeginBuild();

@@ -5,8 +5,8 @@
 
 #include <functional>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "content/ui/RaceHud.h"
 #include "hazards/Collectibles.h"
@@ -206,7 +206,9 @@ struct ScreenCase {
     const char* name;
     int width, height;
 };
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HudLayout : public RaceHud, public testing::WithParamInterface<ScreenCase> {
 protected:
@@ -244,15 +246,20 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
     Panels(safe->transform(), panels);
     // The joystick is a touch zone over the lower left, drawn only under a finger; the left
     // button it replaces is the panel there.
-    std::erase_if(panels, [](engine::Widget* w) { return dynamic_cast<engine::FloatingJoystick*>(w) != nullptr; });
-    ASSERT_GE(panels.size(), 9u) << "stage, health, coins, switch, strip, two pads, two ability lines, overlay";
+    std::erase_if(panels,
+                  [](engine::Widget* w) { return dynamic_cast<engine::FloatingJoystick*>(w) != nullptr; });
+    ASSERT_GE(panels.size(), 9u)
+        << "stage, health, coins, switch, strip, two pads, two ability lines, overlay";
 
-    const engine::UiRect screen{{0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+    const engine::UiRect screen{
+        {0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const engine::UiRect a = panels[i]->ScreenRect();
         const std::string& an = panels[i]->gameObject().name();
-        EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max().x <= screen.max().x && a.max().y <= screen.max().y)
-            << an << " leaves the screen: " << a.min.x << "," << a.min.y << " to " << a.max().x << "," << a.max().y;
+        EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max().x <= screen.max().x &&
+                    a.max().y <= screen.max().y)
+            << an << " leaves the screen: " << a.min.x << "," << a.min.y << " to " << a.max().x << ","
+            << a.max().y;
         for (std::size_t j = i + 1; j < panels.size(); ++j) {
             const engine::UiRect b = panels[j]->ScreenRect();
             const engine::UiRect both = a.Intersect(b);
@@ -316,7 +323,9 @@ struct LowCase {
     bool low;
     const char* text;
 };
-void PrintTo(const LowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class PlayerLowHealth : public PlayerHealth, public testing::WithParamInterface<LowCase> {};
 
 TEST_P(PlayerLowHealth, TheBarWarnsAtOrBelowTheShareFromData) {

@@ -1,6 +1,7 @@
 // Developer tool, run under a virtual X display: one of the screens around a run, as a phone in
 // landscape shows it.
-//   flow_screenshot <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
+//   flow_screenshot
+//   <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
 //                   [width height]
 
 #include <cstdio>
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     engine::World world;
     const int width = argc > 4 ? std::atoi(argv[3]) : 1170;
     const int height = argc > 4 ? std::atoi(argv[4]) : 540;
-    auto presentation = engine::Presentation::CreateCaptureWindow(width > 0 ? width : 1170, height > 0 ? height : 540);
+    auto presentation =
+        engine::Presentation::CreateCaptureWindow(width > 0 ? width : 1170, height > 0 ? height : 540);
     if (!presentation) {
         std::fprintf(stderr, "no OpenGL window\n");
         return 2;
@@ -107,10 +109,12 @@ int main(int argc, char** argv) {
         session.pickedUpGold = 137;
         session.enemiesKilled = 23;
         // The run's stage times, as the race records them when each stage ends.
-        if (auto stats = LocalSaveGameBlock::SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(
-                SaveGameInfo::c_gameStatisticsDataID)) {
+        if (auto stats =
+                LocalSaveGameBlock::SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(
+                    SaveGameInfo::c_gameStatisticsDataID)) {
             stats->StartNextRun(1);
-            for (int stage = 0; stage < session.raceData.finishedMiniraces; ++stage) stats->StageCleared(stage, 71 + stage * 9);
+            for (int stage = 0; stage < session.raceData.finishedMiniraces; ++stage)
+                stats->StageCleared(stage, 71 + stage * 9);
             if (screen == "result") stats->StageFailed(session.raceData.finishedMiniraces, 38);
         }
         Show(Content::c_menuScene);  // something behind the popup, as the race would be

@@ -162,7 +162,8 @@ void BuildAbilityPopup(GameObject& root, bool offersHeal) {
         const float x = static_cast<float>(c - 1) * c_offerSpacing;
         // The whole card takes its offer: icon, name and description; a card without an offer
         // does nothing. Under the rest, so it is their backdrop.
-        Button* take = AddFromTop<Button>(panel, "SlotButton", {x, c_offerTop}, {c_offerWidth, c_offerBottom - c_offerTop});
+        Button* take = AddFromTop<Button>(panel, "SlotButton", {x, c_offerTop},
+                                          {c_offerWidth, c_offerBottom - c_offerTop});
         take->normalColor = {1, 1, 1, 0.07f};
         take->pressedColor = {1, 1, 1, 0.2f};
         take->onClick.Add([self, slots, c] {
@@ -172,8 +173,9 @@ void BuildAbilityPopup(GameObject& root, bool offersHeal) {
         auto* column = Add<engine::Widget>(window->gameObject(), "Column", {0, c_columnStartY[k]}, {c_cellSize, c_cellSize});
         roller->_slotImageContainers[k] = column;
         for (int i = 0; i < c_imagesPerColumn; ++i) {
-            auto* image = Add<Image>(column->gameObject(), "SlotImage", {0, -static_cast<float>(i) * c_cellSize},
-                                     {c_cellSize - 24, c_cellSize - 24});
+            auto* image =
+                Add<Image>(column->gameObject(), "SlotImage", {0, -static_cast<float>(i) * c_cellSize},
+                           {c_cellSize - 24, c_cellSize - 24});
             columns[k]->emplace_back(image);
         }
         auto* name = AddFromTop<Text>(panel, "AbilityName", {x, c_nameTop}, {c_offerWidth - 10, 34});

@@ -38,7 +38,8 @@ void BuildResultScreen(GameObject& root) {
     result->_stageNumberText = Look::AddText(p, "StageNumber", "", {0, -106}, {300, 60}, 60);
 
     Look::AddText(p, "BetterThanLabel", "BETTER THAN", {0, -52}, {400, 30}, 22, Look::c_dimText);
-    result->_betterThanXPercentText = Look::AddText(p, "BetterThanPercent", "", {0, -16}, {300, 50}, 46, Look::c_gold);
+    result->_betterThanXPercentText =
+        Look::AddText(p, "BetterThanPercent", "", {0, -16}, {300, 50}, 46, Look::c_gold);
     Look::AddText(p, "BetterThanOf", "OF ALL DRIVERS", {0, 18}, {400, 28}, 20, Look::c_dimText);
 
     // The run in three figures: how long it raced, what it destroyed, what it picked up.

@@ -11,9 +11,9 @@
 #include "session/SessionData.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
+#include "ui/HudTuning.h"
 #include "ui/ImageMovementAnimation.h"
 #include "ui/LocalPosition.h"
-#include "ui/HudTuning.h"
 #include "ui/Minimap.h"
 #include "ui/PlayerHealthPanel.h"
 #include "ui/SafeArea.h"
@@ -108,7 +108,8 @@ Image* AddPanel(GameObject& parent, const char* name, Vector2 anchor, Vector2 po
 }
 
 void BuildStageLabel(GameObject& hud) {
-    Image* panel = AddPanel(hud, "StagePanel", {0, 0}, {c_margin, c_topRow}, {c_stagePanelWidth, c_panelHeight});
+    Image* panel =
+        AddPanel(hud, "StagePanel", {0, 0}, {c_margin, c_topRow}, {c_stagePanelWidth, c_panelHeight});
     auto* text = Add<Text>(panel->gameObject(), "StageText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                            {c_stagePanelWidth, c_panelHeight});
     text->text = "Stage";
@@ -205,11 +206,12 @@ void BuildMinimap(GameObject& hud) {
 }
 
 void BuildAbilityText(GameObject& hud) {
-    auto* name = Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, c_abilityNameY}, {c_abilityTextWidth, 0});
+    auto* name =
+        Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, c_abilityNameY}, {c_abilityTextWidth, 0});
     name->fontSize = 46;
     name->color = c_gold;
-    auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f}, {0, c_abilityDescriptionY},
-                                  {c_abilityTextWidth, 0});
+    auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f},
+                                  {0, c_abilityDescriptionY}, {c_abilityTextWidth, 0});
     description->fontSize = 26;
     auto* listener = hud.AddComponent<AbilityListener>();
     listener->_abilityName = name;
@@ -269,7 +271,8 @@ void BuildControls(GameObject& hud) {
                           binding->_rightButtonTwoPlayer})
         controller->_onScreenButtons.emplace_back(&b->gameObject());
 
-    auto* button = Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, c_secondRow}, {150, 40});
+    auto* button =
+        Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, c_secondRow}, {150, 40});
     button->fontSize = 20;
     button->normalColor = {0.1f, 0.1f, 0.14f, 0.6f};
     button->pressedColor = {0.3f, 0.3f, 0.36f, 0.7f};
@@ -280,7 +283,8 @@ void BuildControls(GameObject& hud) {
 
 void BuildDebugOverlay(GameObject& hud) {
     // Right-hand side, under the ability text and above the right steering pad.
-    auto* text = Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 120});
+    auto* text =
+        Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 120});
     text->fontSize = 17;
     text->alignment = engine::TextAnchor::Right;
     text->color = {0.75f, 1, 0.75f, 0.95f};

@@ -24,8 +24,8 @@ ImU32 Col(const Color& c, float alpha = 1) {
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 ImVec2 V(Vector2 v) { return {v.x, v.y}; }
 
-void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align, const Color& c, bool outline,
-            bool wrap = false) {
+void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align,
+            const Color& c, bool outline, bool wrap = false) {
     if (text.empty() || px <= 0) return;
     ImFont* font = ImGui::GetFont();
     // The lines to draw: each given line, broken between words when wrapping.
@@ -89,7 +89,8 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
             poly({P(0, -0.95f), P(0.52f, 0.12f), P(-0.52f, 0.12f)});
             break;
         case S::Shield:
-            poly({P(-0.78f, -0.82f), P(0, -0.95f), P(0.78f, -0.82f), P(0.74f, 0.05f), P(0, 0.95f), P(-0.74f, 0.05f)});
+            poly({P(-0.78f, -0.82f), P(0, -0.95f), P(0.78f, -0.82f), P(0.74f, 0.05f), P(0, 0.95f),
+                  P(-0.74f, 0.05f)});
             break;
         case S::Crosshair:
             dl->AddCircle(mid, 0.62f * rr, c, 32, 0.16f * rr);
@@ -100,7 +101,8 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
             dl->AddCircleFilled(mid, 0.14f * rr, c, 12);
             break;
         case S::Barrels:
-            for (float x : {-0.55f, 0.0f, 0.55f}) dl->AddRectFilled(P(x - 0.16f, -0.9f), P(x + 0.16f, 0.45f), c, 0.1f * rr);
+            for (float x : {-0.55f, 0.0f, 0.55f})
+                dl->AddRectFilled(P(x - 0.16f, -0.9f), P(x + 0.16f, 0.45f), c, 0.1f * rr);
             dl->AddRectFilled(P(-0.85f, 0.5f), P(0.85f, 0.9f), c, 0.12f * rr);
             break;
         case S::Chevrons:
@@ -132,15 +134,19 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
                 const ImVec2 d(dx / len, dy / len), n(-d.y, d.x);
                 const float head = 0.3f * rr;
                 dl->AddTriangleFilled(ImVec2(to.x + d.x * head, to.y + d.y * head),
-                                      ImVec2(to.x + n.x * head * 0.8f - d.x * head * 0.3f, to.y + n.y * head * 0.8f - d.y * head * 0.3f),
-                                      ImVec2(to.x - n.x * head * 0.8f - d.x * head * 0.3f, to.y - n.y * head * 0.8f - d.y * head * 0.3f), c);
+                                      ImVec2(to.x + n.x * head * 0.8f - d.x * head * 0.3f,
+                                             to.y + n.y * head * 0.8f - d.y * head * 0.3f),
+                                      ImVec2(to.x - n.x * head * 0.8f - d.x * head * 0.3f,
+                                             to.y - n.y * head * 0.8f - d.y * head * 0.3f),
+                                      c);
             }
             break;
         case S::Plus:
             dl->AddRectFilled(P(-0.85f, -0.26f), P(0.85f, 0.26f), c, 0.1f * rr);
             dl->AddRectFilled(P(-0.26f, -0.85f), P(0.26f, 0.85f), c, 0.1f * rr);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -170,7 +176,9 @@ void Shape(ImDrawList* dl, const UiRect& r, const std::string& sprite, const Col
             for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], c);
             break;
         }
-        default: Glyph(dl, st.shape, mid, rr, c); break;
+        default:
+            Glyph(dl, st.shape, mid, rr, c);
+            break;
     }
 }
 

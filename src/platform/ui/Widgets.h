@@ -121,8 +121,23 @@ struct SpriteStyle {
     /// Plain shapes, and icon glyphs drawn from a few strokes (a heart, a bolt, a drop, ...),
     /// each filling the largest square in the rectangle.
     enum class Shape {
-        RoundedRect, Circle, Ring, ArrowLeft, ArrowRight, Star,
-        Heart, Bolt, Drop, Shield, Crosshair, Barrels, Chevrons, Burst, Bubbles, Fan, Plus
+        RoundedRect,
+        Circle,
+        Ring,
+        ArrowLeft,
+        ArrowRight,
+        Star,
+        Heart,
+        Bolt,
+        Drop,
+        Shield,
+        Crosshair,
+        Barrels,
+        Chevrons,
+        Burst,
+        Bubbles,
+        Fan,
+        Plus
     };
     Shape shape = Shape::RoundedRect;
     Color tint = Color::White();

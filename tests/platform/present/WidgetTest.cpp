@@ -4,12 +4,12 @@
 #include <ostream>
 #include <string>
 
+#include "PresentFixture.h"
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widgets.h"
-#include "PresentFixture.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ struct ScreenShape {
     int width, height;
     float scale;
 };
-void PrintTo(const ScreenShape& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenShape& c, std::ostream* os) {
+    *os << c.name;
+}
 class CanvasFit : public WidgetTest, public ::testing::WithParamInterface<ScreenShape> {};
 
 TEST_P(CanvasFit, TheWholeReferenceRectangleStaysOnScreen) {
