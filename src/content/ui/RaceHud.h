@@ -1,7 +1,7 @@
 #pragma once
-// The race screen's interface: race-position strip, stage label, coin counter, the text that
-// confirms a chosen ability, the steering controls with their layout switch, and the
-// development stats overlay.
+// The race screen's interface: race-position strip, stage label, the player's health, coin
+// counter, the text that confirms a chosen ability, the steering controls with their layout
+// switch, and the development stats overlay, all laid out in the safe area.
 //
 // BuildRaceHud builds it all under the race scene's canvas object (the one the health bars use;
 // a Canvas is added when the object has none). Call it from the scene builder. The camera
