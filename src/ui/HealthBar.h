@@ -33,7 +33,7 @@ public:
     /// itself: full size up to this distance (m), smaller further away, never below the floor,
     /// so a far car's bar neither covers the road ahead nor becomes unreadable.
     float _fullSizeDistance = 8;
-    float _minDisplayScale = 0.6f;
+    float _minDisplayScale = 0.75f;
 
     void SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas);
     void ChangeFill(float fraction);

@@ -309,7 +309,7 @@ TEST_P(BarSize, AFarCarsBarIsSmallerButStaysReadable) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, BarSize,
                          ::testing::Values(DistanceCase{4, 1}, DistanceCase{10, 0.8f},
-                                           DistanceCase{60, 0.6f}));
+                                           DistanceCase{60, 0.75f}));
 
 TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
     world->BeginBuild();
