@@ -55,8 +55,8 @@ bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored,
     if (!cam) return false;
     auto* canvas = _targetCanvas ? _targetCanvas->GetComponent<engine::Canvas>() : nullptr;
     const float screenScale = canvas ? canvas->scaleFactor() : 1.0f;
-    // The canvas spans the screen: only its height is the reference's, so a portrait or wider
-    // screen has a different width in canvas units.
+    // The canvas spans the screen, whose shape need not be the reference's: a portrait or wider
+    // screen is taller or wider in canvas units than the reference.
     const engine::Vector2 size = engine::Vector2(static_cast<float>(engine::Screen::width()),
                                                  static_cast<float>(engine::Screen::height())) /
                                  screenScale;

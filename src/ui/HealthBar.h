@@ -50,9 +50,6 @@ public:
     /// Keeps the bar itself out of sight while its floating texts still rise from where it
     /// would be (the player's car: its health is on the HUD already). Cleared when pooled.
     void SetBarHidden(bool hidden);
-    /// False while the followed point is behind the camera: a projection from behind lands
-    /// mirrored on the screen, far from the vehicle.
-    [[nodiscard]] bool inFrontOfCamera() const { return _inFront; }
     [[nodiscard]] engine::Vector2 anchoredPosition() const { return _anchored; }
     /// The size the bar is drawn at, 1 for its template size: its floating texts grow and
     /// shrink from it.
@@ -64,8 +61,8 @@ public:
                                bool poison, std::string& text, engine::Color& color) const;
 
 protected:
-    /// A bar taken again from its pool owes nothing to the vehicle it showed last.
     void Awake() override;
+    /// A bar taken again from its pool owes nothing to the vehicle it showed last.
     void OnEnable() override;
     void OnDisable() override;
 
@@ -94,6 +91,8 @@ private:
     bool _returning = false;
     bool _visible = true;
     bool _barHidden = false;
+    /// False while the followed point is behind the camera: a projection from behind lands
+    /// mirrored on the screen, far from the vehicle.
     bool _inFront = true;
 };
 

@@ -205,6 +205,7 @@ TEST_F(RaceHud, ControlSwitchFlipsTheSchemeAndTheNextStageKeepsIt) {
 struct ScreenCase {
     const char* name;
     int width, height;
+    SafeAreaInsets notch;  ///< canvas units kept clear, as a phone's notch and corners ask
 };
 void PrintTo(const ScreenCase& c, std::ostream* os) {
     *os << c.name;
@@ -242,6 +243,7 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
 
     auto* safe = canvas->GetComponentInChildren<SafeArea>();
     ASSERT_NE(safe, nullptr);
+    safe->insets = GetParam().notch;
     std::vector<engine::Widget*> panels;
     Panels(safe->transform(), panels);
     // The joystick is a touch zone over the lower left, drawn only under a finger; the left
@@ -251,15 +253,20 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
     ASSERT_GE(panels.size(), 9u)
         << "stage, health, coins, switch, strip, two pads, two ability lines, overlay";
 
-    const engine::UiRect screen{
-        {0, 0}, {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)}};
+    const engine::UiRect area = safe->SafeRect();
+    const float s = canvas->GetComponent<engine::Canvas>()->scaleFactor();
+    EXPECT_NEAR(area.min.y, GetParam().notch.top * s, 0.01f);
+    EXPECT_NEAR(static_cast<float>(GetParam().width) - area.max().x, GetParam().notch.right * s, 0.01f);
+    auto inside = [&area](const engine::UiRect& r) {
+        const float e = 0.01f;
+        return r.min.x >= area.min.x - e && r.min.y >= area.min.y - e && r.max().x <= area.max().x + e &&
+               r.max().y <= area.max().y + e;
+    };
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const engine::UiRect a = panels[i]->ScreenRect();
         const std::string& an = panels[i]->gameObject().name();
-        EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max().x <= screen.max().x &&
-                    a.max().y <= screen.max().y)
-            << an << " leaves the screen: " << a.min.x << "," << a.min.y << " to " << a.max().x << ","
-            << a.max().y;
+        EXPECT_TRUE(inside(a)) << an << " leaves the screen's safe area: " << a.min.x << "," << a.min.y
+                               << " to " << a.max().x << "," << a.max().y;
         for (std::size_t j = i + 1; j < panels.size(); ++j) {
             const engine::UiRect b = panels[j]->ScreenRect();
             const engine::UiRect both = a.Intersect(b);
@@ -271,10 +278,12 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
-                         testing::Values(ScreenCase{"Landscape1280x720", 1280, 720},
-                                         ScreenCase{"Portrait720x1280", 720, 1280},
-                                         ScreenCase{"WidePhone2400x1080", 2400, 1080},
-                                         ScreenCase{"Tablet1024x768", 1024, 768}),
+                         testing::Values(ScreenCase{"Landscape1280x720", 1280, 720, {}},
+                                         ScreenCase{"Portrait720x1280", 720, 1280, {}},
+                                         ScreenCase{"PortraitWithANotch", 720, 1280, {0, 60, 0, 30}},
+                                         ScreenCase{"WidePhone2400x1080", 2400, 1080, {}},
+                                         ScreenCase{"WidePhoneNotchAtTheSide", 2400, 1080, {48, 0, 48, 16}},
+                                         ScreenCase{"Tablet1024x768", 1024, 768, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the player's health

@@ -52,7 +52,7 @@ constexpr float c_steerButtonSize = 136;
 constexpr float c_steerButtonEdge = 24;
 constexpr float c_stripWidth = 44;
 constexpr float c_stripTop = 74;     // under the stage label
-constexpr float c_stripHeight = 296;  // down to just above the steering pads
+constexpr float c_stripHeight = 276;  // down to above the steering pads, with room for a bottom inset
 constexpr float c_leaderIconSize = 34;
 constexpr float c_iconSize = 20;
 constexpr int c_smallIcons = 11;          // the race rarely has more than a dozen vehicles at once
@@ -188,7 +188,7 @@ void BuildMinimap(GameObject& hud) {
     minimap->_teamColorIconSprites = c_iconSprites;
     minimap->_imageMovementAnimation = markings;
     minimap->_maxPosY = c_stripHeight - 6 - c_leaderIconSize * 0.5f;
-    // At 30 units a metre the strip shows about nine metres of the field; anyone further back
+    // At 30 units a metre the strip shows about eight metres of the field; anyone further back
     // (the player too, while an enemy leads far ahead) waits at its bottom end.
     minimap->_minPosY = c_iconSize * 0.5f + 4;
     for (int i = 0; i < c_smallIcons; ++i) {
@@ -284,7 +284,7 @@ void BuildControls(GameObject& hud) {
 void BuildDebugOverlay(GameObject& hud) {
     // Right-hand side, under the ability text and above the right steering pad.
     auto* text =
-        Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 120});
+        Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 96});
     text->fontSize = 17;
     text->alignment = engine::TextAnchor::Right;
     text->color = {0.75f, 1, 0.75f, 0.95f};
