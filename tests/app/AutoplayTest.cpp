@@ -139,8 +139,8 @@ TEST(AutoplayInProcess, TheResultScreenShowsTheRunTheBotReports) {
     ASSERT_EQ(observer.runs.size(), 1u);
     const AutoplayRun& run = observer.runs[0];
     ASSERT_GT(run.kills, 0) << "a run worth checking destroys something";
-    EXPECT_EQ(shown, (std::vector<std::string>{ResultScreen::RunTimeText(run.seconds), std::to_string(run.kills),
-                                               std::to_string(run.coins)}));
+    EXPECT_EQ(shown, (std::vector<std::string>{ResultScreen::RunTimeText(run.seconds),
+                                               std::to_string(run.kills), std::to_string(run.coins)}));
 }
 
 }  // namespace
