@@ -286,6 +286,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
                                          ScreenCase{"Tablet1024x768", 1024, 768, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RaceHud, TheHudIsDrawnOverTheBarsAndNumbersThatJoinTheCanvasLater) {
+    BuildHud();
+    Frames(1);
+    // A floating bar taken during the race, as the vehicles' bars are.
+    auto* bar = GameObject::Create("HealthBar", &canvas->transform())->AddComponent<engine::Image>();
+    Frames(1);
+    const auto drawn = canvas->GetComponent<engine::Canvas>()->CollectWidgets();
+    auto order = [&drawn](const engine::Widget* w) {
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].first == w) return static_cast<int>(i);
+        return -1;
+    };
+    const auto* health = canvas->GetComponentInChildren<PlayerHealthPanel>()->_fill.Get();
+    ASSERT_GE(order(bar), 0);
+    ASSERT_GE(order(health), 0);
+    EXPECT_LT(order(bar), order(health));
+}
+
 // ---- the player's health
 
 class PlayerHealth : public RaceHud {

@@ -11,6 +11,7 @@
 #include "session/SessionData.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
+#include "ui/HudOnTop.h"
 #include "ui/HudTuning.h"
 #include "ui/ImageMovementAnimation.h"
 #include "ui/LocalPosition.h"
@@ -300,6 +301,7 @@ void BuildRaceHud(engine::GameObject& canvas) {
     if (!canvas.GetComponent<engine::Canvas>()) canvas.AddComponent<engine::Canvas>();
     GameObject* hud = GameObject::Create("RaceHud", &canvas.transform());
     hud->AddComponent<SafeArea>()->insets = HudTuning::Shipped().safeAreaInsets;
+    hud->AddComponent<HudOnTop>();
     BuildMinimap(*hud);
     BuildStageLabel(*hud);
     BuildPlayerHealth(*hud);
