@@ -12,6 +12,14 @@
 
 namespace OrvaneRumblow {
 
+namespace {
+// A float written as the game's "{0}" writes one: at most seven significant digits. The
+// shortest exact form would show the arithmetic's noise, 15 damage as "-15.000001".
+std::string DamageNumber(float value) {
+    return fmt::format("{:.7g}", value);
+}
+}  // namespace
+
 void HealthBar::SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas) {
     _targetCanvas = targetCanvas ? &targetCanvas->gameObject() : nullptr;
     _objectToFollow = objectToFollow ? &objectToFollow->gameObject() : nullptr;
@@ -113,7 +121,7 @@ bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool h
         text = std::to_string(static_cast<int>(-damageTaken));
         color = _criticalHitTextColor;
     } else if (poison) {
-        text = fmt::format("{}", -damageTaken);
+        text = DamageNumber(-damageTaken);
         color = _poisonTextColor;
     } else if (heal) {
         if (damageTaken <= 0) return false;
@@ -121,7 +129,7 @@ bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool h
         color = _healTextColor;
     } else {
         if (damageTaken <= 0) return false;
-        text = fmt::format("{}", -damageTaken);
+        text = DamageNumber(-damageTaken);
         color = _damageTakenTextColor;
     }
     return true;
