@@ -102,7 +102,7 @@ engine::Routine HealthBar::Follow() {
             engine::Vector2 before = anchored;
             float s2 = scale;
             if (previous != engine::Vector3(0) && previous != last) (void)Project(previous, before, s2);
-            _screenPosWithLastFrameData = before;
+            _screenPosWithLastFrameData = _textsRiseWithVehicle ? anchored : before;
         }
         previous = last;
         co_await engine::NextFrame();
@@ -210,6 +210,7 @@ void HealthBar::ApplyDisplayScale(float distance) {
 void HealthBar::OnEnable() {
     _returning = false;
     _barHidden = false;
+    _textsRiseWithVehicle = false;
     _inFront = true;
     _latestDamageText.Reset();
     _lastSpawnedTextTime = -1000;

@@ -50,6 +50,10 @@ public:
     /// Keeps the bar itself out of sight while its floating texts still rise from where it
     /// would be (the player's car: its health is on the HUD already). Cleared when pooled.
     void SetBarHidden(bool hidden);
+    /// Floating texts leave the vehicle's own movement behind, staying where the hit was;
+    /// for the car the camera follows that means falling behind it at speed, so its texts rise
+    /// with the vehicle instead. Cleared when pooled.
+    void SetTextsRiseWithVehicle(bool value) { _textsRiseWithVehicle = value; }
     [[nodiscard]] engine::Vector2 anchoredPosition() const { return _anchored; }
     /// The size the bar is drawn at, 1 for its template size: its floating texts grow and
     /// shrink from it.
@@ -91,6 +95,7 @@ private:
     bool _returning = false;
     bool _visible = true;
     bool _barHidden = false;
+    bool _textsRiseWithVehicle = false;
     /// False while the followed point is behind the camera: a projection from behind lands
     /// mirrored on the screen, far from the vehicle.
     bool _inFront = true;

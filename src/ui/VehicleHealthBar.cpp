@@ -44,6 +44,7 @@ void VehicleHealthBar::Attach() {
     if (auto* race = _race.Get()) canvas = race->HealthBarCanvas();
     bar->SetTarget(&transform(), canvas);
     bar->SetBarHidden(!_showBar);
+    bar->SetTextsRiseWithVehicle(_textsRiseWithVehicle);
     if (canvas) obj->transform().SetParent(canvas);
     _healthBar = bar;
     ShowHealth();

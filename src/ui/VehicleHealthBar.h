@@ -19,6 +19,8 @@ public:
     /// False keeps only the floating numbers over the vehicle (the player's car, whose health
     /// the HUD shows).
     bool _showBar = true;
+    /// The car the camera follows: its floating numbers rise with it rather than stay behind.
+    bool _textsRiseWithVehicle = false;
 
     [[nodiscard]] HealthBar* healthBar() const { return _healthBar.Get(); }
 

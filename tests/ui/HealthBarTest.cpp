@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "content/vehicles/VehicleTemplates.h"
 #include "platform/GameObject.h"
 #include "platform/Template.h"
+#include "platform/Time.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "records/CarStats.h"
@@ -316,6 +318,54 @@ TEST_P(BarSize, AFarCarsBarIsSmallerButStaysReadable) {
 INSTANTIATE_TEST_SUITE_P(Distances, BarSize,
                          ::testing::Values(DistanceCase{4, 1}, DistanceCase{10, 0.8f},
                                            DistanceCase{60, 0.75f}));
+
+// Drives its object down +z: the cars, and the camera that follows them.
+class DriveAway : public engine::Behaviour {
+public:
+    float speed = 25;  ///< m/s
+
+protected:
+    void Update() override {
+        transform().SetPosition(transform().position() + engine::Vector3(0, 0, speed * engine::Time::deltaTime()));
+    }
+};
+
+TEST_F(BarScene, NumbersRiseWithTheCarTheCameraFollowsWhenAskedToInsteadOfStayingBehind) {
+    world->BeginBuild();
+    auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
+    pools->_poolInfos = {{PoolID::DamageText, Content::DamageTextTemplate(), 2, {}}};
+    auto* camera = engine::GameObject::Create("Camera");
+    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<DriveAway>();
+    auto* canvas = engine::GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    std::array<HealthBar*, 2> bars{};
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        auto* car = engine::GameObject::Create("Car");
+        // Where the race camera keeps the player's car: 5.5 m down and 11 m ahead.
+        car->transform().SetPosition({i == 0 ? -2.0f : 2.0f, -5.5f, 11});
+        car->AddComponent<DriveAway>();
+        bars[i] = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform())->GetComponent<HealthBar>();
+        bars[i]->SetTarget(&car->transform(), &canvas->transform());
+    }
+    world->EndBuild();
+    bars[1]->SetTextsRiseWithVehicle(true);
+    Frames(2);
+    for (HealthBar* bar : bars) bar->StartRoutine(bar->SetDamageTakenTextToQueue(9, false, false, false, false, false));
+    Seconds(0.5f);
+    std::array<float, 2> above{};  // screen points from the bar up to its text
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const engine::Text* text = nullptr;
+        for (DamageText* t : engine::FindObjectsOfType<DamageText>())
+            if (t->GetComponent<engine::Text>()->ScreenRect().center().x * (i == 0 ? -1.0f : 1.0f) >
+                bars[i]->_bg->ScreenRect().center().x * (i == 0 ? -1.0f : 1.0f) - 40)
+                text = t->GetComponent<engine::Text>();
+        ASSERT_NE(text, nullptr) << "bar " << i;
+        above[i] = bars[i]->_bg->ScreenRect().center().y - text->ScreenRect().center().y;
+    }
+    EXPECT_GT(above[1], 20) << "the followed car's number rises above it";
+    EXPECT_LT(above[0], 0) << "without, it is left behind the car, under it on the screen";
+}
 
 TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
     world->BeginBuild();

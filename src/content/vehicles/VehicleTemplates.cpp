@@ -154,8 +154,11 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     auto* health = root.AddComponent<CarHealth>();
     health->_buffController = buffs;
     health->_deathEffectPool = kind.deathEffect;
-    // The player's health is on the HUD; over its car only the floating numbers show.
-    root.AddComponent<VehicleHealthBar>()->_showBar = !kind.human;
+    // The player's health is on the HUD; over its car only the floating numbers show, rising
+    // with the car the camera follows.
+    auto* bar = root.AddComponent<VehicleHealthBar>();
+    bar->_showBar = !kind.human;
+    bar->_textsRiseWithVehicle = kind.human;
     if (bodyModel) health->_renderer = bodyModel->GetComponent<engine::MeshRenderer>();
 
     if (kind.human) {
