@@ -326,7 +326,8 @@ public:
 
 protected:
     void Update() override {
-        transform().SetPosition(transform().position() + engine::Vector3(0, 0, speed * engine::Time::deltaTime()));
+        transform().SetPosition(transform().position() +
+                                engine::Vector3(0, 0, speed * engine::Time::deltaTime()));
     }
 };
 
@@ -345,13 +346,15 @@ TEST_F(BarScene, NumbersRiseWithTheCarTheCameraFollowsWhenAskedToInsteadOfStayin
         // Where the race camera keeps the player's car: 5.5 m down and 11 m ahead.
         car->transform().SetPosition({i == 0 ? -2.0f : 2.0f, -5.5f, 11});
         car->AddComponent<DriveAway>();
-        bars[i] = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform())->GetComponent<HealthBar>();
+        bars[i] = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform())
+                      ->GetComponent<HealthBar>();
         bars[i]->SetTarget(&car->transform(), &canvas->transform());
     }
     world->EndBuild();
     bars[1]->SetTextsRiseWithVehicle(true);
     Frames(2);
-    for (HealthBar* bar : bars) bar->StartRoutine(bar->SetDamageTakenTextToQueue(9, false, false, false, false, false));
+    for (HealthBar* bar : bars)
+        bar->StartRoutine(bar->SetDamageTakenTextToQueue(9, false, false, false, false, false));
     Seconds(0.5f);
     std::array<float, 2> above{};  // screen points from the bar up to its text
     for (std::size_t i = 0; i < bars.size(); ++i) {
