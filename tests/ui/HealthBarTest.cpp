@@ -65,12 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ZeroHealShowsNothing", 0, false, false, true, false, false, false, ""},
                       TextCase{"ZeroDamageShowsNothing", 0, false, false, false, false, false, false, ""},
                       TextCase{"PlainDamage", 3, false, false, false, false, false, true, "-3"},
-                      TextCase{"ReducedDamageShowsNoRoundingNoise", 15.000001f, false, false, false, false, false,
-                               true, "-15"},
+                      TextCase{"ReducedDamageShowsNoRoundingNoise", 15.000001f, false, false, false, false,
+                               false, true, "-15"},
                       TextCase{"SevenSignificantDigits", 7.9981265f, false, false, false, false, false, true,
                                "-7.998127"},
                       TextCase{"PoisonTickFraction", 2.5f, false, false, false, false, true, true, "-2.5"},
-                      TextCase{"PoisonNoise", 1.3333334f, false, false, false, false, true, true, "-1.333333"}),
+                      TextCase{"PoisonNoise", 1.3333334f, false, false, false, false, true, true,
+                               "-1.333333"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BarText, ALivingVehicleNeverShowsZero) {
