@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "framework/RemoteSettingsReader.h"
 #include "platform/GameObject.h"
@@ -52,6 +53,22 @@ void SlotRoller::Heal(SessionData& session) {
     session.playerHealth = std::min(session.playerHealth + c_healShare * session.playerMaxHealth, session.playerMaxHealth);
 }
 
+float SlotRoller::HealAmount(const SessionData& session) {
+    const float max = session.playerMaxHealth;
+    return std::max(0.0f, std::min(session.playerHealth + c_healShare * max, max) - session.playerHealth);
+}
+
+std::string SlotRoller::HealLabel(const SessionData& session) {
+    return "HEAL +" + std::to_string(static_cast<int>(std::lround(HealAmount(session))));
+}
+
+std::string SlotRoller::HealthLabel(const SessionData& session) {
+    const float h = session.playerHealth;
+    const int shown = h <= 0 ? 0 : (h <= 1 ? 1 : static_cast<int>(h));
+    return "HP " + std::to_string(shown) + "/" +
+           std::to_string(static_cast<int>(std::lround(std::max(session.playerMaxHealth, 0.0f))));
+}
+
 void SlotRoller::OnEnable() {
     _abilityChoices.clear();
     Orvane::IRemoteSettingsReader& remote = Orvane::RemoteSettings();
@@ -76,6 +93,8 @@ void SlotRoller::Start() {
     const SessionData& session = SessionData::Instance();
     if (auto* title = _titleText.Get())
         title->text = "PREPARE FOR STAGE " + std::to_string(session.raceData.finishedMiniraces + 1) + "!";
+    if (auto* heal = _healButton.Get()) heal->label = HealLabel(session);
+    if (auto* health = _healthText.Get()) health->text = HealthLabel(session);
 }
 
 void SlotRoller::OnDisable() { StopListening(); }
@@ -95,6 +114,9 @@ void SlotRoller::InitializeNewChoices() {
         _abilityChoices.push_back(pool[static_cast<std::size_t>(index)]);
         pool.erase(pool.begin() + index);
     }
+    for (std::size_t k = 0; k < _abilityDescriptions.size(); ++k)
+        if (auto* text = _abilityDescriptions[k].Get())
+            text->text = k < _abilityChoices.size() ? _abilityChoices[k].description : std::string();
     // Column k shows choice k: a choice whose id has no sprite leaves its column as authored
     // rather than shifting the later choices' sprites onto the wrong columns.
     std::array<std::vector<engine::Ref<engine::Image>>*, c_slotCount> columns{&_slot1Images, &_slot2Images,

@@ -42,6 +42,13 @@ public:
     std::vector<engine::Ref<engine::Image>> _slot2Images;
     std::vector<engine::Ref<engine::Image>> _slot3Images;
     std::array<engine::Ref<engine::Text>, c_slotCount> _abilityNames;
+    /// What each offer does, shown from the moment the roll is drawn: the player reads while
+    /// the columns spin. Empty under a column without an offer.
+    std::array<engine::Ref<engine::Text>, c_slotCount> _abilityDescriptions;
+    /// The heal offer, where the popup has one: its label says how much it heals, and the text
+    /// beside it the health the car would start the stage with otherwise.
+    engine::Ref<engine::Button> _healButton;
+    engine::Ref<engine::Text> _healthText;
     /// The moving columns, in slot order; rolling moves their widget position's y.
     std::array<engine::Ref<engine::Widget>, c_slotCount> _slotImageContainers;
     engine::Ref<engine::Text> _titleText;
@@ -62,6 +69,12 @@ public:
     static void ApplyHpBoost(SessionData& session);
     /// playerHealth += 40 % of playerMaxHealth, capped there.
     static void Heal(SessionData& session);
+    /// The health Heal would add now (0 at full health).
+    [[nodiscard]] static float HealAmount(const SessionData& session);
+    /// "HEAL +n" for the heal button.
+    [[nodiscard]] static std::string HealLabel(const SessionData& session);
+    /// "HP current/max": a car alive on a sliver of health does not read 0.
+    [[nodiscard]] static std::string HealthLabel(const SessionData& session);
 
 protected:
     void OnEnable() override;

@@ -18,9 +18,10 @@ void StartRun(GameStatisticsDataObject* statistics, const PlayerDataObject* play
     } else {
         engine::Log::Error("StartRun: the statistics record is missing; this run is not counted");
     }
-    // The tally is the run's own: the HUD and the result screen show this run's coins only, and
-    // each stage end credits what its stage added to it.
+    // The tallies are the run's own: the HUD and the result screen show this run's coins and
+    // kills only, and each stage end credits what its stage added to the coins.
     SessionData::Instance().pickedUpGold = 0;
+    SessionData::Instance().enemiesKilled = 0;
 }
 
 void StartRun() {

@@ -52,6 +52,8 @@ public:
     float playerBaseMaxHealth = -1;  ///< -1 until the car's health first sets it
     int winningTeam = 0;
     int pickedUpGold = 0;
+    /// Enemy vehicles the player destroyed in this run (hit by the player's weapons first).
+    int enemiesKilled = 0;
 
 protected:
     void OnEnable() override;

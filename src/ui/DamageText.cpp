@@ -17,6 +17,8 @@ void DamageText::Initialize(HealthBar* healthBar, const std::string& text, engin
                             engine::Transform* targetCanvas) {
     _healthBar = healthBar;
     _targetCanvas = targetCanvas ? &targetCanvas->gameObject() : nullptr;
+    // Only widgets under a canvas are drawn; the pool keeps its copies elsewhere.
+    if (targetCanvas && transform().parent() != targetCanvas) transform().SetParent(targetCanvas, false);
     _shown = text;
     if (auto* t = _text.Get()) {
         t->text = text;

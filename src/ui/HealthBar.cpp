@@ -1,7 +1,9 @@
 #include "ui/HealthBar.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/Time.h"
 #include "platform/render/Rendering.h"
@@ -9,6 +11,14 @@
 #include "ui/DamageText.h"
 
 namespace OrvaneRumblow {
+
+namespace {
+// A float written as the game's "{0}" writes one: at most seven significant digits. The
+// shortest exact form would show the arithmetic's noise, 15 damage as "-15.000001".
+std::string DamageNumber(float value) {
+    return fmt::format("{:.7g}", value);
+}
+}  // namespace
 
 void HealthBar::SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas) {
     _targetCanvas = targetCanvas ? &targetCanvas->gameObject() : nullptr;
@@ -32,18 +42,34 @@ void HealthBar::SetRemainingHealth(float amount) {
 }
 
 void HealthBar::ToggleVisibility(bool visible) {
-    if (auto* i = _image.Get()) i->SetEnabled(visible);
-    if (auto* b = _bg.Get()) b->SetEnabled(visible);
-    if (auto* t = _remainingHealthText.Get()) t->SetEnabled(visible);
+    _visible = visible;
+    ApplyVisibility();
+}
+
+void HealthBar::SetBarHidden(bool hidden) {
+    _barHidden = hidden;
+    ApplyVisibility();
+}
+
+void HealthBar::ApplyVisibility() {
+    const bool shown = _visible && !_barHidden && _inFront;
+    if (auto* i = _image.Get()) i->SetEnabled(shown);
+    if (auto* b = _bg.Get()) b->SetEnabled(shown);
+    if (auto* t = _remainingHealthText.Get()) t->SetEnabled(shown);
 }
 
 bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored, float& scale) const {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     auto* canvas = _targetCanvas ? _targetCanvas->GetComponent<engine::Canvas>() : nullptr;
-    const engine::Vector2 size = canvas ? canvas->referenceResolution : engine::Vector2(960, 540);
     const float screenScale = canvas ? canvas->scaleFactor() : 1.0f;
+    // The canvas spans the screen, whose shape need not be the reference's: a portrait or wider
+    // screen is taller or wider in canvas units than the reference.
+    const engine::Vector2 size = engine::Vector2(static_cast<float>(engine::Screen::width()),
+                                                 static_cast<float>(engine::Screen::height())) /
+                                 screenScale;
     const engine::Vector3 s = cam->WorldToScreenPoint(world);
+    if (s.z <= 0) return false;
     // Canvas units, centred, y up.
     const float x = s.x / screenScale - size.x * 0.5f;
     const float y = size.y * 0.5f - s.y / screenScale;
@@ -60,17 +86,23 @@ engine::Routine HealthBar::Follow() {
         if (auto* target = _objectToFollow.Get()) last = target->transform().position();
         float scale = 1;
         engine::Vector2 anchored;
-        if (Project(last, anchored, scale)) {
-            _scale = scale;
+        const bool inFront = Project(last, anchored, scale);
+        // Without a camera nothing is drawn at all: the bar keeps its state for when one comes.
+        if (inFront != _inFront && engine::Camera::main()) {
+            _inFront = inFront;
+            ApplyVisibility();
+        }
+        if (inFront) {
             _anchored = anchored;
-            transform().SetLocalScale({scale, scale, scale});
-            if (auto* img = _bg.Get()) img->position = {anchored.x, -anchored.y};
-            if (auto* img = _image.Get()) img->position = {anchored.x, -anchored.y};
-            if (auto* t = _remainingHealthText.Get()) t->position = {anchored.x, -anchored.y};
+            ApplyDisplayScale(scale > 0 ? _healthBarSize / scale : _fullSizeDistance);
+            transform().SetLocalScale({_displayScale, _displayScale, _displayScale});
+            // Only the bar's own rectangle moves: the fill and the number are laid out inside
+            // it, so they come along.
+            if (auto* rect = _rectTransform.Get()) rect->position = {anchored.x, -anchored.y};
             engine::Vector2 before = anchored;
             float s2 = scale;
             if (previous != engine::Vector3(0) && previous != last) (void)Project(previous, before, s2);
-            _screenPosWithLastFrameData = before;
+            _screenPosWithLastFrameData = _textsRiseWithVehicle ? anchored : before;
         }
         previous = last;
         co_await engine::NextFrame();
@@ -89,7 +121,7 @@ bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool h
         text = std::to_string(static_cast<int>(-damageTaken));
         color = _criticalHitTextColor;
     } else if (poison) {
-        text = fmt::format("{}", -damageTaken);
+        text = DamageNumber(-damageTaken);
         color = _poisonTextColor;
     } else if (heal) {
         if (damageTaken <= 0) return false;
@@ -97,7 +129,7 @@ bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool h
         color = _healTextColor;
     } else {
         if (damageTaken <= 0) return false;
-        text = fmt::format("{}", -damageTaken);
+        text = DamageNumber(-damageTaken);
         color = _damageTakenTextColor;
     }
     return true;
@@ -154,8 +186,32 @@ void HealthBar::DamageTextFinished(DamageText* text) {
     if (_latestDamageText.Get() == text) _latestDamageText.Reset();
 }
 
+void HealthBar::Awake() {
+    _rectTransform = GetComponent<engine::Widget>();
+    if (auto* b = _bg.Get()) _base.bg = b->size;
+    if (auto* i = _image.Get()) _base.fill = i->size;
+    if (auto* t = _remainingHealthText.Get()) {
+        _base.text = t->size;
+        _base.fontSize = t->fontSize;
+    }
+}
+
+void HealthBar::ApplyDisplayScale(float distance) {
+    _displayScale =
+        std::clamp(_fullSizeDistance / std::max(distance, 0.01f), std::min(_minDisplayScale, 1.0f), 1.0f);
+    if (auto* b = _bg.Get()) b->size = _base.bg * _displayScale;
+    if (auto* i = _image.Get()) i->size = _base.fill * _displayScale;
+    if (auto* t = _remainingHealthText.Get()) {
+        t->size = _base.text * _displayScale;
+        t->fontSize = _base.fontSize * _displayScale;
+    }
+}
+
 void HealthBar::OnEnable() {
     _returning = false;
+    _barHidden = false;
+    _textsRiseWithVehicle = false;
+    _inFront = true;
     _latestDamageText.Reset();
     _lastSpawnedTextTime = -1000;
 }

@@ -43,6 +43,8 @@ void VehicleHealthBar::Attach() {
     engine::Transform* canvas = nullptr;
     if (auto* race = _race.Get()) canvas = race->HealthBarCanvas();
     bar->SetTarget(&transform(), canvas);
+    bar->SetBarHidden(!_showBar);
+    bar->SetTextsRiseWithVehicle(_textsRiseWithVehicle);
     if (canvas) obj->transform().SetParent(canvas);
     _healthBar = bar;
     ShowHealth();

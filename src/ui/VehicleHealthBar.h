@@ -16,6 +16,12 @@ struct HealthText;
 
 class VehicleHealthBar : public engine::Behaviour {
 public:
+    /// False keeps only the floating numbers over the vehicle (the player's car, whose health
+    /// the HUD shows).
+    bool _showBar = true;
+    /// The car the camera follows: its floating numbers rise with it rather than stay behind.
+    bool _textsRiseWithVehicle = false;
+
     [[nodiscard]] HealthBar* healthBar() const { return _healthBar.Get(); }
 
 protected:

@@ -10,8 +10,10 @@
 
 #include "app/Autoplay.h"
 #include "app/GameHost.h"
+#include "framework/popups/Popup.h"
 #include "platform/Log.h"
 #include "platform/StaticState.h"
+#include "run/ResultScreen.h"
 #include "save/TempDir.h"
 
 using namespace OrvaneRumblow;
@@ -108,6 +110,37 @@ TEST(AutoplayInProcess, TheSameSeedPlaysAlikeGameAfterGame) {
     const auto first = play(7);
     play(8);
     EXPECT_EQ(play(7), first);
+}
+
+// The result screen at the end of a bot's run shows the same run the bot reports: its racing
+// time, the enemies the player destroyed and the coins, all counted while the stages were on.
+TEST(AutoplayInProcess, TheResultScreenShowsTheRunTheBotReports) {
+    testing_support::TempDir data;
+    Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = 7;
+    options.dataDir = data.path();
+    GameObserver observer;
+    observer.printLine = [](const std::string&) {};
+    engine::ResetStaticState();
+    // What the result screen showed, read as the bot closes it from the menu button.
+    std::vector<std::string> shown;
+    Orvane::Popup::OnPopupClosed.Add([&shown](Orvane::Popup* popup) {
+        const auto* screen = popup ? popup->GetComponent<ResultScreen>() : nullptr;
+        if (!screen) return;
+        shown = {screen->_runTimeText->text, screen->_killsText->text, screen->_coinAmountText->text};
+    });
+    const int code = RunGame(options, &observer);
+    engine::ResetStaticState();
+    engine::Log::Configure("", false);
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(observer.runs.size(), 1u);
+    const AutoplayRun& run = observer.runs[0];
+    ASSERT_GT(run.kills, 0) << "a run worth checking destroys something";
+    EXPECT_EQ(shown, (std::vector<std::string>{ResultScreen::RunTimeText(run.seconds),
+                                               std::to_string(run.kills), std::to_string(run.coins)}));
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "content/Scenes.h"
+#include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
 #include "content/scenes/FlowScenes.h"
+#include "framework/RemoteSettingsReader.h"
 #include "framework/analytics/AnalyticsManager.h"
+#include "framework/popups/Popup.h"
 #include "framework/popups/PopupManager.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
@@ -21,6 +26,7 @@
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
+#include "progression/SlotRoller.h"
 #include "run/ResultScreen.h"
 #include "run/SceneLoader.h"
 #include "run/Splash.h"
@@ -247,6 +253,7 @@ TEST_F(FlowScenesTest, TheResultScreenShowsTheRunAndItsButtonGoesToTheMenu) {
     session.raceData.totalMiniraces = 4;
     session.raceData.finishedMiniraces = 1;
     session.pickedUpGold = 58;
+    session.enemiesKilled = 12;
     Orvane::PopupManager::Instance().ShowPopup(Content::ResultScreenPopupTemplate(), false);
     Frames(2);
     Orvane::Popup* popup = Orvane::PopupManager::Instance().ActiveQueuedPopup();
@@ -256,6 +263,8 @@ TEST_F(FlowScenesTest, TheResultScreenShowsTheRunAndItsButtonGoesToTheMenu) {
     EXPECT_EQ(Named<engine::Text>("StageNumber")->text, "2");
     EXPECT_EQ(Named<engine::Text>("BetterThanPercent")->text, "31%");
     EXPECT_EQ(Named<engine::Text>("CoinAmount")->text, "58");
+    EXPECT_EQ(Named<engine::Text>("KillsValue")->text, "12");
+    EXPECT_EQ(Named<engine::Text>("RunTimeValue")->text, "0:00") << "no stage of this run recorded yet";
 
     auto* menu = Named<engine::Button>("MenuButton");
     ASSERT_NE(menu, nullptr);
@@ -268,6 +277,91 @@ TEST_F(FlowScenesTest, TheResultScreenShowsTheRunAndItsButtonGoesToTheMenu) {
     EXPECT_FALSE(Loaded("Race"));
     EXPECT_EQ(Active(), "Menu");
 }
+
+// Both ability popups, as the race opens them once the remote abilities are in.
+struct OfferCase {
+    const char* name;
+    bool heal;
+    const char* hint;
+};
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class AbilityPopup : public FlowScenesTest, public ::testing::WithParamInterface<OfferCase> {
+protected:
+    // Every text and image under an object, in hierarchy order.
+    template <class T>
+    static void Collect(engine::Transform& t, const std::string& name, std::vector<T*>& out) {
+        if (t.gameObject().name() == name)
+            if (T* c = t.gameObject().GetComponent<T>()) out.push_back(c);
+        for (engine::Transform* child : t.children()) Collect(*child, name, out);
+    }
+};
+
+TEST_P(AbilityPopup, EachOfferShowsItsGlyphAndWhatItDoesAndTheHealItsAmount) {
+    SceneManager::RegisterScene("Race", [](engine::Scene&) { engine::GameObject::Create("RaceStandIn"); });
+    StartTheGame();
+    ASSERT_TRUE(FramesUntil([] { return Orvane::RemoteSettings().DataFetched(); }));
+    SceneManager::SetActiveScene(*SceneManager::LoadScene("Race", engine::LoadSceneMode::Additive));
+    SessionData& session = SessionData::Instance();
+    session.raceData.finishedMiniraces = 3;
+    session.playerHealth = 42;
+    session.playerMaxHealth = 120;
+    Orvane::PopupManager::Instance().ShowPopup(
+        GetParam().heal ? Content::HealOrNewAbilityPopupTemplate() : Content::ChooseNewAbilityPopupTemplate(),
+        false);
+    Frames(2);
+    Orvane::Popup* popup = Orvane::PopupManager::Instance().ActiveQueuedPopup();
+    ASSERT_NE(popup, nullptr);
+    auto* roller = popup->GetComponent<SlotRoller>();
+    ASSERT_NE(roller, nullptr);
+    ASSERT_EQ(roller->AbilityChoices().size(), 3u);
+
+    std::vector<engine::Text*> hints;
+    Collect(popup->transform(), "Hint", hints);
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0]->text, GetParam().hint);
+
+    // While the columns still spin, each card already says what its offer does.
+    std::vector<engine::Text*> descriptions;
+    Collect(popup->transform(), "AbilityDescription", descriptions);
+    ASSERT_EQ(descriptions.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_FALSE(roller->AbilityChoices()[k].description.empty());
+        EXPECT_EQ(descriptions[k]->text, roller->AbilityChoices()[k].description);
+        EXPECT_TRUE(descriptions[k]->wordWrap) << "a description runs over more than one line";
+    }
+
+    // A glyph of its own for every ability: no two alike, none a plain shape.
+    using Shape = engine::SpriteStyle::Shape;
+    const std::set<Shape> plain{Shape::RoundedRect, Shape::Circle, Shape::Ring, Shape::ArrowLeft,
+                                Shape::ArrowRight};
+    std::set<std::string> looks;
+    ASSERT_EQ(roller->_abilitySprites.size(), 10u);
+    for (const std::string& sprite : roller->_abilitySprites) {
+        const engine::SpriteStyle st = engine::Sprites::Get(sprite);
+        EXPECT_FALSE(plain.count(st.shape)) << sprite << " is a placeholder shape";
+        looks.insert(std::to_string(static_cast<int>(st.shape)) + "/" + std::to_string(st.tint.r) + "," +
+                     std::to_string(st.tint.g) + "," + std::to_string(st.tint.b));
+    }
+    EXPECT_EQ(looks.size(), roller->_abilitySprites.size());
+
+    auto* heal = roller->_healButton.Get();
+    EXPECT_EQ(heal != nullptr, GetParam().heal);
+    if (heal) {
+        EXPECT_EQ(heal->label, "HEAL +48");
+        ASSERT_NE(roller->_healthText.Get(), nullptr);
+        EXPECT_EQ(roller->_healthText->text, "HP 42/120");
+        heal->Click();
+        EXPECT_FLOAT_EQ(session.playerHealth, 90);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, AbilityPopup,
+                         ::testing::Values(OfferCase{"NewAbility", false, "TAP ONE TO TAKE IT"},
+                                           OfferCase{"HealOrNewAbility", true,
+                                                     "TAP ONE TO TAKE IT, OR HEAL"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowScenesTest, TheCrossfadeCoversAndBlocksTheScreenDuringAChangeAndUncoversIt) {
     StartTheGame();

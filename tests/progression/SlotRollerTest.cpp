@@ -91,7 +91,12 @@ protected:
                         GameObject::Create("Image", &container->transform())->AddComponent<Image>());
                 roller->_abilityNames[static_cast<std::size_t>(c)] =
                     GameObject::Create("Name", &root.transform())->AddComponent<Text>();
+                roller->_abilityDescriptions[static_cast<std::size_t>(c)] =
+                    GameObject::Create("Description", &root.transform())->AddComponent<Text>();
             }
+            roller->_healButton =
+                GameObject::Create("Heal", &root.transform())->AddComponent<engine::Button>();
+            roller->_healthText = GameObject::Create("Health", &root.transform())->AddComponent<Text>();
         });
         return Instantiate(tmpl)->GetComponent<SlotRoller>();
     }
@@ -223,6 +228,7 @@ TEST_F(SlotRollerTest, ASlotWithoutAnOfferDoesNothing) {
     EXPECT_FALSE(roller->ChooseAbility(-1));
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(SessionData::Instance().abilityLevels.empty());
+    EXPECT_EQ(roller->_abilityDescriptions[2]->text, "") << "nothing to describe";
 }
 
 // ---- the columns
@@ -246,10 +252,20 @@ TEST_F(SlotRollerTest, ColumnsSpinPastTheStopThenSettleAndOnlyThenShowNames) {
         for (auto& t : roller->_abilityNames) out += t->text + "|";
         return out;
     };
+    auto descriptions = [&] {
+        std::string out;
+        for (auto& t : roller->_abilityDescriptions) out += t->text + "|";
+        return out;
+    };
+    const std::string offered = roller->AbilityChoices()[0].description + "|" +
+                                roller->AbilityChoices()[1].description + "|" +
+                                roller->AbilityChoices()[2].description + "|";
+    EXPECT_EQ(descriptions(), offered) << "what each offer does shows from the draw on";
     Frames(30);
     EXPECT_GT(y(0), -20.0f);
     EXPECT_LT(y(0), kStartY);
     EXPECT_EQ(names(), "|||") << "names stay empty while spinning";
+    EXPECT_EQ(descriptions(), offered);
     Frames(35);
     EXPECT_GE(y(1), -20.0f);
     EXPECT_LT(y(1), 0.0f) << "settling back from the overshoot";
@@ -404,6 +420,8 @@ struct HealCase {
     float health;
     float maxHealth;
     float after;
+    const char* healLabel;    ///< on the heal button before the choice
+    const char* healthLabel;  ///< beside it
 };
 void PrintTo(const HealCase& c, std::ostream* os) { *os << c.name; }
 class Heals : public SlotRollerTest, public ::testing::WithParamInterface<HealCase> {};
@@ -413,15 +431,22 @@ TEST_P(Heals, RestoreFortyPercentAndReportMinusOne) {
     SessionData& s = SessionData::Instance();
     s.playerHealth = c.health;
     s.playerMaxHealth = c.maxHealth;
-    SpawnRoller()->ChooseHeal();
+    SlotRoller* roller = SpawnRoller();
+    Frames(1);
+    EXPECT_EQ(roller->_healButton->label, c.healLabel);
+    EXPECT_EQ(roller->_healthText->text, c.healthLabel);
+    roller->ChooseHeal();
     EXPECT_FLOAT_EQ(s.playerHealth, c.after);
     EXPECT_EQ(chosen, std::vector<int>{-1});
     EXPECT_TRUE(s.abilityLevels.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Heals,
-                         ::testing::Values(HealCase{"LowHealth", 30, 100, 70}, HealCase{"NearlyFull", 90, 100, 100},
-                                           HealCase{"BoostedMax", 10, 150, 70}),
+                         ::testing::Values(HealCase{"LowHealth", 30, 100, 70, "HEAL +40", "HP 30/100"},
+                                           HealCase{"NearlyFull", 90, 100, 100, "HEAL +10", "HP 90/100"},
+                                           HealCase{"BoostedMax", 10, 150, 70, "HEAL +60", "HP 10/150"},
+                                           HealCase{"Full", 100, 100, 100, "HEAL +0", "HP 100/100"},
+                                           HealCase{"ASliverLeft", 0.4f, 100, 40.4f, "HEAL +40", "HP 1/100"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the info text

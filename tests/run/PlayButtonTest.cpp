@@ -131,12 +131,15 @@ TEST_F(PlayButtonTest, APressInTheMenusFirstFrameStillStartsARun) {
     EXPECT_TRUE(Loaded("RaceLoader"));
 }
 
-TEST_F(PlayButtonTest, ARunStartsWithoutThePreviousRunsCoins) {
-    // What the first run of this launch picked up; the HUD and the result screen show the tally.
+TEST_F(PlayButtonTest, ARunStartsWithoutThePreviousRunsCoinsOrKills) {
+    // What the first run of this launch picked up and destroyed; the HUD and the result screen
+    // show the tallies.
     OrvaneRumblow::SessionData::Instance().pickedUpGold = 431;
+    OrvaneRumblow::SessionData::Instance().enemiesKilled = 17;
     OpenMenu(false, 5);
     button->Click();
     EXPECT_EQ(OrvaneRumblow::SessionData::Instance().pickedUpGold, 0);
+    EXPECT_EQ(OrvaneRumblow::SessionData::Instance().enemiesKilled, 0);
 }
 
 TEST_F(PlayButtonTest, EnergyLabelsShowOnlyWhenRunsUseEnergy) {

@@ -28,6 +28,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/storage/FileStore.h"
 #include "progression/SlotRoller.h"
+#include "run/KillCounter.h"
 #include "run/RaceCoordinator.h"
 #include "run/WorldShredder.h"
 #include "save/CurrencyDataObject.h"
@@ -35,6 +36,7 @@
 #include "session/EnemySpawner.h"
 #include "session/GlobalObjectPool.h"
 #include "vehicles/BuffController.h"
+#include "vehicles/CarHealth.h"
 #include "vehicles/CopterController.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/VehicleController.h"
@@ -430,6 +432,34 @@ TEST_F(FinishTest, DyingInTheFrameTheCarFinishesEndsTheStageOnce) {
     race.HumanPlayerDied();
     EXPECT_EQ(Statistics()->StageEnded().size(), 1u);
     EXPECT_EQ(Race().finishedMiniraces, 1) << "counted as cleared, as it crossed first";
+}
+
+TEST_F(FinishTest, TheRunCountsTheEnemiesThePlayerDestroyedWhileTheStageIsOn) {
+    RaceCoordinator& race = Coordinator();
+    race.gameObject().AddComponent<KillCounter>();
+    SessionData::Instance().enemiesKilled = 4;  // the run's earlier stages
+    auto enemy = [](const char* name) {
+        auto* health = engine::GameObject::Create(name)->AddComponent<CarHealth>();
+        CarStats stats;
+        stats.maxHP = 10;
+        health->SetCarStats(stats);
+        return health;
+    };
+    enemy("Shot")->DealDamage({.damage = 20, .undodgeable = true, .isPlayerDamage = true});
+    enemy("Headshot")
+        ->DealDamage({.damage = 1, .instaKill = true, .undodgeable = true, .isPlayerDamage = true});
+    CarHealth* hitThenFell = enemy("HitThenFell");
+    hitThenFell->DealDamage({.damage = 3, .undodgeable = true, .isPlayerDamage = true});
+    hitThenFell->Kill(true);
+    enemy("Shredded")->Kill(false);  // never hit by the player
+    enemy("Mined")->DealDamage({.damage = 20, .undodgeable = true});
+    EXPECT_EQ(SessionData::Instance().enemiesKilled, 7);
+
+    AddVehicle("Player", true, 9, 10);
+    race.CheckFinishLine();
+    ASSERT_TRUE(race.RaceEnded());
+    enemy("AfterTheFinish")->DealDamage({.damage = 20, .undodgeable = true, .isPlayerDamage = true});
+    EXPECT_EQ(SessionData::Instance().enemiesKilled, 7) << "the stage is over";
 }
 
 // ---------------------------------------------------------------- the end of a stage

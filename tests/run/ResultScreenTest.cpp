@@ -7,6 +7,8 @@
 #include "framework/popups/PopupManager.h"
 #include "platform/ui/Widgets.h"
 #include "run/ResultScreen.h"
+#include "save/GameStatisticsDataObject.h"
+#include "save/SaveGameInfo.h"
 #include "session/SessionData.h"
 
 namespace {
@@ -34,7 +36,7 @@ protected:
 
     bool lootOn = true;
     engine::Ref<ResultScreen> screen;
-    engine::Ref<engine::Text> title, stage, percent, coins;
+    engine::Ref<engine::Text> title, stage, percent, coins, time, kills;
     engine::Ref<engine::GameObject> loot;
     const engine::Template tmpl{"ResultScreen", [this](engine::GameObject& root) {
         root.AddComponent<Orvane::Popup>();
@@ -45,6 +47,8 @@ protected:
         r->_titleText = title = text("Title");
         r->_stageNumberText = stage = text("Stage");
         r->_betterThanXPercentText = percent = text("Percent");
+        r->_runTimeText = time = text("Time");
+        r->_killsText = kills = text("Kills");
         engine::GameObject* container = engine::GameObject::Create("Loot", &root.transform());
         r->_lootContainer = loot = container;
         r->_coinAmountText = coins = engine::GameObject::Create("Coins", &container->transform())->AddComponent<engine::Text>();
@@ -85,6 +89,35 @@ TEST_F(ResultScreenTest, ShowsTheCoinsPickedUpWhenLootIsOn) {
     EXPECT_EQ(coins->text, "137");
     EXPECT_TRUE(loot->activeSelf());
 }
+
+TEST_F(ResultScreenTest, ShowsTheRunsRacingTimeAndKills) {
+    auto statistics = Saves().GetSavefile<OrvaneRumblow::GameStatisticsDataObject>(
+        OrvaneRumblow::SaveGameInfo::c_gameStatisticsDataID);
+    ASSERT_NE(statistics, nullptr);
+    statistics->StartNextRun(1);
+    statistics->StageCleared(0, 200);  // a run before this one
+    statistics->StartNextRun(1);
+    statistics->StageCleared(0, 38);
+    statistics->StageFailed(1, 37);
+    SessionData::Instance().enemiesKilled = 9;
+    Open(4, 1, true, 20);
+    EXPECT_EQ(time->text, "1:15") << "this run's two stages only";
+    EXPECT_EQ(kills->text, "9");
+    EXPECT_EQ(coins->text, "20");
+}
+
+struct TimeCase {
+    int seconds;
+    const char* text;
+};
+class RunTimeText : public ::testing::TestWithParam<TimeCase> {};
+TEST_P(RunTimeText, MinutesAndSeconds) {
+    EXPECT_EQ(ResultScreen::RunTimeText(GetParam().seconds), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(Table, RunTimeText,
+                         ::testing::Values(TimeCase{0, "0:00"}, TimeCase{9, "0:09"}, TimeCase{75, "1:15"},
+                                           TimeCase{600, "10:00"}, TimeCase{3662, "1:01:02"},
+                                           TimeCase{-5, "0:00"}));
 
 TEST_F(ResultScreenTest, HidesTheLootWhenLootIsOff) {
     Open(4, 2, false, 137);

@@ -5,12 +5,13 @@
 
 #include <functional>
 #include <ostream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "content/ui/RaceHud.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "progression/AbilityListener.h"
 #include "progression/SlotRoller.h"
@@ -18,8 +19,12 @@
 #include "support/WorldFixture.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
+#include "ui/HudTuning.h"
 #include "ui/Minimap.h"
+#include "ui/PlayerHealthPanel.h"
+#include "ui/SafeArea.h"
 #include "ui/UIController.h"
+#include "vehicles/CarHealth.h"
 #include "vehicles/HumanController.h"
 
 namespace OrvaneRumblow::Content {
@@ -193,6 +198,213 @@ TEST_F(RaceHud, ControlSwitchFlipsTheSchemeAndTheNextStageKeepsIt) {
     BuildHud();
     Frames(1);
     EXPECT_TRUE(canvas->GetComponentInChildren<UIController>()->JoystickActive());
+}
+
+// ---- layout on screens of every shape
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    SafeAreaInsets notch;  ///< canvas units kept clear, as a phone's notch and corners ask
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HudLayout : public RaceHud, public testing::WithParamInterface<ScreenCase> {
+protected:
+    void TearDown() override {
+        engine::Screen::SetSize(960, 540);
+        RaceHud::TearDown();
+    }
+    // The pieces laid out straight in the safe area: each panel with everything drawn inside it.
+    static void Panels(engine::Transform& t, std::vector<engine::Widget*>& out) {
+        for (engine::Transform* c : t.children()) {
+            if (!c->gameObject().activeInHierarchy()) continue;
+            if (auto* w = c->gameObject().GetComponent<engine::Widget>()) {
+                if (w->isActiveAndEnabled()) out.push_back(w);
+                continue;
+            }
+            Panels(*c, out);
+        }
+    }
+};
+
+TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
+    engine::Screen::SetSize(GetParam().width, GetParam().height);
+    BuildHud();
+    Frames(1);  // the layout switch has put the joystick away
+    // The chosen-ability text at its full size, as it shows after a pick.
+    auto* listener = canvas->GetComponentInChildren<AbilityListener>();
+    listener->_abilityName->size.y = AbilityListener::c_nameHeight;
+    listener->_abilityDescription->size.y = AbilityListener::c_descriptionHeight;
+    auto* overlay = canvas->GetComponentInChildren<DebugStatsView>();
+    overlay->_textMesh->gameObject().SetActive(true);
+
+    auto* safe = canvas->GetComponentInChildren<SafeArea>();
+    ASSERT_NE(safe, nullptr);
+    safe->insets = GetParam().notch;
+    // The race scene puts its pause button in the corner slot; it must cover nothing either.
+    auto* pauseSlot = GameObject::Create("PauseButton", &safe->transform())->AddComponent<engine::Button>();
+    PlaceInCornerSlot(*pauseSlot);
+    std::vector<engine::Widget*> panels;
+    Panels(safe->transform(), panels);
+    // The joystick is a touch zone over the lower left, drawn only under a finger; the left
+    // button it replaces is the panel there.
+    std::erase_if(panels,
+                  [](engine::Widget* w) { return dynamic_cast<engine::FloatingJoystick*>(w) != nullptr; });
+    ASSERT_GE(panels.size(), 10u)
+        << "stage, health, coins, pause, switch, strip, two pads, two ability lines, overlay";
+
+    const engine::UiRect area = safe->SafeRect();
+    const float s = canvas->GetComponent<engine::Canvas>()->scaleFactor();
+    EXPECT_NEAR(area.min.y, GetParam().notch.top * s, 0.01f);
+    EXPECT_NEAR(static_cast<float>(GetParam().width) - area.max().x, GetParam().notch.right * s, 0.01f);
+    auto inside = [&area](const engine::UiRect& r) {
+        const float e = 0.01f;
+        return r.min.x >= area.min.x - e && r.min.y >= area.min.y - e && r.max().x <= area.max().x + e &&
+               r.max().y <= area.max().y + e;
+    };
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const engine::UiRect a = panels[i]->ScreenRect();
+        const std::string& an = panels[i]->gameObject().name();
+        EXPECT_TRUE(inside(a)) << an << " leaves the screen's safe area: " << a.min.x << "," << a.min.y
+                               << " to " << a.max().x << "," << a.max().y;
+        for (std::size_t j = i + 1; j < panels.size(); ++j) {
+            const engine::UiRect b = panels[j]->ScreenRect();
+            const engine::UiRect both = a.Intersect(b);
+            EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
+                << an << " and " << panels[j]->gameObject().name() << " overlap by " << both.size.x << " x "
+                << both.size.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
+                         testing::Values(ScreenCase{"Landscape1280x720", 1280, 720, {}},
+                                         ScreenCase{"Portrait720x1280", 720, 1280, {}},
+                                         ScreenCase{"PortraitWithANotch", 720, 1280, {0, 60, 0, 30}},
+                                         ScreenCase{"WidePhone2400x1080", 2400, 1080, {}},
+                                         ScreenCase{"WidePhoneNotchAtTheSide", 2400, 1080, {48, 0, 48, 16}},
+                                         ScreenCase{"Tablet1024x768", 1024, 768, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RaceHud, TheHudIsDrawnOverTheBarsAndNumbersThatJoinTheCanvasLater) {
+    BuildHud();
+    Frames(1);
+    // A floating bar taken during the race, as the vehicles' bars are.
+    auto* bar = GameObject::Create("HealthBar", &canvas->transform())->AddComponent<engine::Image>();
+    Frames(1);
+    const auto drawn = canvas->GetComponent<engine::Canvas>()->CollectWidgets();
+    auto order = [&drawn](const engine::Widget* w) {
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].first == w) return static_cast<int>(i);
+        return -1;
+    };
+    const auto* health = canvas->GetComponentInChildren<PlayerHealthPanel>()->_fill.Get();
+    ASSERT_GE(order(bar), 0);
+    ASSERT_GE(order(health), 0);
+    EXPECT_LT(order(bar), order(health));
+}
+
+// ---- the player's health
+
+class PlayerHealth : public RaceHud {
+protected:
+    CarHealth* MakePlayerCar(float maxHP) {
+        auto* health = GameObject::Create("PlayerCar")->AddComponent<CarHealth>();
+        health->SetPlayerType(true);
+        CarStats stats;
+        stats.maxHP = maxHP;
+        health->SetCarStats(stats);
+        return health;
+    }
+    PlayerHealthPanel* Panel() const { return canvas->GetComponentInChildren<PlayerHealthPanel>(); }
+};
+
+TEST_F(PlayerHealth, TheHudBarFollowsThePlayersCarWheneverItAppears) {
+    SessionData::Instance().raceData.finishedMiniraces = 0;
+    BuildHud();
+    Frames(1);
+    PlayerHealthPanel* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->_fill && panel->_healthText);
+    Seconds(1);
+    CarHealth* car = MakePlayerCar(200);
+    Seconds(0.5f);
+    EXPECT_EQ(panel->playerHealth(), car);
+    EXPECT_EQ(panel->_healthText->text, "200/200");
+    EXPECT_FLOAT_EQ(panel->_fill->fillAmount, 1);
+    EXPECT_FALSE(panel->lowHealth());
+
+    car->DealDamage({.damage = 50, .undodgeable = true});
+    Frames(1);
+    EXPECT_EQ(panel->_healthText->text, "150/200");
+    EXPECT_FLOAT_EQ(panel->_fill->fillAmount, 0.75f);
+    EXPECT_TRUE(panel->flashing()) << "a hit lights the bar up";
+    Seconds(1);
+    EXPECT_FALSE(panel->flashing());
+    EXPECT_EQ(panel->_fill->color, panel->_fillColor);
+}
+
+struct LowCase {
+    const char* name;
+    float health;  ///< of 100
+    bool low;
+    const char* text;
+};
+void PrintTo(const LowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class PlayerLowHealth : public PlayerHealth, public testing::WithParamInterface<LowCase> {};
+
+TEST_P(PlayerLowHealth, TheBarWarnsAtOrBelowTheShareFromData) {
+    BuildHud();
+    CarHealth* car = MakePlayerCar(100);
+    car->DealDamage({.damage = 100 - GetParam().health, .undodgeable = true});
+    Seconds(0.5f);
+    PlayerHealthPanel* panel = Panel();
+    EXPECT_FLOAT_EQ(panel->_lowHealthShare, HudTuning::Shipped().lowHealthShare);
+    EXPECT_EQ(panel->lowHealth(), GetParam().low);
+    EXPECT_EQ(panel->_healthText->text, GetParam().text);
+    if (GetParam().low) {
+        // The warning pulses: over a whole pulse the fill's colour changes.
+        const engine::Color first = panel->_fill->color;
+        bool changed = false;
+        for (int i = 0; i < 30 && !changed; ++i) {
+            Frames(1);
+            changed = !(panel->_fill->color == first);
+        }
+        EXPECT_TRUE(changed);
+        EXPECT_GT(panel->_fill->color.r, panel->_fill->color.g) << "red";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerLowHealth,
+                         testing::Values(LowCase{"Healthy", 80, false, "80/100"},
+                                         LowCase{"JustAboveTheShare", 31, false, "31/100"},
+                                         LowCase{"AtTheShare", 30, true, "30/100"},
+                                         LowCase{"ASliverLeftIsNotZero", 0.4f, true, "1/100"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerHealth, ALaterStageShowsTheCarriedHealthBeforeTheCarAppears) {
+    SessionData& session = SessionData::Instance();
+    session.raceData.finishedMiniraces = 2;
+    session.playerHealth = 64;
+    session.playerMaxHealth = 120;
+    BuildHud();
+    Frames(2);
+    EXPECT_EQ(Panel()->_healthText->text, "64/120");
+}
+
+TEST_F(PlayerHealth, ADestroyedCarShowsZero) {
+    BuildHud();
+    CarHealth* car = MakePlayerCar(100);
+    Seconds(0.5f);
+    car->DealDamage({.damage = 500, .undodgeable = true});
+    Frames(1);
+    EXPECT_EQ(Panel()->_healthText->text, "0/100");
+    EXPECT_FLOAT_EQ(Panel()->_fill->fillAmount, 0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Developer tool, run under a virtual X display: one of the screens around a run, as a phone in
 // landscape shows it.
-//   flow_screenshot <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
+//   flow_screenshot
+//   <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
+//                   [width height]
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "content/Scenes.h"
@@ -22,6 +25,7 @@
 #include "run/SceneLoader.h"
 #include "run/TutorialScreen.h"
 #include "save/CurrencyDataObject.h"
+#include "save/GameStatisticsDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
 #include "save/TempDir.h"
@@ -61,7 +65,10 @@ int main(int argc, char** argv) {
     engine::Settings::Set(Content::c_stagePickerSetting, "true");
 
     engine::World world;
-    auto presentation = engine::Presentation::CreateCaptureWindow(1170, 540);
+    const int width = argc > 4 ? std::atoi(argv[3]) : 1170;
+    const int height = argc > 4 ? std::atoi(argv[4]) : 540;
+    auto presentation =
+        engine::Presentation::CreateCaptureWindow(width > 0 ? width : 1170, height > 0 ? height : 540);
     if (!presentation) {
         std::fprintf(stderr, "no OpenGL window\n");
         return 2;
@@ -100,12 +107,24 @@ int main(int argc, char** argv) {
         session.raceData.totalMiniraces = 4;
         session.raceData.finishedMiniraces = screen == "result" ? 2 : 4;
         session.pickedUpGold = 137;
+        session.enemiesKilled = 23;
+        // The run's stage times, as the race records them when each stage ends.
+        if (auto stats =
+                LocalSaveGameBlock::SaveGameManager::Instance().GetSavefile<GameStatisticsDataObject>(
+                    SaveGameInfo::c_gameStatisticsDataID)) {
+            stats->StartNextRun(1);
+            for (int stage = 0; stage < session.raceData.finishedMiniraces; ++stage)
+                stats->StageCleared(stage, 71 + stage * 9);
+            if (screen == "result") stats->StageFailed(session.raceData.finishedMiniraces, 38);
+        }
         Show(Content::c_menuScene);  // something behind the popup, as the race would be
         c.Frames(5);
         Orvane::PopupManager::Instance().ShowPopup(Content::ResultScreenPopupTemplate(), false);
         c.Frames(10);
     } else if (screen == "ability" || screen == "heal") {
         SessionData::Instance().raceData.finishedMiniraces = screen == "ability" ? 1 : 3;
+        SessionData::Instance().playerHealth = 58;
+        SessionData::Instance().playerMaxHealth = 110;
         Show(Content::c_menuScene);  // something behind the popup, as the race would be
         c.Frames(5);
         Orvane::PopupManager::Instance().ShowPopup(

@@ -93,6 +93,7 @@ void BuildGeneric(GameObject& root, const std::string& title) {
 
 std::string AbilitySprite(AbilityId id) { return std::string("ability_") + std::string(engine::EnumName(id)); }
 
+// One glyph per ability, in its own colour: what the ability does, at a glance.
 void RegisterAbilitySprites() {
     using Shape = engine::SpriteStyle::Shape;
     struct Look {
@@ -101,61 +102,101 @@ void RegisterAbilitySprites() {
         Color tint;
     };
     static const Look looks[] = {
-        {AbilityId::ExtraBarrel, Shape::ArrowRight, {0.95f, 0.75f, 0.2f, 1}},
-        {AbilityId::FastLoader, Shape::ArrowLeft, {0.3f, 0.8f, 0.95f, 1}},
-        {AbilityId::AttackBoost, Shape::Star, {0.95f, 0.3f, 0.25f, 1}},
-        {AbilityId::Bloodthirst, Shape::Circle, {0.7f, 0.05f, 0.1f, 1}},
-        {AbilityId::HPBoost, Shape::RoundedRect, {0.3f, 0.9f, 0.35f, 1}},
-        {AbilityId::DodgeMaster, Shape::Ring, {0.75f, 0.75f, 0.8f, 1}},
-        {AbilityId::CritMaster, Shape::Star, {1.0f, 0.55f, 0.1f, 1}},
-        {AbilityId::EngineShot, Shape::Ring, {0.95f, 0.45f, 0.1f, 1}},
-        {AbilityId::Poison, Shape::Circle, {0.45f, 0.85f, 0.1f, 1}},
-        {AbilityId::DiagonalShot, Shape::ArrowRight, {0.6f, 0.4f, 0.95f, 1}},
+        {AbilityId::ExtraBarrel, Shape::Barrels, {0.95f, 0.75f, 0.2f, 1}},
+        {AbilityId::FastLoader, Shape::Bolt, {0.35f, 0.8f, 1.0f, 1}},
+        {AbilityId::AttackBoost, Shape::Chevrons, {1.0f, 0.35f, 0.25f, 1}},
+        {AbilityId::Bloodthirst, Shape::Drop, {0.85f, 0.08f, 0.15f, 1}},
+        {AbilityId::HPBoost, Shape::Heart, {0.35f, 0.92f, 0.4f, 1}},
+        {AbilityId::DodgeMaster, Shape::Shield, {0.7f, 0.75f, 0.9f, 1}},
+        {AbilityId::CritMaster, Shape::Crosshair, {1.0f, 0.6f, 0.1f, 1}},
+        {AbilityId::EngineShot, Shape::Burst, {1.0f, 0.45f, 0.1f, 1}},
+        {AbilityId::Poison, Shape::Bubbles, {0.5f, 0.9f, 0.12f, 1}},
+        {AbilityId::DiagonalShot, Shape::Fan, {0.7f, 0.5f, 1.0f, 1}},
     };
     for (const Look& l : looks) engine::Sprites::Register(AbilitySprite(l.id), {l.shape, l.tint});
 }
 
+// Laid out from the panel's top edge, so the popup with a heal offer is the same one grown
+// downwards.
+template <class W>
+W* AddFromTop(GameObject& parent, const char* name, Vector2 position, Vector2 size) {
+    auto* w = Add<W>(parent, name, position, size);
+    w->anchor = {0.5f, 0};
+    w->pivot = {0.5f, 0};
+    return w;
+}
+
+constexpr float c_offerWidth = 230;
+constexpr float c_offerSpacing = 250;
+constexpr float c_hintTop = 92;
+constexpr float c_offerTop = 126;
+constexpr float c_slotTop = 134;
+constexpr float c_nameTop = c_slotTop + c_cellSize + 6;
+constexpr float c_descriptionTop = c_nameTop + 36;
+constexpr float c_offerBottom = c_descriptionTop + 80;
+constexpr float c_healthTop = c_offerBottom + 14;
+constexpr float c_healTop = c_healthTop + 36;
+
 void BuildAbilityPopup(GameObject& root, bool offersHeal) {
     RegisterAbilitySprites();
     auto* popup = root.AddComponent<Popup>();
-    GameObject& panel = BuildFrame(root, *popup, "", {820, 500});
+    const float panelHeight = offersHeal ? c_healTop + 72 + 24 : c_offerBottom + 24;
+    GameObject& panel = BuildFrame(root, *popup, "", {820, panelHeight});
     auto* roller = root.AddComponent<SlotRoller>();
     roller->_titleText = popup->TitleLabel;
     for (int i = 0; i <= static_cast<int>(AbilityId::DiagonalShot); ++i) {
         roller->_abilityIds.push_back(static_cast<AbilityId>(i));
         roller->_abilitySprites.push_back(AbilitySprite(static_cast<AbilityId>(i)));
     }
+    auto* hint = AddFromTop<Text>(panel, "Hint", {0, c_hintTop}, {760, 28});
+    hint->text = offersHeal ? "TAP ONE TO TAKE IT, OR HEAL" : "TAP ONE TO TAKE IT";
+    hint->fontSize = 22;
+    hint->color = {1, 0.85f, 0.45f, 1};
+
     const std::array<std::vector<Ref<Image>>*, SlotRoller::c_slotCount> columns{
         &roller->_slot1Images, &roller->_slot2Images, &roller->_slot3Images};
     const Ref<Popup> self(popup);
     const Ref<SlotRoller> slots(roller);
     for (int c = 0; c < SlotRoller::c_slotCount; ++c) {
         const auto k = static_cast<std::size_t>(c);
-        const float x = static_cast<float>(c - 1) * 240;
-        auto* window = Add<SlotWindow>(panel, "SlotWindow", {x, -30}, {c_cellSize, c_cellSize});
-        auto* column = Add<engine::Widget>(window->gameObject(), "Column", {0, c_columnStartY[k]}, {c_cellSize, c_cellSize});
-        roller->_slotImageContainers[k] = column;
-        for (int i = 0; i < c_imagesPerColumn; ++i) {
-            auto* image = Add<Image>(column->gameObject(), "SlotImage", {0, -static_cast<float>(i) * c_cellSize},
-                                     {c_cellSize - 16, c_cellSize - 16});
-            columns[k]->emplace_back(image);
-        }
-        auto* name = Add<Text>(panel, "AbilityName", {x, 62}, {220, 40});
-        name->fontSize = 26;
-        roller->_abilityNames[k] = name;
-        // Pressing the column takes its offer; a column without one does nothing.
-        Button* take = Add<Button>(panel, "SlotButton", {x, -30}, {c_cellSize + 40, c_cellSize + 40});
-        take->normalColor = {1, 1, 1, 0.06f};
-        take->pressedColor = {1, 1, 1, 0.18f};
+        const float x = static_cast<float>(c - 1) * c_offerSpacing;
+        // The whole card takes its offer: icon, name and description; a card without an offer
+        // does nothing. Under the rest, so it is their backdrop.
+        Button* take = AddFromTop<Button>(panel, "SlotButton", {x, c_offerTop},
+                                          {c_offerWidth, c_offerBottom - c_offerTop});
+        take->normalColor = {1, 1, 1, 0.07f};
+        take->pressedColor = {1, 1, 1, 0.2f};
         take->onClick.Add([self, slots, c] {
             if (slots && slots->ChooseAbility(c) && self) self->Destroy();
         });
+        auto* window = AddFromTop<SlotWindow>(panel, "SlotWindow", {x, c_slotTop}, {c_cellSize, c_cellSize});
+        auto* column = Add<engine::Widget>(window->gameObject(), "Column", {0, c_columnStartY[k]}, {c_cellSize, c_cellSize});
+        roller->_slotImageContainers[k] = column;
+        for (int i = 0; i < c_imagesPerColumn; ++i) {
+            auto* image =
+                Add<Image>(column->gameObject(), "SlotImage", {0, -static_cast<float>(i) * c_cellSize},
+                           {c_cellSize - 24, c_cellSize - 24});
+            columns[k]->emplace_back(image);
+        }
+        auto* name = AddFromTop<Text>(panel, "AbilityName", {x, c_nameTop}, {c_offerWidth - 10, 34});
+        name->fontSize = 26;
+        roller->_abilityNames[k] = name;
+        auto* description =
+            AddFromTop<Text>(panel, "AbilityDescription", {x, c_descriptionTop}, {c_offerWidth - 20, 76});
+        description->fontSize = 19;
+        description->wordWrap = true;
+        description->color = {0.85f, 0.85f, 0.8f, 1};
+        roller->_abilityDescriptions[k] = description;
     }
     if (offersHeal) {
-        Button* heal = AddButton(panel, "HealButton", "HEAL", {0, -36});
-        heal->anchor = {0.5f, 1};
-        heal->pivot = {0.5f, 1};
+        auto* health = AddFromTop<Text>(panel, "Health", {0, c_healthTop}, {400, 30});
+        health->fontSize = 24;
+        health->color = {0.75f, 1, 0.75f, 1};
+        roller->_healthText = health;
+        Button* heal = AddFromTop<Button>(panel, "HealButton", {0, c_healTop}, {260, 72});
+        heal->label = "HEAL";
         heal->normalColor = {0.2f, 0.62f, 0.3f, 1};
+        roller->_healButton = heal;
         heal->onClick.Add([self, slots] {
             if (!slots) return;
             slots->ChooseHeal();

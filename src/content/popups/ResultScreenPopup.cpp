@@ -27,28 +27,41 @@ void BuildResultScreen(GameObject& root) {
     backdrop->cornerRadius = 0;
     backdrop->raycastTarget = true;
 
-    engine::Image* panel = Look::AddImage(root, "Panel", {0, 0}, {600, 480}, Look::c_panel, 20);
+    engine::Image* panel = Look::AddImage(root, "Panel", {0, 0}, {600, 528}, Look::c_panel, 20);
     GameObject& p = panel->gameObject();
-    Look::AddImage(p, "TitleBand", {0, -188}, {600, 84}, {0.32f, 0.1f, 0.07f, 1}, 20);
-    engine::Text* title = Look::AddText(p, "Title", "", {0, -188}, {560, 70}, 50, Look::c_gold);
+    Look::AddImage(p, "TitleBand", {0, -218}, {600, 84}, {0.32f, 0.1f, 0.07f, 1}, 20);
+    engine::Text* title = Look::AddText(p, "Title", "", {0, -218}, {560, 70}, 50, Look::c_gold);
     popup->TitleLabel = title;
     result->_titleText = title;
 
-    Look::AddText(p, "StageLabel", "STAGE", {0, -118}, {300, 34}, 24, Look::c_dimText);
-    result->_stageNumberText = Look::AddText(p, "StageNumber", "", {0, -76}, {300, 60}, 60);
+    Look::AddText(p, "StageLabel", "STAGE", {0, -148}, {300, 34}, 24, Look::c_dimText);
+    result->_stageNumberText = Look::AddText(p, "StageNumber", "", {0, -106}, {300, 60}, 60);
 
-    Look::AddText(p, "BetterThanLabel", "BETTER THAN", {0, -22}, {400, 30}, 22, Look::c_dimText);
-    result->_betterThanXPercentText = Look::AddText(p, "BetterThanPercent", "", {0, 14}, {300, 50}, 46, Look::c_gold);
-    Look::AddText(p, "BetterThanOf", "OF ALL DRIVERS", {0, 48}, {400, 28}, 20, Look::c_dimText);
+    Look::AddText(p, "BetterThanLabel", "BETTER THAN", {0, -52}, {400, 30}, 22, Look::c_dimText);
+    result->_betterThanXPercentText =
+        Look::AddText(p, "BetterThanPercent", "", {0, -16}, {300, 50}, 46, Look::c_gold);
+    Look::AddText(p, "BetterThanOf", "OF ALL DRIVERS", {0, 18}, {400, 28}, 20, Look::c_dimText);
 
-    GameObject* loot = GameObject::Create("LootContainer", &p.transform());
-    auto* lootArea = loot->AddComponent<engine::Widget>();
-    lootArea->position = {0, 100};
-    lootArea->size = {320, 56};
-    Look::AddImage(*loot, "LootBack", {0, 0}, {320, 56}, {0, 0, 0, 0.35f}, 28);
-    Look::AddImage(*loot, "CoinIcon", {-70, 0}, {40, 40}, Look::c_gold, 0, "flow_round");
-    Look::AddImage(*loot, "CoinMark", {-70, 0}, {22, 22}, {0.8f, 0.55f, 0.1f, 1}, 0, "flow_star");
-    result->_coinAmountText = Look::AddText(*loot, "CoinAmount", "", {30, 0}, {160, 50}, 38, Look::c_gold);
+    // The run in three figures: how long it raced, what it destroyed, what it picked up.
+    constexpr float c_rowY = 94;
+    constexpr float c_cellWidth = 176;
+    auto cell = [&p](const char* name, const char* caption, float x) {
+        GameObject* c = GameObject::Create(name, &p.transform());
+        auto* area = c->AddComponent<engine::Widget>();
+        area->position = {x, c_rowY};
+        area->size = {c_cellWidth, 84};
+        Look::AddImage(*c, "CellBack", {0, 0}, {c_cellWidth, 84}, {0, 0, 0, 0.35f}, 16);
+        Look::AddText(*c, "Caption", caption, {0, -24}, {c_cellWidth, 26}, 18, Look::c_dimText);
+        return c;
+    };
+    GameObject* time = cell("RunTime", "TIME", -(c_cellWidth + 12));
+    result->_runTimeText = Look::AddText(*time, "RunTimeValue", "", {0, 12}, {c_cellWidth - 12, 46}, 36);
+    GameObject* kills = cell("Kills", "KILLS", 0);
+    result->_killsText = Look::AddText(*kills, "KillsValue", "", {0, 12}, {c_cellWidth - 12, 46}, 36);
+    GameObject* loot = cell("LootContainer", "COINS", c_cellWidth + 12);
+    Look::AddImage(*loot, "CoinIcon", {-52, 12}, {32, 32}, Look::c_gold, 0, "flow_round");
+    Look::AddImage(*loot, "CoinMark", {-52, 12}, {18, 18}, {0.8f, 0.55f, 0.1f, 1}, 0, "flow_star");
+    result->_coinAmountText = Look::AddText(*loot, "CoinAmount", "", {18, 12}, {110, 46}, 36, Look::c_gold);
     result->_lootContainer = loot;
 
     auto* menu = Look::Add<engine::Button>(p, "MenuButton", {0, -26}, {260, 78});

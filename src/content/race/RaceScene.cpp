@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
+#include "run/KillCounter.h"
 #include "run/RaceCoordinator.h"
 #include "run/RacePause.h"
 #include "session/GlobalObjectPool.h"
@@ -83,6 +84,7 @@ void BuildRaceScene(engine::Scene&) {
     // The coordinator comes first, so that everything woken after it (pooled vehicles among
     // them) finds it.
     auto* coordinator = GameObject::Create("RaceCoordinator")->AddComponent<RaceCoordinator>();
+    coordinator->gameObject().AddComponent<KillCounter>();
     BuildPools();
     GameObject::Create("StageStartCurtain")->AddComponent<StageStartCurtain>()->coordinator = coordinator;
 
@@ -110,11 +112,11 @@ void BuildRaceScene(engine::Scene&) {
     GameObject* canvas = GameObject::Create("RaceCanvas");
     canvas->AddComponent<engine::Canvas>();
     coordinator->healthBarCanvas = canvas;
-    BuildRaceHud(*canvas);
+    GameObject& hud = BuildRaceHud(*canvas);
     auto* pause = coordinator->gameObject().AddComponent<RacePause>();
     pause->_raceCoordinator = coordinator;
     pause->_pausePopupTemplate = PausePopupTemplate();
-    AddPauseButton(*canvas, *pause);
+    AddPauseButton(hud, *pause);
 
     engine::Instantiate(FinishCelebrationTemplate());
 }

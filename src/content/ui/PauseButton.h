@@ -10,7 +10,8 @@ class RacePause;
 
 namespace OrvaneRumblow::Content {
 
-/// A small button at the top centre of `canvas` that pauses `pause`.
-engine::Button* AddPauseButton(engine::GameObject& canvas, RacePause& pause);
+/// A small button in the HUD's top-right corner slot that pauses `pause`; `hud` is the root
+/// BuildRaceHud returns.
+engine::Button* AddPauseButton(engine::GameObject& hud, RacePause& pause);
 
 }  // namespace OrvaneRumblow::Content

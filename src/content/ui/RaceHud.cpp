@@ -11,9 +11,13 @@
 #include "session/SessionData.h"
 #include "ui/CurrentStage.h"
 #include "ui/DebugStatsView.h"
+#include "ui/HudOnTop.h"
+#include "ui/HudTuning.h"
 #include "ui/ImageMovementAnimation.h"
 #include "ui/LocalPosition.h"
 #include "ui/Minimap.h"
+#include "ui/PlayerHealthPanel.h"
+#include "ui/SafeArea.h"
 #include "ui/UIController.h"
 #include "vehicles/HumanController.h"
 
@@ -28,15 +32,28 @@ using engine::SpriteStyle;
 using engine::Text;
 using engine::Vector2;
 
-// Layout, in canvas units of the 960 × 540 reference (wider phones widen it; anchors keep every
-// piece in its corner).
+// Layout, in canvas units of the 960 × 540 reference: the canvas is at least that in both
+// directions (a wider screen widens it, a portrait one heightens it), and every piece is anchored
+// to its corner of the safe area, so none leaves the screen or covers another.
 constexpr float c_margin = 16;
 constexpr float c_panelHeight = 46;
+constexpr float c_topRow = 14;
+constexpr float c_stagePanelWidth = 170;
+constexpr float c_healthPanelWidth = 270;
+constexpr float c_healthBarWidth = 196;
+// The top-right corner is kept free for a pause button of c_cornerSlot × c_cornerSlot; the coin
+// counter sits to its left and the control switch under both.
+constexpr float c_cornerSlot = c_panelHeight;
+constexpr float c_coinPanelWidth = 150;
+constexpr float c_secondRow = c_topRow + c_panelHeight + 10;
+constexpr float c_abilityTextWidth = 520;
+constexpr float c_abilityNameY = 130;         // centre, under the top row
+constexpr float c_abilityDescriptionY = 212;  // centre, under the name
 constexpr float c_steerButtonSize = 136;
 constexpr float c_steerButtonEdge = 24;
 constexpr float c_stripWidth = 44;
 constexpr float c_stripTop = 74;     // under the stage label
-constexpr float c_stripHeight = 296;  // down to just above the steering pads
+constexpr float c_stripHeight = 276;  // down to above the steering pads, with room for a bottom inset
 constexpr float c_leaderIconSize = 34;
 constexpr float c_iconSize = 20;
 constexpr int c_smallIcons = 11;          // the race rarely has more than a dozen vehicles at once
@@ -92,15 +109,48 @@ Image* AddPanel(GameObject& parent, const char* name, Vector2 anchor, Vector2 po
 }
 
 void BuildStageLabel(GameObject& hud) {
-    Image* panel = AddPanel(hud, "StagePanel", {0, 0}, {c_margin, 14}, {170, c_panelHeight});
-    auto* text = Add<Text>(panel->gameObject(), "StageText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {170, c_panelHeight});
+    Image* panel =
+        AddPanel(hud, "StagePanel", {0, 0}, {c_margin, c_topRow}, {c_stagePanelWidth, c_panelHeight});
+    auto* text = Add<Text>(panel->gameObject(), "StageText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                           {c_stagePanelWidth, c_panelHeight});
     text->text = "Stage";
     text->fontSize = 28;
     hud.AddComponent<CurrentStage>()->_stageText = text;
 }
 
+void BuildPlayerHealth(GameObject& hud) {
+    const HudTuning& tuning = HudTuning::Shipped();
+    Image* panel = AddPanel(hud, "HealthPanel", {0, 0}, {c_margin + c_stagePanelWidth + 10, c_topRow},
+                            {c_healthPanelWidth, c_panelHeight});
+    GameObject& p = panel->gameObject();
+    auto* label = Add<Text>(p, "HealthLabel", {0, 0.5f}, {0, 0.5f}, {16, 0}, {50, c_panelHeight});
+    label->text = "HP";
+    label->fontSize = 24;
+    label->alignment = engine::TextAnchor::Left;
+    label->color = {0.8f, 1, 0.8f, 1};
+    auto* back = Add<Image>(p, "HealthBarBack", {1, 0.5f}, {1, 0.5f}, {-12, 0}, {c_healthBarWidth, 28});
+    back->color = {0, 0, 0, 0.6f};
+    back->cornerRadius = 6;
+    auto* fill = Add<Image>(back->gameObject(), "HealthFill", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                            {c_healthBarWidth - 6, 22});
+    fill->filled = true;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->cornerRadius = 5;
+    auto* number = Add<Text>(back->gameObject(), "HealthText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                             {c_healthBarWidth - 6, 24});
+    number->fontSize = 22;
+    auto* health = p.AddComponent<PlayerHealthPanel>();
+    health->_fill = fill;
+    health->_healthText = number;
+    health->_lowHealthShare = tuning.lowHealthShare;
+    health->_pulsesPerSecond = tuning.lowHealthPulsesPerSecond;
+    health->_flashSeconds = tuning.hitFlashSeconds;
+    fill->color = health->_fillColor;
+}
+
 void BuildCoinCounter(GameObject& hud) {
-    Image* panel = AddPanel(hud, "CoinPanel", {1, 0}, {-c_margin, 14}, {150, c_panelHeight});
+    Image* panel = AddPanel(hud, "CoinPanel", {1, 0}, {-(c_margin + c_cornerSlot + 10), c_topRow},
+                            {c_coinPanelWidth, c_panelHeight});
     auto* icon = Add<Image>(panel->gameObject(), "CoinIcon", {0, 0.5f}, {0, 0.5f}, {10, 0}, {30, 30});
     icon->sprite = "hud_coin";
     auto* text = Add<Text>(panel->gameObject(), "CoinText", {1, 0.5f}, {1, 0.5f}, {-16, 0}, {100, c_panelHeight});
@@ -139,7 +189,7 @@ void BuildMinimap(GameObject& hud) {
     minimap->_teamColorIconSprites = c_iconSprites;
     minimap->_imageMovementAnimation = markings;
     minimap->_maxPosY = c_stripHeight - 6 - c_leaderIconSize * 0.5f;
-    // At 30 units a metre the strip shows about nine metres of the field; anyone further back
+    // At 30 units a metre the strip shows about eight metres of the field; anyone further back
     // (the player too, while an enemy leads far ahead) waits at its bottom end.
     minimap->_minPosY = c_iconSize * 0.5f + 4;
     for (int i = 0; i < c_smallIcons; ++i) {
@@ -157,10 +207,12 @@ void BuildMinimap(GameObject& hud) {
 }
 
 void BuildAbilityText(GameObject& hud) {
-    auto* name = Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, 96}, {820, 0});
+    auto* name =
+        Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, c_abilityNameY}, {c_abilityTextWidth, 0});
     name->fontSize = 46;
     name->color = c_gold;
-    auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f}, {0, 146}, {820, 0});
+    auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f},
+                                  {0, c_abilityDescriptionY}, {c_abilityTextWidth, 0});
     description->fontSize = 26;
     auto* listener = hud.AddComponent<AbilityListener>();
     listener->_abilityName = name;
@@ -220,8 +272,8 @@ void BuildControls(GameObject& hud) {
                           binding->_rightButtonTwoPlayer})
         controller->_onScreenButtons.emplace_back(&b->gameObject());
 
-    auto* button = Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, 14 + c_panelHeight + 10},
-                                       {150, 40});
+    auto* button =
+        Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, c_secondRow}, {150, 40});
     button->fontSize = 20;
     button->normalColor = {0.1f, 0.1f, 0.14f, 0.6f};
     button->pressedColor = {0.3f, 0.3f, 0.36f, 0.7f};
@@ -231,8 +283,9 @@ void BuildControls(GameObject& hud) {
 }
 
 void BuildDebugOverlay(GameObject& hud) {
-    // Right-hand side, under the control switch and clear of the ability text.
-    auto* text = Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, 168}, {320, 170});
+    // Right-hand side, under the ability text and above the right steering pad.
+    auto* text =
+        Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 96});
     text->fontSize = 17;
     text->alignment = engine::TextAnchor::Right;
     text->color = {0.75f, 1, 0.75f, 0.95f};
@@ -243,16 +296,27 @@ void BuildDebugOverlay(GameObject& hud) {
 
 }  // namespace
 
-void BuildRaceHud(engine::GameObject& canvas) {
+engine::GameObject& BuildRaceHud(engine::GameObject& canvas) {
     RegisterHudSprites();
     if (!canvas.GetComponent<engine::Canvas>()) canvas.AddComponent<engine::Canvas>();
     GameObject* hud = GameObject::Create("RaceHud", &canvas.transform());
+    hud->AddComponent<SafeArea>()->insets = HudTuning::Shipped().safeAreaInsets;
+    hud->AddComponent<HudOnTop>();
     BuildMinimap(*hud);
     BuildStageLabel(*hud);
+    BuildPlayerHealth(*hud);
     BuildCoinCounter(*hud);
     BuildAbilityText(*hud);
     BuildDebugOverlay(*hud);
     BuildControls(*hud);  // last: the steering pads sit on top of everything else
+    return *hud;
+}
+
+void PlaceInCornerSlot(engine::Widget& w) {
+    w.anchor = {1, 0};
+    w.pivot = {1, 0};
+    w.position = {-c_margin, c_topRow};
+    w.size = {c_cornerSlot, c_cornerSlot};
 }
 
 // ---- steering binding

@@ -1,7 +1,7 @@
 #pragma once
-// The race screen's interface: race-position strip, stage label, coin counter, the text that
-// confirms a chosen ability, the steering controls with their layout switch, and the
-// development stats overlay.
+// The race screen's interface: race-position strip, stage label, the player's health, coin
+// counter, the text that confirms a chosen ability, the steering controls with their layout
+// switch, and the development stats overlay, all laid out in the safe area.
 //
 // BuildRaceHud builds it all under the race scene's canvas object (the one the health bars use;
 // a Canvas is added when the object has none). Call it from the scene builder. The camera
@@ -23,7 +23,12 @@ class UIController;
 
 namespace OrvaneRumblow::Content {
 
-void BuildRaceHud(engine::GameObject& canvas);
+/// Returns the HUD's root, the safe area its panels are laid out in.
+engine::GameObject& BuildRaceHud(engine::GameObject& canvas);
+
+/// Puts `w` (a child of the HUD's root) in the top-right corner slot the coin counter leaves free,
+/// where the pause button goes.
+void PlaceInCornerSlot(engine::Widget& w);
 
 /// Hands the HUD's steering widgets to the player's input controller. The car (and its
 /// HumanController) usually appears after the HUD, once the track is built, so this looks for

@@ -154,7 +154,11 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     auto* health = root.AddComponent<CarHealth>();
     health->_buffController = buffs;
     health->_deathEffectPool = kind.deathEffect;
-    if (!kind.human) root.AddComponent<VehicleHealthBar>();
+    // The player's health is on the HUD; over its car only the floating numbers show, rising
+    // with the car the camera follows.
+    auto* bar = root.AddComponent<VehicleHealthBar>();
+    bar->_showBar = !kind.human;
+    bar->_textsRiseWithVehicle = kind.human;
     if (bodyModel) health->_renderer = bodyModel->GetComponent<engine::MeshRenderer>();
 
     if (kind.human) {
@@ -394,20 +398,21 @@ const engine::Template& CopterExplosionTemplate() {
 
 const engine::Template& HealthBarTemplate() {
     static const engine::Template t("HealthBar", [](GameObject& root) {
+        // The fill and the number sit inside the background, laid out from its centre: the bar
+        // moves only the background.
         auto* bg = root.AddComponent<engine::Image>();
-        bg->size = {120, 16};
+        bg->size = {128, 26};
         bg->color = {0.08f, 0.08f, 0.08f, 0.85f};
-        bg->cornerRadius = 4;
+        bg->cornerRadius = 5;
         GameObject* fillObject = GameObject::Create("Fill", &root.transform());
         auto* fill = fillObject->AddComponent<engine::Image>();
-        fill->size = {116, 12};
+        fill->size = {122, 20};
         fill->filled = true;
         fill->fillMethod = engine::Image::FillMethod::Horizontal;
-        fill->cornerRadius = 3;
+        fill->cornerRadius = 4;
         GameObject* textObject = GameObject::Create("RemainingHealth", &root.transform());
         auto* text = textObject->AddComponent<engine::Text>();
-        text->size = {120, 20};
-        text->position = {0, -20};
+        text->size = {122, 20};
         text->fontSize = 18;
         auto* bar = root.AddComponent<HealthBar>();
         bar->_bg = bg;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/render/Registry.h"
@@ -20,20 +24,52 @@ ImU32 Col(const Color& c, float alpha = 1) {
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 ImVec2 V(Vector2 v) { return {v.x, v.y}; }
 
-void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align, const Color& c, bool outline) {
+using Lines = std::vector<std::pair<const char*, const char*>>;
+
+// Where each line starts, the block centred in the box. ImGui letters take one font size per line; an
+// empty line takes half of one, so a blank line between paragraphs reads as a gap, not a hole.
+std::vector<float> Tops(const Lines& lines, float px, float boxHeight) {
+    std::vector<float> tops;
+    float y = 0;
+    for (const auto& [b, e] : lines) {
+        tops.push_back(y);
+        y += b == e ? px * 0.5f : px;
+    }
+    const float offset = (boxHeight - y) * 0.5f;
+    for (float& t : tops) t += offset;
+    return tops;
+}
+
+void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, TextAnchor align,
+            const Color& c, bool outline, bool wrap = false) {
     if (text.empty() || px <= 0) return;
     ImFont* font = ImGui::GetFont();
-    const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
-    const float o = std::max(1.0f, px / 18);
-    // Line by line, so each line of a centred or right-aligned block is aligned on its own.
-    const std::vector<float> tops = LineTops(text, px, r.size.y);
-    std::size_t line = 0;
-    for (std::size_t start = 0; start <= text.size(); ++line) {
+    // The lines to draw: each given line, broken between words when wrapping.
+    Lines lines;
+    for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const float y = r.min.y + tops[line];
         const char* b = text.c_str() + start;
         const char* e = text.c_str() + end;
+        while (wrap && b < e && font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x > r.size.x) {
+            const char* cut = font->CalcWordWrapPositionA(px / font->FontSize, b, e, r.size.x);
+            if (cut <= b) cut = b + 1;  // a word wider than the box still moves on
+            const char* lineEnd = cut;
+            while (lineEnd > b && lineEnd[-1] == ' ') --lineEnd;
+            lines.emplace_back(b, lineEnd);
+            b = cut;
+            while (b < e && *b == ' ') ++b;
+        }
+        lines.emplace_back(b, e);
+        start = end + 1;
+    }
+    const ImU32 dark = Col(Color(0, 0, 0, 0.75f * c.a));
+    const float o = std::max(1.0f, px / 18);
+    const std::vector<float> tops = Tops(lines, px, r.size.y);
+    // Line by line, so each line of a centred or right-aligned block is aligned on its own.
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const auto [b, e] = lines[line];
+        const float y = r.min.y + tops[line];
         const float w = font->CalcTextSizeA(px, FLT_MAX, 0, b, e).x;
         float x = r.min.x;
         if (align == TextAnchor::Center) x = r.min.x + (r.size.x - w) * 0.5f;
@@ -42,7 +78,91 @@ void TextAt(ImDrawList* dl, const std::string& text, float px, const UiRect& r, 
             for (const auto& d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o)})
                 dl->AddText(font, px, ImVec2(x + d.x, y + d.y), dark, b, e);
         dl->AddText(font, px, ImVec2(x, y), Col(c), b, e);
-        start = end + 1;
+    }
+}
+
+// An icon glyph in the largest square of the rectangle, from a few filled strokes.
+void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32 c) {
+    using S = SpriteStyle::Shape;
+    auto P = [&](float x, float y) { return ImVec2(mid.x + x * rr, mid.y + y * rr); };
+    auto poly = [&](std::initializer_list<ImVec2> pts) {
+        dl->AddConvexPolyFilled(pts.begin(), static_cast<int>(pts.size()), c);
+    };
+    auto line = [&](ImVec2 a, ImVec2 b, float width) { dl->AddLine(a, b, c, width * rr); };
+    switch (shape) {
+        case S::Heart:
+            dl->AddCircleFilled(P(-0.45f, -0.3f), 0.5f * rr, c, 24);
+            dl->AddCircleFilled(P(0.45f, -0.3f), 0.5f * rr, c, 24);
+            poly({P(-0.92f, -0.1f), P(0.92f, -0.1f), P(0, 0.88f)});
+            break;
+        case S::Bolt:
+            poly({P(0.3f, -0.95f), P(-0.5f, 0.12f), P(0.08f, 0.12f)});
+            poly({P(-0.08f, -0.12f), P(0.5f, -0.12f), P(-0.3f, 0.95f)});
+            poly({P(-0.5f, 0.12f), P(-0.08f, -0.12f), P(0.5f, -0.12f), P(0.08f, 0.12f)});
+            break;
+        case S::Drop:
+            dl->AddCircleFilled(P(0, 0.32f), 0.56f * rr, c, 28);
+            poly({P(0, -0.95f), P(0.52f, 0.12f), P(-0.52f, 0.12f)});
+            break;
+        case S::Shield:
+            poly({P(-0.78f, -0.82f), P(0, -0.95f), P(0.78f, -0.82f), P(0.74f, 0.05f), P(0, 0.95f),
+                  P(-0.74f, 0.05f)});
+            break;
+        case S::Crosshair:
+            dl->AddCircle(mid, 0.62f * rr, c, 32, 0.16f * rr);
+            line(P(0, -0.98f), P(0, -0.3f), 0.16f);
+            line(P(0, 0.3f), P(0, 0.98f), 0.16f);
+            line(P(-0.98f, 0), P(-0.3f, 0), 0.16f);
+            line(P(0.3f, 0), P(0.98f, 0), 0.16f);
+            dl->AddCircleFilled(mid, 0.14f * rr, c, 12);
+            break;
+        case S::Barrels:
+            for (float x : {-0.55f, 0.0f, 0.55f})
+                dl->AddRectFilled(P(x - 0.16f, -0.9f), P(x + 0.16f, 0.45f), c, 0.1f * rr);
+            dl->AddRectFilled(P(-0.85f, 0.5f), P(0.85f, 0.9f), c, 0.12f * rr);
+            break;
+        case S::Chevrons:
+            for (float y : {-0.55f, 0.2f}) {
+                const ImVec2 pts[] = {P(-0.72f, y + 0.62f), P(0, y), P(0.72f, y + 0.62f)};
+                dl->AddPolyline(pts, 3, c, ImDrawFlags_None, 0.26f * rr);
+            }
+            break;
+        case S::Burst: {
+            ImVec2 pts[16];
+            for (int i = 0; i < 16; ++i) {
+                const float ang = -1.5707963f + static_cast<float>(i) * 0.39269908f;
+                const float rad = (i % 2 == 0) ? 1.0f : 0.5f;
+                pts[i] = P(std::cos(ang) * rad, std::sin(ang) * rad);
+            }
+            for (int i = 0; i < 16; ++i) dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 16], c);
+            break;
+        }
+        case S::Bubbles:
+            dl->AddCircleFilled(P(-0.38f, 0.38f), 0.46f * rr, c, 24);
+            dl->AddCircleFilled(P(0.45f, 0.2f), 0.34f * rr, c, 20);
+            dl->AddCircleFilled(P(0.02f, -0.52f), 0.3f * rr, c, 20);
+            break;
+        case S::Fan:
+            for (float x : {-0.78f, 0.0f, 0.78f}) {
+                const ImVec2 from = P(0, 0.9f), to = P(x, x == 0 ? -0.62f : -0.45f);
+                line(from, to, 0.18f);
+                const float dx = to.x - from.x, dy = to.y - from.y, len = std::sqrt(dx * dx + dy * dy);
+                const ImVec2 d(dx / len, dy / len), n(-d.y, d.x);
+                const float head = 0.3f * rr;
+                dl->AddTriangleFilled(ImVec2(to.x + d.x * head, to.y + d.y * head),
+                                      ImVec2(to.x + n.x * head * 0.8f - d.x * head * 0.3f,
+                                             to.y + n.y * head * 0.8f - d.y * head * 0.3f),
+                                      ImVec2(to.x - n.x * head * 0.8f - d.x * head * 0.3f,
+                                             to.y - n.y * head * 0.8f - d.y * head * 0.3f),
+                                      c);
+            }
+            break;
+        case S::Plus:
+            dl->AddRectFilled(P(-0.85f, -0.26f), P(0.85f, 0.26f), c, 0.1f * rr);
+            dl->AddRectFilled(P(-0.26f, -0.85f), P(0.26f, 0.85f), c, 0.1f * rr);
+            break;
+        default:
+            break;
     }
 }
 
@@ -72,6 +192,9 @@ void Shape(ImDrawList* dl, const UiRect& r, const std::string& sprite, const Col
             for (int i = 0; i < 10; ++i) dl->AddTriangleFilled(mid, pts[i], pts[(i + 1) % 10], c);
             break;
         }
+        default:
+            Glyph(dl, st.shape, mid, rr, c);
+            break;
     }
 }
 
@@ -105,7 +228,7 @@ void DrawWidget(ImDrawList* dl, Widget& w, const UiRect& r, std::vector<Dropdown
     if (auto* img = dynamic_cast<Image*>(&w)) {
         DrawImage(dl, *img, r, s);
     } else if (auto* t = dynamic_cast<Text*>(&w)) {
-        TextAt(dl, t->text, t->fontSize * s, r, t->alignment, t->color, t->outline);
+        TextAt(dl, t->text, t->fontSize * s, r, t->alignment, t->color, t->outline, t->wordWrap);
     } else if (auto* b = dynamic_cast<Button*>(&w)) {
         const Color c = !b->interactable ? b->disabledColor : (b->pressed() ? b->pressedColor : b->normalColor);
         dl->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * s), V(r.max() + Vector2(0, 4 * s)), Col(Color(0, 0, 0, 0.35f)), 12 * s);
@@ -156,18 +279,14 @@ void DrawWidget(ImDrawList* dl, Widget& w, const UiRect& r, std::vector<Dropdown
 }  // namespace
 
 std::vector<float> LineTops(std::string_view text, float px, float boxHeight) {
-    std::vector<float> tops;
-    float y = 0;
+    Lines lines;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        tops.push_back(y);
-        y += end == start ? px * 0.5f : px;  // ImGui letters take one font size per line
+        lines.emplace_back(text.data() + start, text.data() + end);
         start = end + 1;
     }
-    const float offset = (boxHeight - y) * 0.5f;
-    for (float& t : tops) t += offset;
-    return tops;
+    return Tops(lines, px, boxHeight);
 }
 
 void ApplyStyle() {

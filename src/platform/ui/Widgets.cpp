@@ -35,7 +35,11 @@ SpriteStyle Sprites::Get(const std::string& name) {
 // ---- canvas
 
 float Canvas::scaleFactor() const {
-    return referenceResolution.y > 0 ? static_cast<float>(Screen::height()) / referenceResolution.y : 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    // The whole reference rectangle stays on screen: a wide screen matches its height, a
+    // narrower or portrait one its width (matching height there would cut the sides off).
+    return std::min(static_cast<float>(Screen::width()) / referenceResolution.x,
+                    static_cast<float>(Screen::height()) / referenceResolution.y);
 }
 
 UiRect Canvas::screenRect() const {

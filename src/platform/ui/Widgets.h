@@ -1,7 +1,8 @@
 #pragma once
 // Interface widgets as components that hold their state (tests and game code read text, fill,
 // sprite, interactable, page...). Layout is in canvas units: a canvas scales its reference
-// resolution to the screen (matching height), and each widget sits in its parent widget's
+// resolution to fit the screen (matching height on a wide screen, width on a narrower or portrait
+// one, so the reference rectangle is always wholly visible), and each widget sits in its parent widget's
 // rectangle (or the canvas) by anchor, pivot, position and size, y pointing down.
 //
 // Pointer routing (UiEvents.cpp) runs at the start of every frame, before any Update, with every
@@ -99,6 +100,8 @@ public:
     float fontSize = 28;  ///< canvas units
     TextAnchor alignment = TextAnchor::Center;
     bool outline = true;  ///< a dark edge keeps text readable over the scene
+    /// Breaks lines between words to fit the rectangle's width (each line aligned on its own).
+    bool wordWrap = false;
 };
 
 /// A coloured shape or named sprite, optionally partly filled (bars, cooldowns).
@@ -115,7 +118,27 @@ public:
 
 /// Looks for sprite names: game templates name sprites; the look is made in code.
 struct SpriteStyle {
-    enum class Shape { RoundedRect, Circle, Ring, ArrowLeft, ArrowRight, Star };
+    /// Plain shapes, and icon glyphs drawn from a few strokes (a heart, a bolt, a drop, ...),
+    /// each filling the largest square in the rectangle.
+    enum class Shape {
+        RoundedRect,
+        Circle,
+        Ring,
+        ArrowLeft,
+        ArrowRight,
+        Star,
+        Heart,
+        Bolt,
+        Drop,
+        Shield,
+        Crosshair,
+        Barrels,
+        Chevrons,
+        Burst,
+        Bubbles,
+        Fan,
+        Plus
+    };
     Shape shape = Shape::RoundedRect;
     Color tint = Color::White();
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,40 @@ TEST_F(WidgetTest, CanvasScalesReferenceResolutionToScreenHeight) {
     EXPECT_EQ(r.size, Vector2(400, 200));
     EXPECT_EQ(r.max(), Vector2(1900, 1060));
 }
+
+// A panel as wide as the reference, centred: it must stay wholly on screen whatever the shape
+// of the screen, and keep its proportions.
+struct ScreenShape {
+    const char* name;
+    int width, height;
+    float scale;
+};
+void PrintTo(const ScreenShape& c, std::ostream* os) {
+    *os << c.name;
+}
+class CanvasFit : public WidgetTest, public ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(CanvasFit, TheWholeReferenceRectangleStaysOnScreen) {
+    const ScreenShape& c = GetParam();
+    Screen::SetSize(c.width, c.height);
+    auto* panel = Add<Image>("Panel");
+    panel->size = canvas->referenceResolution;
+    const UiRect r = panel->ScreenRect();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale);
+    EXPECT_GE(r.min.x, -0.01f);
+    EXPECT_GE(r.min.y, -0.01f);
+    EXPECT_LE(r.max().x, static_cast<float>(c.width) + 0.01f);
+    EXPECT_LE(r.max().y, static_cast<float>(c.height) + 0.01f);
+    EXPECT_NEAR(r.size.x / r.size.y, canvas->referenceResolution.x / canvas->referenceResolution.y, 1e-4f);
+    Screen::SetSize(960, 540);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CanvasFit,
+                         ::testing::Values(ScreenShape{"Landscape", 1280, 720, 1280.0f / 960},
+                                           ScreenShape{"WidePhone", 2400, 1080, 2.0f},
+                                           ScreenShape{"Portrait", 720, 1280, 0.75f},
+                                           ScreenShape{"Tablet", 1024, 768, 1024.0f / 960}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTest, ButtonClickRaisesOnce) {
     auto* b = Add<Button>("Play");
