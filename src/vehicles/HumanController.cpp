@@ -1,6 +1,14 @@
 #include "vehicles/HumanController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "vehicles/CarPhysics.h"
+#include "vehicles/HumanSteering.h"
+#include "vehicles/VehicleController.h"
 
 namespace OrvaneRumblow {
 
@@ -42,15 +50,21 @@ void HumanController::Start() {
     auto button = [this](const engine::Ref<OnScreenButton>& b, void (InputController::*fn)(bool)) {
         if (auto* bb = b.Get()) bb->buttonDownEvent.Add(static_cast<InputController*>(this), fn);
     };
+    // Steering keys and buttons are held, not passed on: the step turns them into steering.
+    auto hold = [this](engine::KilnBoolEvent* event, bool right) {
+        if (event) event->Add([this, right](bool down) { right ? HoldRight(down) : HoldLeft(down); });
+    };
+    auto keyEvent = [](const engine::Ref<KeyboardKey>& k) { return k ? &k->keyDownEvent : nullptr; };
+    auto buttonEvent = [](const engine::Ref<OnScreenButton>& b) { return b ? &b->buttonDownEvent : nullptr; };
     key(_forwardKey, &InputController::Forward);
     key(_backKey, &InputController::Back);
-    key(_leftKey, &InputController::Left);
-    key(_rightKey, &InputController::Right);
+    hold(keyEvent(_leftKey), false);
+    hold(keyEvent(_rightKey), true);
     key(_actionKey, &InputController::UseAction);
-    button(_leftButton, &InputController::Left);
-    button(_rightButton, &InputController::Right);
-    button(_leftButtonTwoPlayer, &InputController::Left);
-    button(_rightButtonTwoPlayer, &InputController::Right);
+    hold(buttonEvent(_leftButton), false);
+    hold(buttonEvent(_rightButton), true);
+    hold(buttonEvent(_leftButtonTwoPlayer), false);
+    hold(buttonEvent(_rightButtonTwoPlayer), true);
     button(_actionButton, &InputController::UseAction);
 }
 
@@ -58,12 +72,53 @@ void HumanController::Update() {
     Forward(true);
     Back(false);
     // The joystick reads the gamepad's left stick while no finger is on it.
-    float axis = 0;
+    _deviceAxis = 0;
     if (auto* j = _floatingJoystick.Get())
-        axis = j->Horizontal();
+        _deviceAxis = j->Horizontal();
     else if (engine::Input::gamepadConnected())
-        axis = engine::Input::GetAxis(engine::GamepadAxis::LeftX);
-    Turn(axis);
+        _deviceAxis = engine::Input::GetAxis(engine::GamepadAxis::LeftX);
+}
+
+void HumanController::FixedUpdate() {
+    if (IsActive) SteerStep(engine::Time::fixedDeltaTime());
+}
+
+float HumanController::AssistYawRate(const engine::Vector3& position, const engine::Vector3& forward) {
+    if (auto* vehicle = GetComponent<VehicleController>(); vehicle && vehicle->waypoints() != _road.road())
+        _road.SetRoad(vehicle->waypoints());
+    if (!_road.HasRoad()) return 0;
+    _road.Follow(position);
+    const auto direction = _road.DirectionAhead(position, _assist.lookAhead);
+    if (!direction) return 0;
+    const engine::Vector3 f{forward.x, 0, forward.z};
+    const float cross = f.z * direction->x - f.x * direction->z;
+    const float dot = f.x * direction->x + f.z * direction->z;
+    const float angle = (cross == 0 && dot == 0) ? 0.0f : std::atan2(cross, dot);
+    return std::clamp(_assist.alignGain * angle, -_assist.maxAlignYawRate, _assist.maxAlignYawRate);
+}
+
+void HumanController::SteerStep(float dt) {
+    const int held = (_rightHeld ? 1 : 0) - (_leftHeld ? 1 : 0);
+    _keySteering = HumanSteering::RampKeys(_keySteering, held, dt, _steering);
+    const float stick = HumanSteering::ShapeStick(_stickOverride.value_or(_deviceAxis), _steering);
+    _steeringValue = std::clamp(_keySteering + stick, -1.0f, 1.0f);
+
+    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    const engine::Vector3 velocity = rb ? rb->velocity() : engine::Vec3::zero;
+    const float speed = glm::length(engine::Vector3(velocity.x, 0, velocity.z));
+    _wantedYawRate = _steeringValue * HumanSteering::FullLockYawRate(speed, _steering);
+    // Light help while the player does not steer; any steering of theirs is theirs alone.
+    if (_assistEnabled && std::abs(_steeringValue) < _assist.steeringThreshold)
+        _wantedYawRate += AssistYawRate(rb ? rb->position() : transform().position(), transform().forward());
+
+    // The analogue turn input is a yaw torque: enough to hold the wanted rate against the
+    // body's angular drag, and to close the gap to it at yawResponse.
+    const CarPhysics* physics = GetComponent<CarPhysics>();
+    const float torque = physics && physics->_turningTorque > 0 ? physics->_turningTorque : 1.0f;
+    const float yawRate = rb ? rb->angularVelocity().y : 0.0f;
+    const float drag = rb ? rb->angularDrag() : 0.0f;
+    const float wantedAcceleration = drag * _wantedYawRate + _steering.yawResponse * (_wantedYawRate - yawRate);
+    Turn(std::clamp(wantedAcceleration / torque, -1.0f, 1.0f));
 }
 
 void AIOnScreenButtons::Start() {
