@@ -33,6 +33,11 @@ void AutopilotController::Awake() {
     if (engine::Settings::GetString(c_autopilotDriverSetting) == "human") _driver = Driver::HumanLimited;
 }
 
+void AutopilotController::SetHumanDriverTuning(const HumanDriverTuning& tuning) {
+    _human = HumanLikeDriver(tuning, _steering);
+    _human.SetRoad(_waypoints);
+}
+
 void AutopilotController::Update() {
     // The person's part of the player's input path: always on the throttle. The planner drives
     // the turn input itself and lifts off on its own.

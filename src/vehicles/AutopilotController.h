@@ -61,6 +61,8 @@ public:
     void Steer();
     /// The human-limited driver (used only with Driver::HumanLimited).
     [[nodiscard]] const HumanLikeDriver& humanDriver() const { return _human; }
+    /// Another person's sight and reaction; the road it was given stays.
+    void SetHumanDriverTuning(const HumanDriverTuning& tuning);
 
 protected:
     void Awake() override;

@@ -129,7 +129,12 @@ void CarPhysics::HoldTheRoad() {
     // hold whether or not the engine runs.
     engine::Rigidbody* rb = _rb.Get();
     if (!rb || _lateralGrip <= 0) return;
-    const engine::Vector3 right = transform().right();
+    // Across the car in the horizontal: a car rolled on a kerb or a ramp's edge is not pushed
+    // up or down by its own grip.
+    const engine::Vector3 r = transform().right();
+    const engine::Vector3 flat{r.x, 0, r.z};
+    if (glm::dot(flat, flat) < 1e-6f) return;
+    const engine::Vector3 right = glm::normalize(flat);
     const float across = glm::dot(rb->velocity(), right);
     const float most = _lateralGrip * engine::Time::fixedDeltaTime();
     rb->AddForce(right * -std::clamp(across, -most, most), engine::ForceMode::VelocityChange);

@@ -1,8 +1,8 @@
 #pragma once
 // How the cars hold the road and how a person's keys, buttons and stick become steering, as data:
 // read from assets/vehicles/handling.json at start. Each section belongs to one component: the
-// grip to every car's physics, steering and assistance to the player's input, the last section
-// to the autoplay bot that has only what a person has.
+// grip to every car's physics, steering and assistance to the player's input, the human driver
+// to the autoplay bot that has only what a person has, the AI section to the enemy car templates.
 
 #include <string>
 
@@ -86,11 +86,28 @@ struct HumanDriverTuning {
     }
 };
 
+/// The enemy cars' steering: full-torque taps towards their lane, as far as an angle to it.
+struct AiSteeringTuning {
+    /// rad/s² of yaw at full turn. With the grip the car goes where it points, so a strong tap
+    /// swings it across the road: the enemies need little more than the player's car.
+    float turningTorque = 100;
+    float angularDrag = 10;       ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
+    float maxSteeringAngle = 40;  ///< degrees across the lane line it turns at most
+
+    template <class V>
+    void Reflect(V& v) {
+        v("turningTorque", turningTorque);
+        v("angularDrag", angularDrag);
+        v("maxSteeringAngle", maxSteeringAngle);
+    }
+};
+
 struct HandlingTuning {
     GripTuning grip;
     SteeringTuning steering;
     AssistTuning assist;
     HumanDriverTuning humanDriver;
+    AiSteeringTuning ai;
 
     template <class V>
     void Reflect(V& v) {
@@ -98,6 +115,7 @@ struct HandlingTuning {
         v("steering", steering);
         v("assist", assist);
         v("humanDriver", humanDriver);
+        v("ai", ai);
     }
 
     /// Reads a tuning file; on failure logs why and returns false, leaving `out` as it was.
