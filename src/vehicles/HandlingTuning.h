@@ -11,8 +11,10 @@ namespace OrvaneRumblow {
 /// Sideways grip of the tyres on the ground.
 struct GripTuning {
     /// m/s² of sideways acceleration the tyres hold before the car slides; on top of the tyres'
-    /// sliding friction, which slows the car the same way in every direction.
-    float lateralGrip = 18;
+    /// sliding friction, which slows the car the same way in every direction. The player's car
+    /// cannot brake, so this is what takes the spline's tightest stretches (a 40 m radius) at its
+    /// top speed.
+    float lateralGrip = 26;
 
     template <class V>
     void Reflect(V& v) {
@@ -32,7 +34,7 @@ struct SteeringTuning {
     float fullLockSpeed = 6;
     /// m/s² of sideways acceleration full lock asks for above fullLockSpeed: the yaw rate falls
     /// as this over the speed, so a held key takes a bend the road's tightest radius allows.
-    float fullLockLateral = 20;
+    float fullLockLateral = 28;
     /// 1/s: how fast the car's yaw rate is brought to the wanted one.
     float yawResponse = 10;
 
@@ -49,13 +51,23 @@ struct SteeringTuning {
     }
 };
 
-/// The help a phone racer gives: with no steering, the car turns itself along the road.
+/// The help a phone racer gives: with no steering, the car turns itself along the road, and at the
+/// road's edge it will not steer off.
 struct AssistTuning {
     float alignGain = 1.5f;      ///< rad/s of yaw per rad between the heading and the road ahead
     float maxAlignYawRate = 0.35f;  ///< rad/s the assistance turns the car at most
     float lookAhead = 12;        ///< m ahead of the car where the road's direction is taken
     /// Share of full lock below which the input counts as no steering.
     float steeringThreshold = 0.05f;
+    /// The car may not point off the road faster than it would reach the line edgeMargin m
+    /// inside the edge in edgeTime s (beyond that line it is turned back in), nor more than
+    /// maxHeadingOffset from the road's direction. So a key held through a bend takes the car
+    /// along the inside of it rather than off the road.
+    float roadHalfWidth = 8;         ///< m
+    float edgeMargin = 2.5f;         ///< m: fences and rocks stand at the edge
+    float edgeTime = 0.8f;           ///< s
+    float maxHeadingOffset = 50;     ///< degrees
+    float edgeGain = 6;              ///< rad/s of yaw per rad beyond the allowed angle
 
     template <class V>
     void Reflect(V& v) {
@@ -63,6 +75,11 @@ struct AssistTuning {
         v("maxAlignYawRate", maxAlignYawRate);
         v("lookAhead", lookAhead);
         v("steeringThreshold", steeringThreshold);
+        v("roadHalfWidth", roadHalfWidth);
+        v("edgeMargin", edgeMargin);
+        v("edgeTime", edgeTime);
+        v("maxHeadingOffset", maxHeadingOffset);
+        v("edgeGain", edgeGain);
     }
 };
 
@@ -91,7 +108,7 @@ struct AiSteeringTuning {
     /// rad/s² of yaw at full turn. With the grip the car goes where it points, so a strong tap
     /// swings it across the road: the enemies need little more than the player's car.
     float turningTorque = 100;
-    float angularDrag = 10;       ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
+    float angularDrag = 15;       ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
     float maxSteeringAngle = 40;  ///< degrees across the lane line it turns at most
 
     template <class V>

@@ -5,6 +5,7 @@
 
 #include "platform/Time.h"
 #include "platform/input/Input.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "vehicles/CarPhysics.h"
 #include "vehicles/HumanSteering.h"
@@ -83,18 +84,48 @@ void HumanController::FixedUpdate() {
     if (IsActive) SteerStep(engine::Time::fixedDeltaTime());
 }
 
-float HumanController::AssistYawRate(const engine::Vector3& position, const engine::Vector3& forward) {
+namespace {
+/// Radians from a to b about world up, positive when b is to the right of a.
+float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
+    const float cross = a.z * b.x - a.x * b.z;
+    const float dot = a.x * b.x + a.z * b.z;
+    return (cross == 0 && dot == 0) ? 0.0f : std::atan2(cross, dot);
+}
+}  // namespace
+
+bool HumanController::SeeRoad(const engine::Vector3& position) {
     if (auto* vehicle = GetComponent<VehicleController>(); vehicle && vehicle->waypoints() != _road.road())
         _road.SetRoad(vehicle->waypoints());
-    if (!_road.HasRoad()) return 0;
+    if (!_road.HasRoad()) return false;
     _road.Follow(position);
+    return true;
+}
+
+float HumanController::AlignYawRate(const engine::Vector3& position, const engine::Vector3& forward) const {
     const auto direction = _road.DirectionAhead(position, _assist.lookAhead);
     if (!direction) return 0;
-    const engine::Vector3 f{forward.x, 0, forward.z};
-    const float cross = f.z * direction->x - f.x * direction->z;
-    const float dot = f.x * direction->x + f.z * direction->z;
-    const float angle = (cross == 0 && dot == 0) ? 0.0f : std::atan2(cross, dot);
-    return std::clamp(_assist.alignGain * angle, -_assist.maxAlignYawRate, _assist.maxAlignYawRate);
+    return std::clamp(_assist.alignGain * SignedYaw(forward, *direction), -_assist.maxAlignYawRate,
+                      _assist.maxAlignYawRate);
+}
+
+float HumanController::KeepOnRoad(float wanted, const engine::Vector3& position, const engine::Vector3& forward,
+                                  float speed) const {
+    const auto direction = _road.DirectionAhead(position, 0);
+    if (!direction || _assist.edgeTime <= 0) return wanted;
+    const float outwards = SignedYaw(*direction, forward);  // positive: pointing to the road's right
+    const float offset = _road.OffsetFromCentre(position);
+    const float inside = _assist.roadHalfWidth - _assist.edgeMargin;
+    const float most = _assist.maxHeadingOffset * engine::Mathf::Deg2Rad;
+    // The angle on each side at which the car would reach the line inside the edge in edgeTime:
+    // wide in the middle of the road and when slow, none at the line, a turn back in beyond it.
+    const float reach = std::max(speed, 1.0f) * _assist.edgeTime;
+    const auto room = [&](float distance) {
+        return std::min(most, std::asin(std::clamp(distance / reach, -1.0f, 1.0f)));
+    };
+    const float right = room(inside - offset), left = room(inside + offset);
+    if (outwards > right) wanted = std::min(wanted, -_assist.edgeGain * (outwards - right));
+    if (outwards < -left) wanted = std::max(wanted, _assist.edgeGain * (-left - outwards));
+    return wanted;
 }
 
 void HumanController::SteerStep(float dt) {
@@ -107,9 +138,13 @@ void HumanController::SteerStep(float dt) {
     const engine::Vector3 velocity = rb ? rb->velocity() : engine::Vec3::zero;
     const float speed = glm::length(engine::Vector3(velocity.x, 0, velocity.z));
     _wantedYawRate = _steeringValue * HumanSteering::FullLockYawRate(speed, _steering);
-    // Light help while the player does not steer; any steering of theirs is theirs alone.
-    if (_assistEnabled && std::abs(_steeringValue) < _assist.steeringThreshold)
-        _wantedYawRate += AssistYawRate(rb ? rb->position() : transform().position(), transform().forward());
+    const engine::Vector3 position = rb ? rb->position() : transform().position();
+    if (_assistEnabled && SeeRoad(position)) {
+        // Light help: along the road while the player does not steer, and never off its edge.
+        if (std::abs(_steeringValue) < _assist.steeringThreshold)
+            _wantedYawRate += AlignYawRate(position, transform().forward());
+        _wantedYawRate = KeepOnRoad(_wantedYawRate, position, transform().forward(), speed);
+    }
 
     // The analogue turn input is a yaw torque: enough to hold the wanted rate against the
     // body's angular drag, and to close the gap to it at yawResponse.

@@ -2,8 +2,9 @@
 // The player's input: keys, on-screen buttons, the floating joystick and a gamepad. The car
 // always accelerates. Steering is shaped the way a phone racer shapes it: a held key or button
 // turns the wheel in over a moment, a stick has a dead zone and a soft centre, the same lock
-// turns the car less the faster it goes, and with no steering the car turns itself gently along
-// the road. What comes out is a wanted yaw rate, which the analogue turn input then holds.
+// turns the car less the faster it goes, with no steering the car turns itself gently along the
+// road, and near the road's edge it will not point further off it. What comes out is a wanted yaw
+// rate, which the analogue turn input then holds.
 
 #include <optional>
 
@@ -81,7 +82,13 @@ protected:
     void FixedUpdate() override;
 
 private:
-    [[nodiscard]] float AssistYawRate(const engine::Vector3& position, const engine::Vector3& forward);
+    /// Brings the view of the road up to where the car is; false without a road.
+    bool SeeRoad(const engine::Vector3& position);
+    /// rad/s that turn the car along the road ahead.
+    [[nodiscard]] float AlignYawRate(const engine::Vector3& position, const engine::Vector3& forward) const;
+    /// The wanted yaw rate, held back where it would point the car off the road near its edge.
+    [[nodiscard]] float KeepOnRoad(float wanted, const engine::Vector3& position, const engine::Vector3& forward,
+                                   float speed) const;
 
     bool _leftHeld = false, _rightHeld = false;
     float _keySteering = 0;

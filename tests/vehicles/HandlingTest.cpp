@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -198,6 +199,44 @@ TEST_F(Handling, AHeldKeyAtTopSpeedTurnsTheCarByABendNotRound) {
     Step(1.0f);
     EXPECT_LT(std::abs(rb->angularVelocity().y), 0.4f) << "let go, the car stops turning";
     EXPECT_GT(car->transform().up().y, 0.9f);
+}
+
+TEST_F(Handling, HoldingTheKeyThroughEveryBendOfAGeneratedTrackKeepsTheCarOnTheRoad) {
+    // A person who holds the key of a bend's side from where they see the road turn ahead until
+    // it runs straight again, with no finesse at all: the car must stay on the road to the end.
+    int clean = 0, seeds = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed, ++seeds) {
+        TearDown();
+        SetUp();
+        world->BeginBuild();
+        Content::DrivingRun* run = Content::BuildDrivingRun(seed, {});
+        world->EndBuild();
+        const float dt = engine::Time::fixedDeltaTime();
+        for (float t = 0; t < 30 && !run->TrackReady(); t += dt) world->Frame(dt);
+        ASSERT_TRUE(run->TrackReady());
+        CarController* car = run->player();
+        auto* input = car->GetComponent<HumanController>();
+        ASSERT_NE(input, nullptr);
+        car->SetInputController(input);
+        const auto& road = *run->waypoints();
+        std::size_t at = 0;
+        for (float t = 0; t < 300 && !run->Done(); t += dt) {
+            const engine::Vector3 pos = car->transform().position();
+            while (at + 1 < road.size() && glm::dot(pos - road[at + 1].position, road[at + 1].tangent) > 0) ++at;
+            const std::size_t ahead = std::min(at + 2, road.size() - 1);
+            const engine::Vector3 a = road[at].tangent, b = road[ahead].tangent;
+            const float bend = std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z) / engine::Mathf::Deg2Rad;
+            input->HoldRight(bend > 4);
+            input->HoldLeft(bend < -4);
+            world->Frame(dt);
+        }
+        const Content::DrivenCar& driven = run->cars().front();
+        const bool ok = driven.finishTime >= 0 && !driven.destroyed && driven.resets == 0;
+        clean += ok;
+        EXPECT_TRUE(ok) << "seed " << seed << ": finish " << driven.finishTime << " s, destroyed " << driven.destroyed
+                        << ", resets " << driven.resets;
+    }
+    EXPECT_EQ(clean, seeds);
 }
 
 // ---- the human-limited driver
