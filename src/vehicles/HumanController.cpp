@@ -123,8 +123,12 @@ float HumanController::KeepOnRoad(float wanted, const engine::Vector3& position,
         return std::min(most, std::asin(std::clamp(distance / reach, -1.0f, 1.0f)));
     };
     const float right = room(inside - offset), left = room(inside + offset);
-    if (outwards > right) wanted = std::min(wanted, -_assist.edgeGain * (outwards - right));
-    if (outwards < -left) wanted = std::max(wanted, _assist.edgeGain * (-left - outwards));
+    // Held at the edge, the car turns at least as the road does, and back in on top of that.
+    float roadRate = 0;
+    if (const auto ahead = _road.DirectionAhead(position, _assist.lookAhead); ahead && _assist.lookAhead > 0)
+        roadRate = speed * SignedYaw(*direction, *ahead) / _assist.lookAhead;
+    if (outwards > right) wanted = std::min(wanted, roadRate - _assist.edgeGain * (outwards - right));
+    if (outwards < -left) wanted = std::max(wanted, roadRate + _assist.edgeGain * (-left - outwards));
     return wanted;
 }
 
