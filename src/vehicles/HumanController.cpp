@@ -94,7 +94,7 @@ float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
 }  // namespace
 
 bool HumanController::SeeRoad(const engine::Vector3& position) {
-    if (auto* vehicle = GetComponent<VehicleController>(); vehicle && vehicle->waypoints() != _road.road())
+    if (auto* vehicle = Car().GetComponent<VehicleController>(); vehicle && vehicle->waypoints() != _road.road())
         _road.SetRoad(vehicle->waypoints());
     if (!_road.HasRoad()) return false;
     _road.Follow(position);
@@ -138,21 +138,22 @@ void HumanController::SteerStep(float dt) {
     const float stick = HumanSteering::ShapeStick(_stickOverride.value_or(_deviceAxis), _steering);
     _steeringValue = std::clamp(_keySteering + stick, -1.0f, 1.0f);
 
-    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    engine::GameObject& car = Car();
+    const engine::Rigidbody* rb = car.GetComponent<engine::Rigidbody>();
     const engine::Vector3 velocity = rb ? rb->velocity() : engine::Vec3::zero;
     const float speed = glm::length(engine::Vector3(velocity.x, 0, velocity.z));
     _wantedYawRate = _steeringValue * HumanSteering::FullLockYawRate(speed, _steering);
-    const engine::Vector3 position = rb ? rb->position() : transform().position();
+    const engine::Vector3 position = rb ? rb->position() : car.transform().position();
     if (_assistEnabled && SeeRoad(position)) {
         // Light help: along the road while the player does not steer, and never off its edge.
         if (std::abs(_steeringValue) < _assist.steeringThreshold)
-            _wantedYawRate += AlignYawRate(position, transform().forward());
-        _wantedYawRate = KeepOnRoad(_wantedYawRate, position, transform().forward(), speed);
+            _wantedYawRate += AlignYawRate(position, car.transform().forward());
+        _wantedYawRate = KeepOnRoad(_wantedYawRate, position, car.transform().forward(), speed);
     }
 
     // The analogue turn input is a yaw torque: enough to hold the wanted rate against the
     // body's angular drag, and to close the gap to it at yawResponse.
-    const CarPhysics* physics = GetComponent<CarPhysics>();
+    const CarPhysics* physics = car.GetComponent<CarPhysics>();
     const float torque = physics && physics->_turningTorque > 0 ? physics->_turningTorque : 1.0f;
     const float yawRate = rb ? rb->angularVelocity().y : 0.0f;
     const float drag = rb ? rb->angularDrag() : 0.0f;

@@ -82,6 +82,8 @@ protected:
     void FixedUpdate() override;
 
 private:
+    /// The car it steers: the vehicle that took it, or its own object before one has.
+    [[nodiscard]] engine::GameObject& Car() const { return drivenVehicle ? *drivenVehicle.Get() : gameObject(); }
     /// Brings the view of the road up to where the car is; false without a road.
     bool SeeRoad(const engine::Vector3& position);
     /// rad/s that turn the car along the road ahead.

@@ -181,8 +181,8 @@ TEST_F(Handling, TheTyresHoldTheCarInTheTightestGeneratedBendAtTopSpeed) {
 
 TEST_F(Handling, AHeldKeyAtTopSpeedTurnsTheCarByABendNotRound) {
     CarController* car = CarOnFlatGround({0, 0.1f, -300});
-    auto* input = car->GetComponent<HumanController>();
-    ASSERT_NE(input, nullptr);
+    // The race keeps the player's input on an object of its own, apart from the car.
+    auto* input = engine::GameObject::Create("PlayerInput")->AddComponent<HumanController>();
     car->SetInputController(input);
     car->SetAllowControls(true);
     UpToSpeed(*car);
@@ -215,8 +215,7 @@ TEST_F(Handling, HoldingTheKeyThroughEveryBendOfAGeneratedTrackKeepsTheCarOnTheR
         for (float t = 0; t < 30 && !run->TrackReady(); t += dt) world->Frame(dt);
         ASSERT_TRUE(run->TrackReady());
         CarController* car = run->player();
-        auto* input = car->GetComponent<HumanController>();
-        ASSERT_NE(input, nullptr);
+        auto* input = engine::GameObject::Create("PlayerInput")->AddComponent<HumanController>();
         car->SetInputController(input);
         const auto& road = *run->waypoints();
         std::size_t at = 0;
