@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
@@ -30,7 +31,10 @@ float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(
 
 void AutopilotController::Awake() {
     HumanController::Awake();
-    if (engine::Settings::GetString(c_autopilotDriverSetting) == "human") _driver = Driver::HumanLimited;
+    if (engine::Settings::GetString(c_autopilotDriverSetting) == "human") {
+        _driver = Driver::HumanLimited;
+        engine::Log::Info("Autopilot: the human-limited driver steers the player's car");
+    }
 }
 
 void AutopilotController::SetHumanDriverTuning(const HumanDriverTuning& tuning) {
