@@ -8,7 +8,12 @@
 //   bench_autoplay --report [N]    balancing report over seeds 1..N (default 20), one run each:
 //                                  the clear rate of every stage (goal: stage 1 at least 90 %,
 //                                  the whole run 20-40 %) and the cleared stages' times (goal
-//                                  60-120 s), then the speed and memory of the whole sweep.
+//                                  60-120 s), the share of enemy cars that stayed on the road
+//                                  (goal about 90 %), then the speed and memory of the sweep.
+//   bench_autoplay --report [N] --human
+//                                  the same report for the bot that has only what a person has
+//                                  (`--autoplay human`; goal: stage 1 at least 90 %, the whole
+//                                  run at least 10 %).
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -62,7 +67,7 @@ struct Played {
 };
 
 /// One autoplay game of `runs` runs in a scratch data folder, quiet.
-Played PlayOnce(std::uint64_t seed, int runs) {
+Played PlayOnce(std::uint64_t seed, int runs, bool human = false) {
     std::string folder = (std::filesystem::temp_directory_path() / "rumblow-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("bench_autoplay: mkdtemp");
@@ -71,6 +76,7 @@ Played PlayOnce(std::uint64_t seed, int runs) {
     Options options;
     options.headless = true;
     options.autoplay = true;
+    options.autoplayHuman = human;
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;
@@ -104,14 +110,15 @@ void BM_AutoplayWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-int Report(int seeds) {
+int Report(int seeds, bool human) {
     std::map<int, int> reached, cleared;        // by stage number
     std::map<int, std::vector<int>> times;      // cleared stages' seconds, by stage number
     std::map<int, std::vector<double>> lostAt;  // share of the track a lost stage's car covered
     int wholeRuns = 0, failures = 0, totalStages = 0;
+    int enemyCars = 0, enemiesFellOff = 0;
     double simulated = 0, wall = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
-        const Played p = PlayOnce(static_cast<std::uint64_t>(seed), 1);
+        const Played p = PlayOnce(static_cast<std::uint64_t>(seed), 1, human);
         simulated += p.observer.simulatedSeconds;
         wall += p.wallSeconds;
         if (p.exitCode != 0 || !p.observer.autoplayFinished || p.observer.runs.empty()) {
@@ -124,6 +131,8 @@ int Report(int seeds) {
         if (run.cleared == run.totalStages) ++wholeRuns;
         for (const auto& s : p.observer.stages) {
             ++reached[s.stage];
+            enemyCars += s.enemyCars;
+            enemiesFellOff += s.enemiesFellOff;
             if (s.cleared) {
                 ++cleared[s.stage];
                 times[s.stage].push_back(s.seconds);
@@ -170,12 +179,15 @@ int Report(int seeds) {
     if (!all.empty()) mean /= static_cast<double>(all.size());
     const int inGoal =
         static_cast<int>(std::count_if(all.begin(), all.end(), [](int s) { return s >= 60 && s <= 120; }));
-    std::printf("\nstage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n",
-                played ? 100.0 * cleared[1] / played : 0);
-    std::printf("whole run cleared: %.0f %% of runs (goal 20-40 %%)\n",
-                played ? 100.0 * wholeRuns / played : 0);
+    std::printf("\n%s\n", human ? "driver: human-limited (the road in sight, a stick, 250 ms late)"
+                                  : "driver: the planning autopilot");
+    std::printf("stage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n", played ? 100.0 * cleared[1] / played : 0);
+    std::printf("whole run cleared: %.0f %% of runs (goal %s)\n", played ? 100.0 * wholeRuns / played : 0,
+                human ? ">= 10 %" : "20-40 %");
     std::printf("cleared stage time: mean %.0f s, %d of %zu within 60-120 s (goal 60-120 s)\n", mean, inGoal,
                 all.size());
+    std::printf("enemy cars that stayed on the road: %.0f %% of %d (goal about 90 %%)\n",
+                enemyCars ? 100.0 * (enemyCars - enemiesFellOff) / enemyCars : 0, enemyCars);
     std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n",
                 wall > 0 ? simulated / wall : 0, c_speedGoal);
     std::printf("peak memory: %.0f MB (goal <= %.0f MB)\n", PeakResidentMb(), c_memoryGoalMb);
@@ -187,16 +199,20 @@ int Report(int seeds) {
 
 int main(int argc, char** argv) {
     PinToOneCore();
+    bool human = false;
+    int seeds = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--human") == 0) human = true;
         if (std::strcmp(argv[i], "--report") == 0) {
-            const int seeds = i + 1 < argc ? std::atoi(argv[i + 1]) : 20;
+            seeds = 20;
+            if (i + 1 < argc && argv[i + 1][0] != '-') seeds = std::atoi(argv[++i]);
             if (seeds < 1) {
                 std::fprintf(stderr, "bench_autoplay: --report takes a number of seeds of at least 1\n");
                 return 2;
             }
-            return Report(seeds);
         }
     }
+    if (seeds > 0) return Report(seeds, human);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "run/ResultScreen.h"
 #include "run/TutorialScreen.h"
 #include "session/SessionData.h"
+#include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
 
 namespace OrvaneRumblow::App {
@@ -310,6 +311,10 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
     _stage.reachedWaypoint = session.raceData.playerReachedWaypoint;
     _stage.finishWaypoint = race.FinishWaypointIndex();
+    for (const auto& vehicle : RaceCoordinator::GetOrderedCarList()) {
+        const auto* car = dynamic_cast<const CarController*>(vehicle.Get());
+        if (car && !car->IsHuman() && car->carHealth() && car->carHealth()->IsAlive()) ++_stage.enemyCars;
+    }
     _stages.push_back(_stage);
     // Where it ended, for balancing: how far the car got and how close the shredder was.
     engine::Log::Info("Autoplay: run {} stage {} ended at waypoint {} of {}, the shredder at {}", _stage.run,
@@ -334,7 +339,12 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
 void AutoplayBot::OnVehicleKilled(CarHealth& victim) {
     RaceCoordinator* race = _race.Get();
     if (!_stageOpen || !race || race->RaceEnded()) return;
-    if (!victim.IsHumanPlayer() && victim.hasTakenDamageFromPlayer()) ++_stage.kills;
+    if (victim.IsHumanPlayer()) return;
+    if (victim.hasTakenDamageFromPlayer()) ++_stage.kills;
+    if (victim.GetComponent<CarController>()) {
+        ++_stage.enemyCars;
+        if (victim.fellOffTrack()) ++_stage.enemiesFellOff;
+    }
 }
 
 }  // namespace OrvaneRumblow::App

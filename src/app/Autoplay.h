@@ -1,7 +1,8 @@
 #pragma once
 // Headless autoplay: a bot that plays whole runs the way a player would. It accepts the terms
 // dialog, taps through the tutorial, presses play, lets the race's autopilot drive the player's
-// car (the "race.autopilot" setting), picks an ability (or heals) in every popup and goes back to
+// car (the "race.autopilot" setting; with "race.autopilot.driver" = "human" a driver that has
+// only the road in sight, the player's stick and a person's reaction time), picks an ability (or heals) in every popup and goes back to
 // the menu from the result screen. After the runs it was asked for it quits.
 //
 // It acts only through what a player can reach: the dialog's answer, the screens' bound button
@@ -50,6 +51,8 @@ struct AutoplayStage {
     // Not in the line; for balancing.
     int reachedWaypoint = 0;  ///< the last waypoint the player's car passed
     int finishWaypoint = 0;   ///< the finish line's waypoint
+    int enemyCars = 0;        ///< enemy cars in the stage: those destroyed and those still driving at the end
+    int enemiesFellOff = 0;   ///< enemy cars lost off the road (fallen, or off it too long)
 };
 
 /// How one run went.

@@ -55,10 +55,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
     cli.add_flag("--track-preview", o.trackPreview,
                  "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");
-    CLI::Option* autoplay = cli.add_flag("--autoplay", o.autoplay,
-                 "A bot plays whole runs by itself and prints one line per stage and per run; the exit code "
-                 "is non-zero if anything logged an error. Saves go to a fresh temporary folder unless "
-                 "--data-dir is given");
+    std::string driver;
+    CLI::Option* autoplay =
+        cli.add_option("--autoplay", driver,
+                       "A bot plays whole runs by itself and prints one line per stage and per run; the exit code "
+                       "is non-zero if anything logged an error. Saves go to a fresh temporary folder unless "
+                       "--data-dir is given. \"--autoplay human\" gives the bot only what a person has: the "
+                       "road the camera shows, the player's steering stick and a reaction time")
+            ->expected(0, 1)
+            ->check(CLI::IsMember({"bot", "human"}));
     cli.add_option("--runs", o.runs, "Runs the autoplay bot plays before it quits (default 1)")
         ->transform(WholeNumber<int>(1, std::numeric_limits<int>::max()))
         // Only the bot plays runs by itself; a person ignoring --runs would be puzzled.
@@ -72,6 +77,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     try {
         cli.parse(reversed);
         result.options.seedGiven = cli.count("--seed") > 0;
+        result.options.autoplay = cli.count("--autoplay") > 0;
+        result.options.autoplayHuman = driver == "human";
     } catch (const CLI::ParseError& e) {
         std::ostringstream out, err;
         result.exitCode = cli.exit(e, out, err);

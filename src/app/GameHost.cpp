@@ -34,6 +34,8 @@ namespace {
 constexpr const char* c_demoScene = "Demo";
 /// The race reads this to put the player's car on autopilot.
 constexpr const char* c_autopilotSetting = "race.autopilot";
+/// The autopilot reads this: "human" gives it only what a person has.
+constexpr const char* c_autopilotDriverSetting = "race.autopilot.driver";
 
 /// A fresh folder of its own under the system's temporary folder (made with mkdtemp, so no
 /// other process can have it or have planted a link there). Removed again unless kept.
@@ -240,6 +242,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
             Log::Warning("Some settings could not be read; defaults are used for them");
         }
         if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
+        if (options.autoplay) Settings::Set(c_autopilotDriverSetting, options.autoplayHuman ? "human" : "planner");
         Random::InitState(options.seed);
         if (noWindow)
             Log::Info("No window could be opened ({}); running headless", presentation.noWindowReason());

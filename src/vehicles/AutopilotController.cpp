@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "vehicles/CarPhysics.h"
@@ -26,7 +29,27 @@ float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(
 
 }  // namespace
 
+void AutopilotController::Awake() {
+    HumanController::Awake();
+    if (engine::Settings::GetString(c_autopilotDriverSetting) == "human") {
+        _driver = Driver::HumanLimited;
+        engine::Log::Info("Autopilot: the human-limited driver steers the player's car");
+    }
+}
+
+void AutopilotController::SetHumanDriverTuning(const HumanDriverTuning& tuning) {
+    _human = HumanLikeDriver(tuning, _steering);
+    _human.SetRoad(_waypoints);
+}
+
+void AutopilotController::Update() {
+    // The person's part of the player's input path: always on the throttle. The planner drives
+    // the turn input itself and lifts off on its own.
+    if (_driver == Driver::HumanLimited) HumanController::Update();
+}
+
 void AutopilotController::SetWaypoints(const Track::WaypointList& waypoints, int currentWaypoint) {
+    _human.SetRoad(waypoints);
     _waypoints = waypoints;
     _index = std::max(0, currentWaypoint);
     // The highest speed² the road after each waypoint allows: a curve's radius R (the turn of
@@ -95,7 +118,19 @@ engine::Vector3 AutopilotController::AimAt(const engine::Vector3& pos, float dis
 }
 
 void AutopilotController::FixedUpdate() {
-    if (IsActive) Steer();
+    if (!IsActive) return;
+    if (_driver == Driver::Planner) {
+        Steer();
+        return;
+    }
+    // It looks, and what it decided a reaction time ago is where its hand has the stick now; the
+    // stick then steers the car exactly as a player's would.
+    const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+    const engine::Vector3 pos = rb ? rb->position() : transform().position();
+    _human.Look(_clock, pos, transform().forward(), rb ? rb->velocity() : engine::Vec3::zero);
+    SetStick(_human.StickAt(_clock));
+    HumanController::FixedUpdate();
+    _clock += engine::Time::fixedDeltaTime();
 }
 
 void AutopilotController::Steer() {

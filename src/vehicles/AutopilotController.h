@@ -6,16 +6,28 @@
 // The car's tyres slide, so its velocity only turns where the drive force points: the heading is
 // made to lead the direction of travel towards a point ahead on the lane (a slip angle), and a
 // yaw-rate loop holds that heading with the analogue turn input.
+//
+// With the driver set to HumanLimited (the engine setting "race.autopilot.driver" = "human", or
+// `_driver` set before the car drives) it has only what a person has instead: a HumanLikeDriver
+// that sees the road as far as the camera shows it and moves a stick a reaction time late, and
+// the stick goes through the player's own steering (HumanController) like a gamepad's.
 
 #include <vector>
 
 #include "records/Waypoint.h"
 #include "vehicles/HumanController.h"
+#include "vehicles/HumanLikeDriver.h"
 
 namespace OrvaneRumblow {
 
+/// Engine setting (string): "human" puts the human-limited driver in the player's seat.
+inline constexpr const char* c_autopilotDriverSetting = "race.autopilot.driver";
+
 class AutopilotController : public HumanController {
 public:
+    enum class Driver { Planner, HumanLimited };
+    Driver _driver = Driver::Planner;
+
     float _lane = 0;                ///< m along the waypoints' lateral vector
     float _lookAheadTime = 0.5f;    ///< s of current speed to the aim point
     float _minLookAhead = 8;        ///< m, aim-point distance when slow
@@ -47,10 +59,15 @@ public:
 
     /// One steering step (what FixedUpdate runs while active); public for tests.
     void Steer();
+    /// The human-limited driver (used only with Driver::HumanLimited).
+    [[nodiscard]] const HumanLikeDriver& humanDriver() const { return _human; }
+    /// Another person's sight and reaction; the road it was given stays.
+    void SetHumanDriverTuning(const HumanDriverTuning& tuning);
 
 protected:
+    void Awake() override;
     void Start() override {}
-    void Update() override {}
+    void Update() override;
     void FixedUpdate() override;
 
 private:
@@ -63,6 +80,8 @@ private:
     int _index = 0;
     std::vector<float> _allowedSpeed2;  ///< m²/s², the road's speed limit after each waypoint
     engine::Vector3 _aim{0, 0, 0};
+    HumanLikeDriver _human;
+    double _clock = 0;  ///< s the controls have been on, the human-limited driver's clock
 };
 
 }  // namespace OrvaneRumblow

@@ -130,7 +130,9 @@ void CarController::TrackWaypoints() {
 }
 
 void CarController::Cosmetics() {
-    const float steer = _input.rightDown ? 30.0f : (_input.leftDown ? -30.0f : 0.0f);
+    // The analogue turn input shows too: the player's keys and stick reach the car through it.
+    const float digital = _input.rightDown ? 1.0f : (_input.leftDown ? -1.0f : 0.0f);
+    const float steer = 30.0f * std::clamp(digital + _input.turningValue, -1.0f, 1.0f);
     for (auto& t : _steeringTyreModels)
         if (auto* o = t.Get()) o->transform().SetLocalRotation(engine::Quat::Euler(0, steer, 0));
     if (auto* body = _bodyModel.Get(); body && _allowControls && _rb) {

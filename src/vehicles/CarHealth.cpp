@@ -19,6 +19,7 @@ void CarHealth::Awake() {
 
 void CarHealth::OnEnable() {
     _dead = false;
+    _fellOffTrack = false;
     _hasTakenDamageFromPlayer = false;
     _poisonTicksLeft = 0;
     _tickDamage = 0;
@@ -169,6 +170,7 @@ void CarHealth::Kill(bool fellOffTrack) {
         if (auto* vehicle = GetComponent<VehicleController>()) race->VehicleDestroyed(*vehicle);
     RemoveHealthBar();
     _dead = true;
+    if (wasAlive) _fellOffTrack = fellOffTrack;
     SetFlash(false);
     if (wasAlive) vehicleKilled.Invoke(*this);
     // Every vehicle goes back under the one id; it stays in the pool that made it.

@@ -74,6 +74,8 @@ public:
     [[nodiscard]] bool IsHumanPlayer() const { return _isHumanPlayer; }
     /// True once the player's weapons have hit this vehicle since it was last enabled.
     [[nodiscard]] bool hasTakenDamageFromPlayer() const { return _hasTakenDamageFromPlayer; }
+    /// True when its last death was falling off the track (or lying off it too long).
+    [[nodiscard]] bool fellOffTrack() const { return _fellOffTrack; }
 
     [[nodiscard]] float currentHealth() const { return _currentHealth; }
     [[nodiscard]] float armor() const { return _armor; }
@@ -102,6 +104,7 @@ private:
     bool _isHumanPlayer = false;
     float _currentHealth = 0;
     bool _dead = false;
+    bool _fellOffTrack = false;
     bool _hasTakenDamageFromPlayer = false;
     int _poisonTicksLeft = 0;
     float _tickDamage = 0;

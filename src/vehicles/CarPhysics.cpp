@@ -97,6 +97,7 @@ void CarPhysics::Run(const InputData& input, bool grounded) {
     }
 
     if (grounded) {
+        HoldTheRoad();
         DriveOnGround();
         _maximumFlySpeedSquared = _maxSpeed * _maxSpeed;
     } else {
@@ -119,6 +120,24 @@ void CarPhysics::DriveOnGround() {
     if (_input.forwardDown && speed < _maxSpeed)
         rb->AddForce(transform().forward() * (_forwardForce * engine::Time::fixedDeltaTime()), engine::ForceMode::Force);
     _isAtMaxVelocity = speed > 0.9f * _maxSpeed;
+}
+
+void CarPhysics::HoldTheRoad() {
+    // The tyres' friction alone slows a sliding car equally in every direction, so its path would
+    // turn only as far as the drive pushes it round. Real tyres hold sideways: the part of the
+    // velocity across the car is taken away up to the grip, and only the rest slides. The tyres
+    // hold whether or not the engine runs.
+    engine::Rigidbody* rb = _rb.Get();
+    if (!rb || _lateralGrip <= 0) return;
+    // Across the car in the horizontal: a car rolled on a kerb or a ramp's edge is not pushed
+    // up or down by its own grip.
+    const engine::Vector3 r = transform().right();
+    const engine::Vector3 flat{r.x, 0, r.z};
+    if (glm::dot(flat, flat) < 1e-6f) return;
+    const engine::Vector3 right = glm::normalize(flat);
+    const float across = glm::dot(rb->velocity(), right);
+    const float most = _lateralGrip * engine::Time::fixedDeltaTime();
+    rb->AddForce(right * -std::clamp(across, -most, most), engine::ForceMode::VelocityChange);
 }
 
 void CarPhysics::DriveInAir() {

@@ -13,6 +13,7 @@
 #include "records/InputData.h"
 #include "records/TuningPartData.h"
 #include "vehicles/BuffController.h"
+#include "vehicles/HandlingTuning.h"
 
 namespace OrvaneRumblow {
 
@@ -28,6 +29,8 @@ public:
     float _breakForce = 100;                ///< not used: the cars have no brake
     std::shared_ptr<engine::PhysicMaterial> _tyrePhysicsMaterial;  ///< may be absent
     std::vector<engine::Ref<engine::SphereCollider>> _tyreColliders;
+    /// m/s² of sideways acceleration the tyres hold on the ground before the car slides.
+    float _lateralGrip = HandlingTuning::Shipped().grip.lateralGrip;
 
     void SetCarStats(const CarStats& combinedStats);
     /// The physics step.
@@ -60,6 +63,7 @@ private:
     void ResetTyreFriction();
     void AddTyreFriction(float amount);
     void DriveOnGround();
+    void HoldTheRoad();
     void DriveInAir();
     engine::Routine TopSpeedVariance(float amount);
 

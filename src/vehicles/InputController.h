@@ -29,6 +29,10 @@ public:
     [[nodiscard]] virtual bool DrivenByPlayer() const { return false; }
 
     bool IsActive = false;
+    /// The vehicle that takes its input from this controller (the vehicle sets it): a controller
+    /// that watches the car's motion, as the player's steering does, looks at this object, since
+    /// it may live apart from the car (the race keeps the player's input in the scene).
+    engine::Ref<engine::GameObject> drivenVehicle;
 };
 
 }  // namespace OrvaneRumblow

@@ -47,9 +47,11 @@ void VehicleController::SetInputController(InputController* controller) {
         old->rightEvent.Remove(this, &VehicleController::ToggleRight);
         old->actionEvent.Remove(this, &VehicleController::ToggleActionButton);
         old->turnEvent.Remove(this, &VehicleController::ToggleLeftOrRightFloat);
+        if (old->drivenVehicle.Get() == &gameObject()) old->drivenVehicle = nullptr;
     }
     _inputController = controller;
     if (!controller) return;
+    controller->drivenVehicle = &gameObject();
     // Bound through the virtual members, so a subclass's override is what runs.
     controller->forwardEvent.Add(this, &VehicleController::ToggleForward);
     controller->backEvent.Add(this, &VehicleController::ToggleBack);

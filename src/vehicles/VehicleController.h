@@ -83,6 +83,8 @@ public:
     [[nodiscard]] const CarStats& combinedStats() const { return _combinedStats; }
     [[nodiscard]] bool HasCombinedStats() const { return _hasCombinedStats; }
 
+    /// The list it steers and counts its progress by; null before the race gives one.
+    [[nodiscard]] const Track::WaypointList& waypoints() const { return _waypoints; }
     [[nodiscard]] float WaypointScore() const { return _waypointScore; }
     [[nodiscard]] int CurrentWaypoint() const { return _currentWaypoint; }
     int CurrentPosition = 0;  ///< place in the race, 1 = first
@@ -94,7 +96,6 @@ protected:
     /// no waypoints or progress until the race sets it up again.
     void OnEnable() override;
     [[nodiscard]] std::optional<CarID> CarId() const;
-    [[nodiscard]] const Track::WaypointList& waypoints() const { return _waypoints; }
 
     engine::Ref<InputController> _inputController;
     /// The list it steers and counts its progress by, held for as long as the vehicle keeps it.

@@ -213,6 +213,20 @@ nlohmann::json Param(const nlohmann::json& event, const std::string& name) {
     return nullptr;
 }
 
+// `--autoplay human` reaches the race: the player's car is steered by the driver that has only
+// what a person has, and plain `--autoplay` keeps the planning autopilot.
+TEST(AutoplayDriver, HumanPutsTheHumanLimitedDriverInThePlayersSeat) {
+    for (const bool human : {false, true}) {
+        TempDir data;
+        const Played played = Play("--seed 5 --data-dir " + Quote(data.path()), {},
+                                   human ? "--headless --autoplay human" : "--headless --autoplay");
+        ASSERT_EQ(played.exitCode, 0) << data.Read("rumblow.log");
+        EXPECT_FALSE(Parse(played.lines).stages.empty());
+        const bool said = data.Read("rumblow.log").find("the human-limited driver steers") != std::string::npos;
+        EXPECT_EQ(said, human) << (human ? "--autoplay human" : "--autoplay");
+    }
+}
+
 // The next launch looks back on the previous play period: its figures count the first run (which
 // began at the tutorial), and a run that was played to its end is not taken for one left early.
 TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {

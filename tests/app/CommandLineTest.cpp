@@ -56,6 +56,7 @@ struct AutoplayArgsCase {
     bool accepted;
     bool autoplay;
     int runs;
+    bool human = false;  ///< the human-limited driver
 };
 
 void PrintTo(const AutoplayArgsCase& c, std::ostream* os) {
@@ -78,6 +79,7 @@ TEST_P(AutoplayArgs, AreReadOrRefusedWithAReason) {
     ASSERT_FALSE(r.exitCode) << r.output;
     EXPECT_EQ(r.options.autoplay, c.autoplay);
     EXPECT_EQ(r.options.runs, c.runs);
+    EXPECT_EQ(r.options.autoplayHuman, c.human);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                     AutoplayArgsCase{{"--autoplay", "--runs", "two"}, false, false, 0},
                     AutoplayArgsCase{{"--autoplay", "--runs", "1.5"}, false, false, 0},
                     AutoplayArgsCase{{"--autoplay", "--runs"}, false, false, 0},
+                    AutoplayArgsCase{{"--autoplay", "human"}, true, true, 1, true},
+                    AutoplayArgsCase{{"--autoplay", "human", "--runs", "2", "--seed", "4"}, true, true, 2, true},
+                    AutoplayArgsCase{{"--seed", "4", "--autoplay", "human"}, true, true, 1, true},
+                    AutoplayArgsCase{{"--autoplay", "bot", "--headless"}, true, true, 1, false},
+                    AutoplayArgsCase{{"--autoplay", "fast"}, false, false, 0},
+                    AutoplayArgsCase{{"--runs", "2", "--autoplay", "human"}, true, true, 2, true},
                     // Without the bot nobody plays runs by themselves.
                     AutoplayArgsCase{{"--runs", "2"}, false, false, 0}));
 

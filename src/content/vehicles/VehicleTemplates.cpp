@@ -22,6 +22,7 @@
 #include "vehicles/AIVehicleStatsProcessor.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CopterController.h"
+#include "vehicles/HandlingTuning.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
 #include "vehicles/VehicleEffects.h"
@@ -39,14 +40,12 @@ struct CarKind {
     const char* carId;            ///< stats record id
     VehicleLook look;
     bool human = false;
-    /// rad/s² at full turn; the sliding tyres resist about 11 of it. The AI steers in one-step
-    /// full-torque taps and never slows for a curve, so enemy cars need far more than the player's.
-    float turningTorque = 160;
-    float angularDrag = 10;        ///< 1/s; with the torque it sets the top yaw rate (torque / drag)
+    /// rad/s² at full turn, the angular drag (1/s) and the AI's steering limit (degrees across
+    /// its lane line): the enemies' come from assets/vehicles/handling.json.
+    float turningTorque = HandlingTuning::Shipped().ai.turningTorque;
+    float angularDrag = HandlingTuning::Shipped().ai.angularDrag;
     PoolID deathEffect = PoolID::CarExplosionRegular;
-    /// Degrees across the lane line. Past a right angle the drive both turns and slows the car:
-    /// an enemy never lifts off, and that is how one too fast for a bend still gets round it.
-    float aiMaxSteeringAngle = 100;
+    float aiMaxSteeringAngle = HandlingTuning::Shipped().ai.maxSteeringAngle;
 };
 
 std::shared_ptr<engine::PhysicMaterial> TyreMaterial() {

@@ -1,5 +1,6 @@
 // Ray casts, sphere overlaps, ignored pairs and the Physics:: front door.
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -139,6 +140,73 @@ bool HitsTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
 }
 
+/// The ray against one collision object. A box is met exactly, in its own frame: Bullet's GJK
+/// cast stops short of the answer by a share of the shape's size, so on a ground slab hundreds
+/// of metres long a ray a fraction of a degree off the vertical missed it about once in a dozen.
+/// Every other shape goes to Bullet.
+void RayTestOne(btCollisionObject* o, const btVector3& from, const btVector3& to,
+                btCollisionWorld::RayResultCallback& cb) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        const btTransform fromPose(btMatrix3x3::getIdentity(), from);
+        const btTransform toPose(btMatrix3x3::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), cb);
+        return;
+    }
+    const btTransform& pose = o->getWorldTransform();
+    const btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+    const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -h[i] || a[i] > h[i]) return;
+            continue;
+        }
+        btScalar nearer = (-h[i] - a[i]) / d[i], further = (h[i] - a[i]) / d[i];
+        btScalar face = -1;  // going up the axis, the ray comes in through the face at −h
+        if (nearer > further) {
+            std::swap(nearer, further);
+            face = 1;
+        }
+        if (nearer > enter) {
+            enter = nearer;
+            axis = i;
+            side = face;
+        }
+        leave = std::min(leave, further);
+        if (enter > leave) return;
+    }
+    if (axis < 0 || enter >= cb.m_closestHitFraction) return;  // starts inside, or a nearer hit is known
+    btVector3 normal(0, 0, 0);
+    normal[axis] = side;
+    btCollisionWorld::LocalRayResult hit(o, nullptr, pose.getBasis() * normal, enter);
+    cb.addSingleResult(hit, true);
+}
+
+/// Bullet's broadphase walk for a ray, each object it reaches tested by RayTestOne.
+struct WalkRay final : btBroadphaseRayCallback {
+    WalkRay(const btVector3& from_, const btVector3& to_, btCollisionWorld::RayResultCallback& cb_)
+        : from(from_), to(to_), cb(cb_) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (cb.needsCollision(o->getBroadphaseHandle())) RayTestOne(o, from, to, cb);
+        return true;
+    }
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& cb;
+};
+
 /// What btCollisionWorld::rayTest does for each object its broadphase walk reaches, done over a
 /// short list instead of the walk: the same box test on the object's leaf in the btDbvtBroadphase
 /// tree, the same filter, the same exact test, so the ray ends at the same hit. Only hits at
@@ -154,8 +222,6 @@ void RayTestObjects(const std::vector<btCollisionObject*>& objects, const btVect
         signs[i] = inverse[i] < btScalar(0);
     }
     const btScalar lambdaMax = dir.dot(to - from);
-    const btTransform fromPose(btMatrix3x3::getIdentity(), from);
-    const btTransform toPose(btMatrix3x3::getIdentity(), to);
     for (btCollisionObject* o : objects) {
         if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can be nearer
         btBroadphaseProxy* proxy = o->getBroadphaseHandle();
@@ -163,7 +229,7 @@ void RayTestObjects(const std::vector<btCollisionObject*>& objects, const btVect
         const btVector3 bounds[2] = {leaf.Mins(), leaf.Maxs()};
         btScalar enter = 1;
         if (!btRayAabb2(from, inverse, signs, bounds, enter, 0, lambdaMax) || !cb.needsCollision(proxy)) continue;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        RayTestOne(o, from, to, cb);
     }
 }
 
@@ -232,7 +298,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
     if (const RayShortList* list = _alwaysWalk ? nullptr : &ShortListFor(mask, hitTriggers); list && !list->walk)
         RayTestObjects(list->objects, cb.from, to, cb);
     else
-        _dynamics->rayTest(cb.from, to, cb);
+    {
+        WalkRay walk(cb.from, to, cb);
+        _broadphase->rayTest(cb.from, to, walk);
+    }
     if (!cb.collider) return std::nullopt;
     RaycastHit hit;
     hit.distance = cb.m_closestHitFraction * length;

@@ -92,6 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 using Queries = QueryScene;
 
+TEST_F(Queries, ANearlyUprightRayAlwaysFindsALongGroundSlab) {
+    // A car's ground ray: 0.6 m above a slab 80 × 700 m, along the car's down, which sways by a
+    // fraction of a degree as the car drives.
+    StaticBox("Slab", {0, -100.5f, 0}, {80, 1, 700}, L("Scenery"));
+    Steps(1);
+    int missed = 0, cast = 0;
+    for (float tilt = -0.004f; tilt <= 0.004f; tilt += 0.0005f)
+        for (float z = -300; z < 300; z += 1.37f) {
+            ++cast;
+            const Vector3 from{tilt * 100, -99.4f, z};
+            auto hit = Physics::Raycast(from, glm::normalize(Vector3(tilt, -1, 1e-5f)), 6, TestMask("Scenery"),
+                                        QueryTriggerInteraction::Ignore);
+            if (!hit || std::abs(hit->distance - 0.6f) > 2e-3f) ++missed;
+        }
+    EXPECT_EQ(missed, 0) << "of " << cast << " rays";
+}
+
 TEST_F(Queries, HitNamesItsBodyAndTriangle) {
     auto part = Physics::Raycast({20, 5, 0}, {0, -1, 0}, 100, LayerMask::GetMask({"Body"}));
     ASSERT_TRUE(part);

@@ -1,0 +1,58 @@
+#include "vehicles/HumanLikeDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vehicles/HumanSteering.h"
+
+namespace OrvaneRumblow {
+
+namespace {
+engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+
+/// Radians from a to b about world up, positive when b is to the right of a.
+float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
+    const float cross = a.z * b.x - a.x * b.z;
+    const float dot = a.x * b.x + a.z * b.z;
+    if (cross == 0 && dot == 0) return 0;
+    return std::atan2(cross, dot);
+}
+}  // namespace
+
+HumanLikeDriver::HumanLikeDriver(const HumanDriverTuning& tuning, const SteeringTuning& steering)
+    : _tuning(tuning), _steering(steering) {
+    _view.SetHorizon(_tuning.horizon);
+}
+
+void HumanLikeDriver::Look(double now, const engine::Vector3& position, const engine::Vector3& forward,
+                           const engine::Vector3& velocity) {
+    _view.Follow(position);
+    const float speed = glm::length(Flat(velocity));
+    const auto aim = _view.PointAlong(position, _tuning.aimDistance + _tuning.aimTime * speed);
+    float stick = 0;
+    if (aim) {
+        _aim = *aim;
+        const engine::Vector3 toAim = Flat(*aim - position);
+        const float distance = std::max(glm::length(toAim), 1.0f);
+        // Steer along the arc that meets the aim point (the curvature 2 sin(a) / L), as hard as
+        // the wheel turns the car at this speed; off the centre line, lean back towards it.
+        const float angle = SignedYaw(Flat(forward), toAim);
+        const float curvature = 2.0f * std::sin(angle) / distance;
+        const float fullLock = std::max(HumanSteering::FullLockYawRate(speed, _steering), 1e-3f);
+        const float wanted = _tuning.stickGain * std::max(speed, 1.0f) * curvature / fullLock -
+                             _tuning.centreGain * _view.OffsetFromCentre(position);
+        stick = HumanSteering::StickFor(std::clamp(wanted, -1.0f, 1.0f), _steering);
+    }
+    _pending.push_back({now, stick});
+}
+
+float HumanLikeDriver::StickAt(double now) {
+    // A small tolerance so that a decision due on this step's clock tick is not a step late.
+    while (!_pending.empty() && _pending.front().at + _tuning.reactionSeconds <= now + 1e-6) {
+        _stick = _pending.front().stick;
+        _pending.pop_front();
+    }
+    return _stick;
+}
+
+}  // namespace OrvaneRumblow
