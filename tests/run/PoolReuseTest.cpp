@@ -331,7 +331,8 @@ void CheckHealthBar(PoolReuse& f, const ReuseCase& /*c*/) {
     EXPECT_TRUE(bar->_image->enabled());
     EXPECT_TRUE(bar->_bg->enabled());
     EXPECT_FLOAT_EQ(bar->_image->fillAmount, 1);
-    EXPECT_EQ(bar->remainingHealthString(), "90") << "the new car's health";
+    const int newCarHealth = static_cast<int>(second->GetComponent<CarHealth>()->GetMaxHealth());
+    EXPECT_EQ(bar->remainingHealthString(), std::to_string(newCarHealth)) << "the new car's health";
     EXPECT_EQ(bar->_image->color, bar->_healthBarColor);
     // It follows the new car, which drives on the right: the old one died on the left.
     const float x0 = bar->anchoredPosition().x;
