@@ -15,6 +15,13 @@ float Vector3Math::GetSignedAngle(const Vector3& a, const Vector3& b, const Vect
     return side < 0.0f ? -angle : angle;
 }
 
+float Vector3Math::SignedYaw(const Vector3& a, const Vector3& b) {
+    const float cross = a.z * b.x - a.x * b.z;
+    const float dot = a.x * b.x + a.z * b.z;
+    if (cross == 0 && dot == 0) return 0;
+    return std::atan2(cross, dot);
+}
+
 bool Vector3Math::IsPointAccrossLine(const Vector3& leftEdgeOfLine, const Vector3& lineDir, const Vector3& point) {
     const Vector3 v = point - leftEdgeOfLine;
     return lineDir.z * v.x - lineDir.x * v.z <= 0.0f;

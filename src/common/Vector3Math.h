@@ -14,6 +14,11 @@ public:
     /// `lineDir`, judged on the ground plane (heights ignored).
     static bool IsPointAccrossLine(const engine::Vector3& leftEdgeOfLine, const engine::Vector3& lineDir,
                                    const engine::Vector3& point);
+    /// `v` on the ground plane: its height dropped.
+    static engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+    /// Radians from a to b about world up, positive when b is to the right of a (a right turn);
+    /// 0 when either has no extent on the ground plane.
+    static float SignedYaw(const engine::Vector3& a, const engine::Vector3& b);
     /// Unsigned distance of `point` from the line on the ground plane.
     static float GetPointDistanceToLine(const engine::Vector3& lineStartPos, const engine::Vector3& lineDir,
                                         const engine::Vector3& point);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Vector3Math.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -14,15 +15,9 @@ namespace OrvaneRumblow {
 
 namespace {
 
-engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
-
-/// Radians from a to b about world up, positive when b is to the right of a (a right turn).
-float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
-    const float cross = a.z * b.x - a.x * b.z;
-    const float dot = a.x * b.x + a.z * b.z;
-    if (cross == 0 && dot == 0) return 0;
-    return std::atan2(cross, dot);
-}
+using CommonUtilsBlock::Vector3Math;
+constexpr auto Flat = &Vector3Math::Flat;
+constexpr auto SignedYaw = &Vector3Math::SignedYaw;
 
 /// Radians above the horizontal.
 float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(t))); }

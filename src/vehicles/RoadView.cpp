@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Vector3Math.h"
+
 namespace OrvaneRumblow {
 
 namespace {
 constexpr int c_followWindow = 12;  ///< waypoints either side of the last one searched for the car
 
-engine::Vector3 Flat(const engine::Vector3& v) { return {v.x, 0, v.z}; }
+constexpr auto Flat = &CommonUtilsBlock::Vector3Math::Flat;
 float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) { return glm::length(Flat(b - a)); }
 }  // namespace
 
