@@ -9,8 +9,21 @@
 # of system libraries that the tests cannot free (see tests/lsan.supp), none of the game's own.
 set(RUMBLOW_TEST_HOMES ${PROJECT_BINARY_DIR}/test-home)
 set(RUMBLOW_LSAN_SUPPRESSIONS "")
+# What the tests that draw with OpenGL put before their program in `cmake -E env`. In a build
+# with AddressSanitizer: Mesa's software driver preloaded, so it stays mapped until the process
+# ends. SDL's shutdown unloads the driver, and the blocks its one-time set-up keeps in its own
+# globals then look leaked, with stacks that end in the unmapped driver (no frame names a library
+# a suppression could match, and complete stacks deadlock in llvmpipe's JIT). Mapped, the blocks
+# are reachable again and nothing needs suppressing. The runtime must be told that a library
+# ahead of it in the load order is meant.
+set(RUMBLOW_GL_TEST_ENV "")
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,]*address")
   set(RUMBLOW_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  find_file(RUMBLOW_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri
+            NO_DEFAULT_PATH)
+  if(RUMBLOW_GL_DRIVER)
+    set(RUMBLOW_GL_TEST_ENV LD_PRELOAD=${RUMBLOW_GL_DRIVER} ASAN_OPTIONS=verify_asan_link_order=0)
+  endif()
 endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/RumblowTestHome.cmake @ONLY CONTENT [=[
 if(NOT DEFINED ENV{RUMBLOW_TEST_HOME})

@@ -128,9 +128,6 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         showBeside(Content::c_trackPreviewScene);
     }
 
-    // Installed after the window, whose library has handlers of its own: a stop request from
-    // outside ends the loop like any other quit, so the game saves on the way out.
-    const StopSignals stopSignals;
     std::int64_t frame = 0;
     while (!Application::quitRequested() && !StopSignals::Received() &&
            (!options.frames || frame < *options.frames) && presentation.PumpEvents()) {
@@ -175,6 +172,11 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
 int RunGame(const Options& requested, GameObserver* observer) {
     using namespace engine;
     Options options = requested;
+    // First of all, before any folder exists that a stop would strand: a stop request from outside
+    // ends the game like any other quit, so it saves on the way out and autoplay's scratch folder
+    // goes, also when the request comes before the frame loop has begun. The window's library
+    // leaves handlers that are already there in place.
+    const StopSignals stopSignals;
     // Until the data folder is known the log has only the console.
     Log::Configure("");
     Log::ResetErrorCount();

@@ -143,7 +143,7 @@ engine::Routine RemoteManager::RemoteSettingFailureTimeout() {
     // what a person waiting at the splash screen counts.
     const double start = engine::World::Current().time().realtimeSinceStartup;
     const auto wallStart = std::chrono::steady_clock::now();
-    constexpr double c_timeout = 5.0;
+    constexpr double c_timeout = c_failureTimeoutSeconds;
     constexpr double c_clockSlack = 1e-6;  // a frame clock summed from 1/60 s steps lands just short
     const auto waited = [&] {
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;

@@ -21,6 +21,8 @@ public:
     static inline engine::StaticEvent<> remoteDataLoaded;
     /// True once settings were applied for the first time; never reset.
     static inline bool dataFetched = false;
+    /// How long the start waits for an answer before it goes on with the shipped defaults.
+    static constexpr double c_failureTimeoutSeconds = 5.0;
 
     struct UserAttributes {};
     struct AppAttributes {};

@@ -33,6 +33,11 @@ void BackgroundWorkers::JoinAll() {
     _threads.clear();
 }
 
+void BackgroundWorkers::StopAndJoinAll() {
+    _stop.request_stop();
+    JoinAll();
+}
+
 void BackgroundWorkers::JoinLocal() {
     std::erase_if(_threads, [](Worker& w) {
         if (w.kind != Kind::Local) return false;

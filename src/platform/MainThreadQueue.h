@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     void JoinAll();
     /// Waits for the local work only; a network exchange under way is left running.
     void JoinLocal();
+    /// What workers watch to give up early: a network exchange has no answer worth waiting
+    /// for once the game is going away.
+    [[nodiscard]] std::stop_token stopToken() const { return _stop.get_token(); }
+    /// Tells every worker watching stopToken() to give up, then waits for every thread.
+    void StopAndJoinAll();
     [[nodiscard]] std::size_t Count() const { return _threads.size(); }
 
 private:
@@ -54,6 +60,7 @@ private:
         Kind kind = Kind::Local;
     };
     std::vector<Worker> _threads;
+    std::stop_source _stop;
 };
 
 }  // namespace engine

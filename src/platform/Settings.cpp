@@ -1,11 +1,9 @@
 #include "platform/Settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/StaticState.h"
+#include "platform/storage/FileStore.h"
 
 namespace engine {
 
@@ -18,15 +16,18 @@ const StaticReset g_resetSettings{[] { Values() = json::Json::object(); }};
 
 bool Merge(const std::string& file) {
     if (file.empty()) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("Settings: cannot read {}", file);
+    // The user file's name comes from the command line: a pipe, a device or a huge file under it
+    // is refused without being read, so the start neither waits on it nor fills memory.
+    const storage::ReadResult read = storage::ReadWholeFile(file);
+    if (!read.ok) {
+        if (read.exists)
+            Log::Warning("Settings: cannot read {}", read.error);
+        else
+            Log::Warning("Settings: cannot read {}", file);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        const auto j = json::Json::parse(ss.str());
+        const auto j = json::Json::parse(read.text);
         if (!j.is_object()) {
             Log::Error("Settings: {} does not hold a JSON object", file);
             return false;

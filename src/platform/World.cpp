@@ -49,7 +49,9 @@ World::~World() {
         RemoveSystem(*_ownedSystems.back());
         _ownedSystems.pop_back();
     }
-    _workers.JoinAll();  // before the queue they post to goes away
+    // Before the queue they post to goes away. A network exchange still under way is told to give
+    // up rather than waited for: a silent server would hold the quit for its whole time-out.
+    _workers.StopAndJoinAll();
     g_current = _previous;
 }
 

@@ -161,4 +161,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, AutoplayStopped, testing::Values(SIGTERM, SIGI
     return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
 });
 
+// A stop that comes while the game is still starting, before it has a frame loop to end: the
+// scratch folder goes all the same, at whatever moment the signal lands. The moments swept cover
+// the start up to the first frame on this machine.
+TEST(EarlyStop, AStopDuringTheStartLeavesNoScratchFolder) {
+    TempDir tmpdir;
+    for (int step = 0; step < 150; ++step) {
+        const auto after = std::chrono::microseconds(200 * step);
+        TempDir out;
+        const pid_t pid = StartGame({"--headless", "--autoplay", "--seed", "1"}, out, tmpdir.path());
+        ASSERT_GT(pid, 0) << "could not start " << RUMBLOW_EXECUTABLE;
+        std::this_thread::sleep_for(after);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const std::optional<int> status = WaitForGame(pid);
+        ASSERT_TRUE(status) << "the game did not end";
+        // Before main the signal's default action ends the process, which has made nothing yet.
+        const bool beforeMain = WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM;
+        EXPECT_TRUE(beforeMain || (WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM))
+            << "signalled after " << after.count() << " us: " << out.Read("stderr.txt");
+        ASSERT_TRUE(AutoplayFolders(tmpdir).empty()) << "signalled after " << after.count() << " us";
+    }
+}
+
 }  // namespace

@@ -34,7 +34,9 @@ TEST(StartupInProcess, ASilentServerDoesNotHoldAHeadlessStartPastTheFallBack) {
     server.Hold();
     testing_support::TempDir data;
     const std::string settingsFile = data.path() + "/user-settings.json";
-    std::ofstream(settingsFile) << R"({"remote_config_url":")" << server.Url() << R"("})";
+    // A time-out far past the fall-back, so only the fall-back can let the game go on.
+    std::ofstream(settingsFile) << R"({"remote_config_url":")" << server.Url()
+                                << R"(","remote_config_timeout_seconds":60})";
 
     Options options;
     options.headless = true;
@@ -63,7 +65,7 @@ TEST(StartupInProcess, ASilentServerDoesNotHoldAHeadlessStartPastTheFallBack) {
 
     ASSERT_TRUE(wentOnAfter) << "the remote settings never arrived";
     // The person waiting is owed five seconds at most; the margin only absorbs a busy machine,
-    // and stays well under the request's own eight-second time-out.
+    // and stays well under the request's own time-out.
     EXPECT_LT(*wentOnAfter, 6.5);
     EXPECT_EQ(carStatsInForce, RemoteManager::ShippedRemoteObjects()[0].defaultValues)
         << "it went on with defaults";

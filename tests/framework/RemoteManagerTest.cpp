@@ -5,6 +5,9 @@
 #include "framework/RemoteJson.h"
 #include "framework/RemoteRecordCheck.h"
 #include "framework/RemoteSettingsReader.h"
+#include "platform/Application.h"
+#include "platform/Settings.h"
+#include "platform/StaticState.h"
 #include "save/PlayerDataObject.h"
 
 namespace {
@@ -199,6 +202,17 @@ TEST_F(RemoteManagerTest, ASilentServerFallsBackAfterFiveSecondsAndALateAnswerWi
     ASSERT_EQ(loads, 2);
     EXPECT_EQ(carStatsAtLoad[1], c_remoteCar);
     EXPECT_EQ(remote.GetRemoteJsonByKey("base_car_stats"), c_remoteCar);
+}
+
+// A person at the splash screen waits for the remote settings until the fall-back. A silent
+// server's failure has to come before it, so the start goes on with the cached values rather than
+// the shipped ones, and within five seconds of launch rather than after the fall-back's wait.
+TEST(RemoteConfigTimeOut, TheShippedTimeOutEndsASilentServerBeforeTheFallBack) {
+    engine::ResetStaticState();
+    ASSERT_TRUE(engine::Settings::Load(engine::Application::assetsPath() + "/settings.json", ""));
+    const double timeout = engine::remote::RemoteConfigOptions::FromSettings().timeoutSeconds;
+    engine::ResetStaticState();
+    EXPECT_LT(timeout, RemoteManager::c_failureTimeoutSeconds);
 }
 
 TEST_F(RemoteManagerTest, TheTimeOutDoesNothingAfterAnAnswer) {

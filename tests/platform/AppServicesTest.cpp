@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -56,6 +59,41 @@ TEST_F(AppServices, BrokenSettingsFileIsReportedAndSkipped) {
     EXPECT_EQ(Settings::GetString("terms_url"), "https://terms") << "the good layer still applies";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "user.json"));
 }
+
+struct ForeignFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+void PrintTo(const ForeignFile& f, std::ostream* os) { *os << f.name; }
+
+class ForeignSettingsFile : public AppServices, public ::testing::WithParamInterface<ForeignFile> {};
+
+// A --settings name that is not a settings file: refused without being read or waited on, and
+// the shipped layer still in force.
+TEST_P(ForeignSettingsFile, IsRefusedUnreadAndTheShippedLayerStays) {
+    const auto shipped = Write("shipped.json", R"({"terms_url":"https://terms"})");
+    const std::string user = (dir / "user.json").string();
+    GetParam().make(user);
+    EXPECT_FALSE(Settings::Load(shipped, user));
+    EXPECT_EQ(Settings::GetString("terms_url"), "https://terms");
+    EXPECT_FALSE(Settings::Has("remote_config_url"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Settings: cannot read " + user));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ForeignSettingsFile,
+    ::testing::Values(
+        ForeignFile{"Pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        ForeignFile{"LinkToDevZero",
+                    [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        // Well-formed, so only the size can refuse it.
+        ForeignFile{"OverTheCap",
+                    [](const std::string& path) {
+                        std::ofstream(path) << R"({"remote_config_url":"http://127.0.0.1:9/config","pad":")"
+                                            << std::string(1u << 20, 'x') << R"("})";
+                    }},
+        ForeignFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppServices, ShippedSettingsParse) {
     ASSERT_TRUE(Settings::Load(Application::assetsPath() + "/settings.json", ""));

@@ -30,6 +30,17 @@ Exchange Made(bool completed, int status, bool pastDeadline, const char* failure
     return e;
 }
 
+/// An unfinished exchange that httplib reports as a failed read, with one flag of ours set.
+Exchange Flagged(bool Exchange::*flag, int status) {
+    Exchange e = Made(false, status, false, "Read");
+    e.*flag = true;
+    return e;
+}
+Exchange Stopped(Exchange e) {
+    e.stopped = true;
+    return e;
+}
+
 class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgeTest, NamesWhatWentWrongOnce) {
@@ -69,7 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"ConnectTimedOutPastTheDeadline", Made(false, 0, true, "Connection"), true, false,
                   "no complete answer within 1.5 s", ""},
         JudgeCase{"RefusedBeforeTheDeadline", Made(false, 0, false, "Connection"), true, false, "Connection", ""},
-        JudgeCase{"ServerRefusedWithAStatus", Made(false, 429, false, "Canceled"), false, true, "HTTP/1.1 429", ""}),
+        JudgeCase{"ServerRefusedWithAStatus", Made(false, 429, false, "Canceled"), false, true, "HTTP/1.1 429", ""},
+        // httplib reports a refused read as a read failure; the cap is what refused it.
+        JudgeCase{"HeadersPastTheirCap", Flagged(&Exchange::headersTooLarge, 0), true, false,
+                  "the answer's headers are larger than 65536 bytes", ""},
+        JudgeCase{"LinePastItsCap", Flagged(&Exchange::lineTooLong, 200), true, false,
+                  "the answer has a line longer than 69632 bytes", ""},
+        // The game quitting is not the server's time running out.
+        JudgeCase{"StoppedBeforeTheDeadline", Flagged(&Exchange::stopped, 0), true, false,
+                  "stopped before the answer was complete", ""},
+        JudgeCase{"CompletedAsTheStopCame", Stopped(Made(true, 200, false, "", "{}")), false, false, "", "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <vector>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TrackTestSupport.h"
 #include "content/track/TrackPreview.h"
@@ -76,6 +80,36 @@ TEST_F(TrackContentTest, BrokenTuningFileIsReportedAndLeavesTheDefaults) {
     EXPECT_FALSE(TrackTuning::Load("/nonexistent/track.json", tuning));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Track tuning not found"));
     EXPECT_FLOAT_EQ(tuning.generator._hillChance, 5);
+}
+
+// What a damaged install or a planted name can leave where the tuning belongs: none of it is
+// read (nor waited on), and the tuning in hand stays.
+TEST_F(TrackContentTest, ATuningFileThatIsNotOneIsRefusedUnread) {
+    struct Kind {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+    };
+    const Kind kinds[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        // Well-formed, so only the size can refuse it.
+        {"a file over the cap",
+         [](const std::string& path) {
+             std::ofstream(path) << R"({"generator":{"_hillChance":0.25},"pad":")" << std::string(1u << 20, 'x')
+                                 << R"("})";
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        log.Clear();
+        testing_support::TempDir dir;
+        kind.make(dir.File("track.json"));
+        TrackTuning tuning;
+        tuning.generator._hillChance = 5;
+        EXPECT_FALSE(TrackTuning::Load(dir.File("track.json"), tuning));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Track tuning cannot be read: " + dir.File("track.json")));
+        EXPECT_FLOAT_EQ(tuning.generator._hillChance, 5);
+    }
 }
 
 // Every value of the file's generator section is the one the spawned track lays out with: a key

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "platform/Application.h"
@@ -55,8 +56,10 @@ using http::ForLog;
 
 // The shared client bounds the whole exchange (a dribbling server is cut off at the deadline),
 // caps the body while it arrives, fetches only http/https and follows no redirects.
-std::optional<std::string> HttpGet(const RemoteConfigOptions& o, const std::string& userId, std::string& error) {
+std::optional<std::string> HttpGet(const RemoteConfigOptions& o, const std::string& userId, std::stop_token stop,
+                                   std::string& error) {
     http::GetRequest request;
+    request.stop = std::move(stop);
     request.url = o.url;
     request.timeoutSeconds = o.timeoutSeconds;
     request.maxBytes = o.maxBytes;
@@ -93,11 +96,12 @@ bool Repair(const RemoteDocumentCheck& check, const RemoteConfigOptions& o, Remo
     return !warnings.empty();
 }
 
-Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId, const RemoteDocumentCheck& check) {
+Outcome RunFetch(const RemoteConfigOptions& o, const std::string& userId, const RemoteDocumentCheck& check,
+                 std::stop_token stop) {
     Outcome out;
     if (!o.url.empty()) {
         std::string error;
-        if (auto body = HttpGet(o, userId, error)) {
+        if (auto body = HttpGet(o, userId, std::move(stop), error)) {
             if (auto doc = RemoteConfigDocument::Parse(*body, error)) {
                 // A repaired document is cached as repaired: an offline start must not bring the
                 // failed values back.
@@ -156,7 +160,7 @@ RemoteConfigOptions RemoteConfigOptions::FromSettings() {
     RemoteConfigOptions o;
     o.url = Settings::GetString("remote_config_url");
     o.timeoutSeconds = Settings::GetNumber("remote_config_timeout_seconds", o.timeoutSeconds);
-    if (!(o.timeoutSeconds > 0) || o.timeoutSeconds > 120) o.timeoutSeconds = 8;
+    if (!(o.timeoutSeconds > 0) || o.timeoutSeconds > 120) o.timeoutSeconds = RemoteConfigOptions{}.timeoutSeconds;
     o.cacheFile = Application::persistentDataPath() + "/RemoteConfigCache.json";
     o.defaultsFile = ShippedDefaultsPath();
     return o;
@@ -183,8 +187,9 @@ void RemoteConfigService::FetchConfigs() {
     }
     S().fetchUnderWay = true;
     const auto kind = options.url.empty() ? BackgroundWorkers::Kind::Local : BackgroundWorkers::Kind::Network;
-    world.workers().Spawn([options = std::move(options), userId = S().userId, check = S().check, &queue] {
-        auto outcome = std::make_shared<Outcome>(RunFetch(options, userId, check));
+    world.workers().Spawn([options = std::move(options), userId = S().userId, check = S().check, &queue,
+                           stop = world.workers().stopToken()] {
+        auto outcome = std::make_shared<Outcome>(RunFetch(options, userId, check, stop));
         queue.Post([outcome] { Deliver(*outcome); });
         {
             std::lock_guard lock(g_pendingMutex);

@@ -55,7 +55,10 @@ struct RemoteConfigOptions {
     std::string url;           ///< empty: no remote
     std::string cacheFile;     ///< the last good document
     std::string defaultsFile;  ///< the shipped defaults document
-    double timeoutSeconds = 8;
+    /// Shorter than the remote settings' five-second fall-back, with the start's first moments
+    /// on top: a silent server's failure (which brings the cache) lands before the fall-back's
+    /// defaults, and a person at the splash screen waits five seconds at most.
+    double timeoutSeconds = 4;
     std::size_t maxBytes = 1 << 20;
     /// url from the setting "remote_config_url" (time-out: "remote_config_timeout_seconds"),
     /// the cache in the data folder, the defaults in assets/remote/defaults.json.
