@@ -1,30 +1,12 @@
 #include "vehicles/HandlingTuning.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Application.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
+#include "platform/DataFile.h"
 
 namespace OrvaneRumblow {
 
 bool HandlingTuning::Load(const std::string& path, HandlingTuning& out) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("Handling tuning not found: {}", path);
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    HandlingTuning read = out;
-    const std::string error = engine::json::DeserializeInto(text.str(), read);
-    if (!error.empty()) {
-        engine::Log::Error("Handling tuning {} does not parse: {}", path, error);
-        return false;
-    }
-    out = read;
-    return true;
+    return engine::LoadDataFile(path, "Handling tuning", out, out);
 }
 
 const HandlingTuning& HandlingTuning::Shipped() {

@@ -4,17 +4,14 @@
 #include "content/track/Atmosphere.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <optional>
 
 #include "common/Simple3dCamera.h"
 #include "content/models/Models.h"
 #include "content/track/TrackTemplate.h"
 #include "platform/Application.h"
+#include "platform/DataFile.h"
 #include "platform/GameObject.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -83,11 +80,7 @@ private:
 void UsePreviewSpawns() {
     EnemySpawnConfig config;
     const std::string path = engine::Application::assetsPath() + "/track/preview_spawns.json";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (const std::string error = engine::json::DeserializeInto(text.str(), config); !error.empty())
-        engine::Log::Error("Preview spawns {} do not parse: {}", path, error);
+    engine::LoadDataFile(path, "Preview spawns", config, config);
     auto& controller = EnemySpawnConfigController::Instance();
     controller._spawnConfigsWorld1.EnemySpawnConfigs = {config};
     controller.InitSpawnConfigs();
