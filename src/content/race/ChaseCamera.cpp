@@ -13,6 +13,8 @@ Simple3dCamera& CreateChaseCamera() {
     obj->SetTag("MainCamera");
     auto* camera = obj->AddComponent<engine::Camera>();
     camera->fieldOfView = 60;
+    // Landscape (91° across at 16:9) is untouched; a portrait phone still sees the road's sides.
+    camera->minHorizontalFieldOfView = 70;
     camera->farClipPlane = 1500;
     camera->backgroundColor = c_desertSky;
     auto* follow = obj->AddComponent<Simple3dCamera>();

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/GameObject.h"
 #include "platform/StaticState.h"
 #include "platform/render/Registry.h"
@@ -130,8 +133,16 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return glm::inverse(pose);
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (minHorizontalFieldOfView <= 0 || !(aspect > 0)) return fieldOfView;
+    const float needed =
+        glm::degrees(2 * std::atan(std::tan(glm::radians(minHorizontalFieldOfView) * 0.5f) / aspect));
+    // Past about 150° a perspective view is more distortion than picture.
+    return std::clamp(needed, fieldOfView, std::max(fieldOfView, 150.0f));
+}
+
 Matrix4x4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClipPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
@@ -148,7 +159,7 @@ std::pair<Vector3, Vector3> Camera::ScreenPointToRay(Vector2 p) const {
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     const float ndcX = p.x / static_cast<float>(Screen::width()) * 2 - 1;
     const float ndcY = 1 - p.y / static_cast<float>(Screen::height()) * 2;
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = std::tan(glm::radians(VerticalFieldOfView(aspect)) * 0.5f);
     const Vector3 local(ndcX * tanHalf * aspect, ndcY * tanHalf, 1);
     const Vector3 dir = glm::normalize(transform().rotation() * local);
     return {transform().position(), dir};

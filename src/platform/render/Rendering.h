@@ -83,6 +83,9 @@ private:
 class Camera : public Component {
 public:
     float fieldOfView = 60;  ///< vertical, degrees
+    /// The horizontal field of view is kept at least this wide (degrees; 0 for no floor): on a
+    /// narrow, portrait screen the vertical one opens up instead, so the sides stay in view.
+    float minHorizontalFieldOfView = 0;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.49f, 0.70f, 0.88f, 1};
@@ -92,6 +95,8 @@ public:
     [[nodiscard]] static Camera* main();
 
     [[nodiscard]] Matrix4x4 worldToCameraMatrix() const;
+    /// The vertical field of view drawn on a screen of `aspect` (width / height), degrees.
+    [[nodiscard]] float VerticalFieldOfView(float aspect) const;
     /// Left-handed camera space (+z ahead) to OpenGL clip space.
     [[nodiscard]] Matrix4x4 projectionMatrix(float aspect) const;
     /// x, y in screen points (origin top-left), z the distance ahead of the camera (negative

@@ -338,7 +338,8 @@ float TextMesh::ScreenHeight() const {
     const Camera* cam = Camera::main();
     const Vector3 p = ScreenPosition();
     if (!cam || p.z <= 0) return 0;
-    const float viewHeight = 2 * p.z * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const float viewHeight = 2 * p.z * std::tan(glm::radians(cam->VerticalFieldOfView(aspect)) * 0.5f);
     return characterSize / viewHeight * static_cast<float>(Screen::height());
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/GameObject.h"
 #include "platform/render/Effects.h"
 #include "platform/render/MeshBuilder.h"
@@ -136,6 +139,44 @@ TEST_F(RenderTest, WorldToScreenPutsTheLookedAtPointInTheMiddle) {
     const auto [origin, dir] = camera->ScreenPointToRay({480, 270});
     EXPECT_NEAR(glm::dot(dir, Vector3(0, 0, 1)), 1.0f, 1e-4f);
 }
+
+// A portrait screen keeps the width of view a landscape one has, by opening the vertical view.
+struct FieldOfViewCase {
+    const char* name;
+    float minHorizontal;
+    float aspect;
+    float vertical;  // expected, degrees
+};
+
+class FieldOfView : public RenderTest, public testing::WithParamInterface<FieldOfViewCase> {};
+
+TEST_P(FieldOfView, NeverNarrowerAcrossThanTheFloor) {
+    camera->fieldOfView = 60;
+    camera->minHorizontalFieldOfView = GetParam().minHorizontal;
+    EXPECT_NEAR(camera->VerticalFieldOfView(GetParam().aspect), GetParam().vertical, 0.05f);
+
+    // Drawn and picked with that view: a point at the edge of the view across lands on the screen's
+    // edge, and the ray through the screen's edge passes through it.
+    const int height = 1000;
+    const int width = static_cast<int>(std::lround(GetParam().aspect * height));
+    Screen::SetSize(width, height);
+    camera->transform().SetPosition({0, 0, 0});
+    camera->transform().LookAt(Vector3(0, 0, 10));
+    const float halfAcross = std::atan(std::tan(glm::radians(GetParam().vertical) * 0.5f) * GetParam().aspect);
+    const Vector3 edge(10 * std::tan(halfAcross), 0, 10);
+    EXPECT_NEAR(camera->WorldToScreenPoint(edge).x, static_cast<float>(width), 1.0f);
+    const auto [origin, dir] = camera->ScreenPointToRay({static_cast<float>(width), height * 0.5f});
+    EXPECT_NEAR(glm::dot(dir, glm::normalize(edge)), 1.0f, 1e-4f);
+    Screen::SetSize(960, 540);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FieldOfView,
+                         testing::Values(FieldOfViewCase{"NoFloorKeepsTheVertical", 0, 0.5625f, 60},
+                                         FieldOfViewCase{"LandscapeIsAlreadyWider", 70, 16.0f / 9, 60},
+                                         FieldOfViewCase{"PortraitOpensUp", 70, 0.5625f, 102.45f},
+                                         FieldOfViewCase{"SquareOpensALittle", 70, 1, 70},
+                                         FieldOfViewCase{"ASliverIsCapped", 170, 0.1f, 150}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- meshes
 
