@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/Vector3Math.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
@@ -15,11 +16,7 @@ using engine::Vector3;
 namespace Vec3 = engine::Vec3;
 
 namespace {
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0, v.z};
-}
-
+constexpr auto Flat = &CommonUtilsBlock::Vector3Math::Flat;
 }  // namespace
 
 // ---- the offset frame

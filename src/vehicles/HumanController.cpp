@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Vector3Math.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Mathf.h"
@@ -85,12 +86,7 @@ void HumanController::FixedUpdate() {
 }
 
 namespace {
-/// Radians from a to b about world up, positive when b is to the right of a.
-float SignedYaw(const engine::Vector3& a, const engine::Vector3& b) {
-    const float cross = a.z * b.x - a.x * b.z;
-    const float dot = a.x * b.x + a.z * b.z;
-    return (cross == 0 && dot == 0) ? 0.0f : std::atan2(cross, dot);
-}
+constexpr auto SignedYaw = &CommonUtilsBlock::Vector3Math::SignedYaw;
 }  // namespace
 
 bool HumanController::SeeRoad(const engine::Vector3& position) {

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Mathf.h"
+
 namespace OrvaneRumblow::HumanSteering {
 
 namespace {
-float MoveTowards(float from, float to, float step) {
-    if (std::abs(to - from) <= step) return to;
-    return from + std::copysign(step, to - from);
-}
+using engine::Mathf::MoveTowards;
 float Rate(float seconds) { return seconds > 0 ? 1.0f / seconds : 1e9f; }
 }  // namespace
 

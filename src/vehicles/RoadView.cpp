@@ -38,36 +38,49 @@ void RoadView::Follow(const engine::Vector3& position) {
     _index = best;
 }
 
+template <class F>
+void RoadView::WalkInSight(const engine::Vector3& position, F&& each) const {
+    for (std::size_t i = static_cast<std::size_t>(_index) + 1; i < _road->size(); ++i) {
+        const engine::Vector3& p = (*_road)[i].position;
+        if (FlatDistance(position, p) > _horizon || !each(p)) return;
+    }
+}
+
 std::vector<engine::Vector3> RoadView::Visible(const engine::Vector3& position) const {
     std::vector<engine::Vector3> points;
     if (!HasRoad()) return points;
-    for (std::size_t i = static_cast<std::size_t>(_index) + 1; i < _road->size(); ++i) {
-        const engine::Vector3& p = (*_road)[i].position;
-        if (FlatDistance(position, p) > _horizon) break;
+    WalkInSight(position, [&](const engine::Vector3& p) {
         points.push_back(p);
-    }
+        return true;
+    });
     return points;
 }
 
 std::optional<engine::Vector3> RoadView::PointAlong(const engine::Vector3& position, float distance) const {
     if (!HasRoad()) return std::nullopt;
-    const std::vector<engine::Vector3> points = Visible(position);
-    if (points.empty()) {
-        // Nothing ahead in sight (the end of the road): straight on along the last direction.
-        const Track::Waypoint& w = (*_road)[static_cast<std::size_t>(_index)];
-        const engine::Vector3 t = Flat(w.tangent);
-        const float len = glm::length(t);
-        return position + (len > 1e-6f ? t / len : t) * std::min(distance, _horizon);
-    }
+    // Walked in place: the human-limited driver asks every step, and a list of the points would
+    // be an allocation each time.
     engine::Vector3 from = position;
     float left = std::min(distance, _horizon);
-    for (const engine::Vector3& to : points) {
+    std::optional<engine::Vector3> found, last;
+    WalkInSight(position, [&](const engine::Vector3& to) {
         const float step = FlatDistance(from, to);
-        if (step >= left && step > 1e-4f) return from + (to - from) * (left / step);
+        if (step >= left && step > 1e-4f) {
+            found = from + (to - from) * (left / step);
+            return false;
+        }
         left -= step;
         from = to;
-    }
-    return points.back();
+        last = to;
+        return true;
+    });
+    if (found) return found;
+    if (last) return last;
+    // Nothing ahead in sight (the end of the road): straight on along the last direction.
+    const Track::Waypoint& w = (*_road)[static_cast<std::size_t>(_index)];
+    const engine::Vector3 t = Flat(w.tangent);
+    const float len = glm::length(t);
+    return position + (len > 1e-6f ? t / len : t) * std::min(distance, _horizon);
 }
 
 std::optional<engine::Vector3> RoadView::DirectionAhead(const engine::Vector3& position, float distance) const {

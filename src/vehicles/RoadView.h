@@ -40,6 +40,9 @@ public:
     [[nodiscard]] float OffsetFromCentre(const engine::Vector3& position) const;
 
 private:
+    /// Calls `each` with the centre points in sight ahead, in order, until it returns false.
+    template <class F>
+    void WalkInSight(const engine::Vector3& position, F&& each) const;
     Track::WaypointList _road;
     int _index = 0;
     float _horizon = 50;
