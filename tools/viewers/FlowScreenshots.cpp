@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ViewerWindow.h"
 #include "content/Scenes.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
@@ -67,13 +68,8 @@ int main(int argc, char** argv) {
     engine::World world;
     const int width = argc > 4 ? std::atoi(argv[3]) : 1170;
     const int height = argc > 4 ? std::atoi(argv[4]) : 540;
-    auto presentation =
-        engine::Presentation::CreateCaptureWindow(width > 0 ? width : 1170, height > 0 ? height : 540);
-    if (!presentation) {
-        std::fprintf(stderr, "no OpenGL window\n");
-        return 2;
-    }
-    world.AddSystem(*presentation);
+    auto presentation = viewers::OpenViewerWindow(world, width > 0 ? width : 1170, height > 0 ? height : 540);
+    if (!presentation) return 2;
     // A system message box would wait for a click nobody makes; an answer that is no button
     // leaves the dialog pending instead, as a player who has not decided yet.
     engine::AlertDialog::SetScriptedAnswer([](const engine::AlertRequest&) { return -1; });

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ViewerWindow.h"
 #include "common/Simple3dCamera.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
@@ -61,12 +62,8 @@ int main(int argc, char** argv) {
     const int width = argc > 5 ? std::atoi(argv[4]) : 1280;
     const int height = argc > 5 ? std::atoi(argv[5]) : 720;
     engine::World world;
-    auto presentation = engine::Presentation::CreateCaptureWindow(width, height);
-    if (!presentation) {
-        std::fprintf(stderr, "no OpenGL window\n");
-        return 2;
-    }
-    world.AddSystem(*presentation);
+    auto presentation = viewers::OpenViewerWindow(world, width, height);
+    if (!presentation) return 2;
     engine::Application::SetDevelopmentBuild(true);
     Content::ApplyDesertAtmosphere();
 

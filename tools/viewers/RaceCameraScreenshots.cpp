@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ViewerWindow.h"
 #include "common/CameraOcclusionFade.h"
 #include "content/Scenes.h"
 #include "content/race/RaceScene.h"
@@ -84,12 +85,8 @@ int main(int argc, char** argv) {
     engine::Random::InitState(seed);
 
     engine::World world;
-    auto presentation = engine::Presentation::CreateCaptureWindow(1280, 720);
-    if (!presentation) {
-        std::fprintf(stderr, "no OpenGL window\n");
-        return 2;
-    }
-    world.AddSystem(*presentation);
+    auto presentation = viewers::OpenViewerWindow(world, 1280, 720);
+    if (!presentation) return 2;
     engine::AlertDialog::SetScriptedAnswer([](const engine::AlertRequest&) { return -1; });
     Content::RegisterScenes();
     engine::SceneManager::LoadScene(Content::c_bootstrapScene);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ViewerWindow.h"
 #include "common/Simple3dCamera.h"
 #include "content/track/TrackPreview.h"
 #include "platform/GameObject.h"
@@ -23,12 +24,8 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const std::string out = argc > 2 ? argv[2] : ".";
     engine::World world;
-    auto presentation = engine::Presentation::CreateCaptureWindow(1280, 720);
-    if (!presentation) {
-        std::fprintf(stderr, "no OpenGL window\n");
-        return 2;
-    }
-    world.AddSystem(*presentation);
+    auto presentation = viewers::OpenViewerWindow(world, 1280, 720);
+    if (!presentation) return 2;
     OrvaneRumblow::Content::TrackPreviewOptions options;
     options.seed = seed;
     options.carSpeed = argc > 3 ? std::strtof(argv[3], nullptr) : 24;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "ViewerWindow.h"
 #include "common/Simple3dCamera.h"
 #include "content/race/ChaseCamera.h"
 #include "content/track/Atmosphere.h"
@@ -21,12 +22,8 @@ int main(int argc, char** argv) {
     const std::string out = argc > 2 ? argv[2] : "vehicles.png";
     const int framesAfterStart = argc > 3 ? std::atoi(argv[3]) : 60;
     engine::World world;
-    auto presentation = engine::Presentation::CreateCaptureWindow(1280, 720);
-    if (!presentation) {
-        std::fprintf(stderr, "no OpenGL window\n");
-        return 2;
-    }
-    world.AddSystem(*presentation);
+    auto presentation = viewers::OpenViewerWindow(world, 1280, 720);
+    if (!presentation) return 2;
     OrvaneRumblow::Content::ApplyDesertAtmosphere();
 
     OrvaneRumblow::Content::DrivingRunOptions options;
