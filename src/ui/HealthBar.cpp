@@ -34,10 +34,13 @@ void HealthBar::ChangeFill(float fraction) {
     if (auto* img = _image.Get()) img->fillAmount = fraction;
 }
 
-void HealthBar::SetRemainingHealth(float amount) {
+int HealthBar::ShownHealth(float amount) {
     // A living vehicle never shows 0.
-    const int shown = (amount >= 0 && amount <= 1) ? 1 : static_cast<int>(amount);
-    _remainingText = std::to_string(shown);
+    return (amount >= 0 && amount <= 1) ? 1 : static_cast<int>(amount);
+}
+
+void HealthBar::SetRemainingHealth(float amount) {
+    _remainingText = std::to_string(ShownHealth(amount));
     if (auto* t = _remainingHealthText.Get()) t->text = _remainingText;
 }
 

@@ -38,6 +38,8 @@ public:
     void SetTarget(engine::Transform* objectToFollow, engine::Transform* targetCanvas);
     void ChangeFill(float fraction);
     void SetRemainingHealth(float amount);
+    /// The whole number shown for `amount` of health left: a sliver (up to 1) shows as 1.
+    [[nodiscard]] static int ShownHealth(float amount);
     /// Start as a routine: waits its turn, then shows the text the flags call for.
     engine::Routine SetDamageTakenTextToQueue(float damageTaken, bool dodged, bool criticalHit, bool heal,
                                               bool engineShot, bool poison);

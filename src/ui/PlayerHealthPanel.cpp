@@ -5,19 +5,18 @@
 
 #include "platform/Time.h"
 #include "session/SessionData.h"
+#include "ui/HealthBar.h"
 #include "vehicles/CarHealth.h"
 
 namespace OrvaneRumblow {
 
 namespace {
-engine::Color Mix(const engine::Color& a, const engine::Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
+constexpr auto Mix = &engine::Color::Lerp;
 }  // namespace
 
 std::string PlayerHealthPanel::HealthString(float current, float max, bool alive) {
     // The same rounding as the bars over the cars: a sliver of health left is not 0.
-    const int shown = !alive || current <= 0 ? 0 : (current <= 1 ? 1 : static_cast<int>(current));
+    const int shown = !alive || current <= 0 ? 0 : HealthBar::ShownHealth(current);
     return std::to_string(shown) + "/" + std::to_string(static_cast<int>(std::lround(std::max(max, 0.0f))));
 }
 

@@ -27,6 +27,10 @@ struct Color {
     static constexpr Color Green() { return {0, 1, 0, 1}; }
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
+    /// a at t = 0, b at t = 1, every channel alike; t is not clamped.
+    static constexpr Color Lerp(const Color& a, const Color& b, float t) {
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
 };
 
 namespace Vec3 {

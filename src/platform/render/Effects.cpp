@@ -29,12 +29,6 @@ std::shared_ptr<Material> Unlit() {
 }
 }  // namespace Materials
 
-namespace {
-Color Lerp(const Color& a, const Color& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-}  // namespace
-
 // ---- ParticleSystem
 
 float ParticleSystem::Range(Vector2 r) {
@@ -123,7 +117,7 @@ const Mesh& ParticleSystem::BuildMesh(const Vector3& right, const Vector3& up) {
     for (const auto& p : _particles) {
         const float u = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         const float half = 0.5f * p.size * (1 + (main.endSizeFactor - 1) * u);
-        const Color col = Lerp(main.startColor, main.endColor, u);
+        const Color col = Color::Lerp(main.startColor, main.endColor, u);
         const auto base = static_cast<std::uint32_t>(v.size());
         const Vector3 r = right * half, q = up * half;
         v.insert(v.end(), {p.position - r - q, p.position - r + q, p.position + r + q, p.position + r - q});
@@ -174,7 +168,7 @@ const Mesh& TrailRenderer::BuildMesh(const Vector3& cameraPosition) {
         // 0 at the newest point (the head), 1 at the oldest.
         const float u = time > 0 ? std::clamp((now - _points[i].born) / time, 0.0f, 1.0f) : 0.0f;
         const float half = 0.5f * (startWidth + (endWidth - startWidth) * u);
-        const Color col = Lerp(startColor, endColor, u);
+        const Color col = Color::Lerp(startColor, endColor, u);
         v.push_back(p - side * half);
         v.push_back(p + side * half);
         c.push_back(col);
