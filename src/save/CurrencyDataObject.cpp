@@ -52,6 +52,30 @@ bool CurrencyDataObject::CreditStageCoins(int run, int stage, int coins) {
     return true;
 }
 
+const PurchaseRecord* CurrencyDataObject::FindPurchase(const std::string& orderId) const {
+    for (const PurchaseRecord& r : _purchases)
+        if (r.orderId == orderId) return &r;
+    return nullptr;
+}
+
+void CurrencyDataObject::RecordPurchase(PurchaseRecord record) { _purchases.push_back(std::move(record)); }
+
+void CurrencyDataObject::ConfirmPurchase(const std::string& orderId) {
+    std::size_t confirmedConsumables = 0;
+    for (PurchaseRecord& r : _purchases) {
+        if (r.orderId == orderId) r.state = PurchaseRecord::c_confirmed;
+        if (r.consumable && r.state == PurchaseRecord::c_confirmed) ++confirmedConsumables;
+    }
+    for (auto it = _purchases.begin(); it != _purchases.end() && confirmedConsumables > c_keptConfirmedConsumables;) {
+        if (it->consumable && it->state == PurchaseRecord::c_confirmed) {
+            it = _purchases.erase(it);
+            --confirmedConsumables;
+        } else {
+            ++it;
+        }
+    }
+}
+
 void CurrencyDataObject::AddCurrency(int amount, Currency::TYPE currencyType) {
     switch (currencyType) {
         case Currency::TYPE::COIN: SetCoins(Coins() + amount); break;

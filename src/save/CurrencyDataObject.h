@@ -9,10 +9,12 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Event.h"
 #include "records/Currency.h"
 #include "save/DateTime.h"
+#include "save/PurchaseRecord.h"
 
 namespace OrvaneRumblow {
 
@@ -40,6 +42,16 @@ public:
     /// the last credited; true when it added them.
     bool CreditStageCoins(int run, int stage, int coins);
 
+    /// Store orders paid out, oldest first.
+    [[nodiscard]] const std::vector<PurchaseRecord>& Purchases() const { return _purchases; }
+    [[nodiscard]] const PurchaseRecord* FindPurchase(const std::string& orderId) const;
+    /// Notes an order as paid out; the caller applies its payout to the balances before saving.
+    void RecordPurchase(PurchaseRecord record);
+    /// The store knows the order was delivered. Confirmed consumables past the newest
+    /// c_keptConfirmedConsumables are dropped: the store never delivers those again.
+    void ConfirmPurchase(const std::string& orderId);
+    static constexpr std::size_t c_keptConfirmedConsumables = 200;
+
     void AddCurrency(int amount, Orvane::Currency::TYPE currencyType);
     [[nodiscard]] int GetCurrencyAmount(Orvane::Currency::TYPE currencyType) const;
 
@@ -52,6 +64,7 @@ public:
         v.Property("Coins", [this] { return Coins(); }, [this](int c) { SetCoins(c); });
         v.Property("Gems", [this] { return Gems(); }, [this](int g) { SetGems(g); });
         v("LastCreditedStage", _lastCreditedStage);
+        v("Purchases", _purchases);
     }
 
 private:
@@ -62,6 +75,7 @@ private:
     int _coins = 0;
     int _gems = 0;
     std::pair<int, int> _lastCreditedStage{0, -1};
+    std::vector<PurchaseRecord> _purchases;
 };
 
 }  // namespace OrvaneRumblow

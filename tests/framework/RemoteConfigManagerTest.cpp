@@ -62,8 +62,8 @@ TEST_F(RemoteConfigManagerTest, AnUnreadableEntryFallsBackAloneToItsShippedDefau
         "iap_data_2":{"enabled":1,"id":"kept"}}})");
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_EQ(deliveries[0].size(), 3u);
-    EXPECT_EQ(deliveries[0][0].id, "remove_ads");   // shipped iap_data_0
-    EXPECT_EQ(deliveries[0][1].id, "coins_small");  // shipped iap_data_1
+    EXPECT_EQ(deliveries[0][0].id, "coins_small");  // shipped iap_data_0
+    EXPECT_EQ(deliveries[0][1].id, "coins_video");  // shipped iap_data_1
     EXPECT_EQ(deliveries[0][2].id, "kept");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "RemoteConfigManager: catalogue entry iap_data_0 cannot be read"));
 }

@@ -9,8 +9,10 @@
 #include "content/scenes/ScreenLook.h"
 #include "framework/RemoteConfigManager.h"
 #include "framework/RemoteManager.h"
+#include "framework/ads/AdsManager.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/PlayerStateManager.h"
+#include "framework/iap/IapManager.h"
 #include "framework/popups/Popup.h"
 #include "framework/popups/PopupOpener.h"
 #include "framework/popups/PopupSceneLoader.h"
@@ -398,6 +400,9 @@ void BuildNotEnoughEnergy(GameObject& root) {
 void AddProcessManagers() {
     Orvane::PlayerStateManager::InstallSaveGameInitializer();
     GameObject::Create("SaveGameInfo")->AddComponent<SaveGameInfo>();
+    // Before remote configuration: the purchase manager listens for the catalogue it delivers.
+    GameObject::Create("AdsManager")->AddComponent<Orvane::AdsManager>();
+    GameObject::Create("IapManager")->AddComponent<Orvane::IapManager>();
     GameObject::Create("RemoteManager")->AddComponent<RemoteManager>();
     GameObject::Create("RemoteConfigManager")->AddComponent<Orvane::RemoteConfigManager>();
     GameObject* sessionObject = GameObject::Create("SessionData");
