@@ -8,6 +8,7 @@ namespace Orvane {
 void BuyIAPButton::BuyIAP() { IapManager::Instance().Buy(IAPId); }
 
 void BuyIAPButton::OnEnable() {
+    if (!button) button = gameObject().GetComponent<engine::Button>();
     if (engine::Button* b = button.Get()) _clickToken = b->onClick.Add([this] { BuyIAP(); });
 }
 

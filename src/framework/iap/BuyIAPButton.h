@@ -16,7 +16,8 @@ namespace Orvane {
 class BuyIAPButton : public engine::Behaviour {
 public:
     std::string IAPId;
-    /// The button whose click buys (bound while this component is enabled).
+    /// The button whose click buys (bound while this component is enabled); unset, the button on
+    /// this object.
     engine::Ref<engine::Button> button;
 
     void BuyIAP();

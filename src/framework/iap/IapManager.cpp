@@ -85,6 +85,7 @@ std::unique_ptr<Store> IapManager::MakeStore() const {
 void IapManager::OnRemoteConfigInAppPurchasesLoaded(const std::vector<RemoteConfigInAppPurchase>& remotePurchases) {
     _purchases.clear();
     for (const RemoteConfigInAppPurchase& entry : remotePurchases) _purchases.push_back(Purchase::FromCatalogue(entry));
+    ++_catalogueVersion;
     // The store being replaced takes its unfinished initialisation with it; the new one starts
     // its own (left set, the flag would keep every later store from initialising).
     Set(MANAGER_STATE::LOADING_ITEMS, false);

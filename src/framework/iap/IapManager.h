@@ -69,6 +69,8 @@ public:
     void SetStore(std::unique_ptr<Store> store) { _store = std::move(store); }
     [[nodiscard]] const std::vector<Purchase>& Purchases() const { return _purchases; }
     [[nodiscard]] const std::vector<Currency>& Currencies() const { return _currencies; }
+    /// Counts catalogue deliveries, so screens know when to show the items again.
+    [[nodiscard]] int CatalogueVersion() const { return _catalogueVersion; }
 
     void Buy(const std::string& id);
     void Buy(const Purchase* purchase);
@@ -128,6 +130,7 @@ private:
                                       {Currency::TYPE::GEM, "Gem"},
                                       {Currency::TYPE::ENERGY, "Energy"}};
     std::vector<Purchase> _purchases;
+    int _catalogueVersion = 0;
     /// The purchase that waits for its rewarded video.
     std::optional<Purchase> purchase;
     std::shared_ptr<OrvaneRumblow::CurrencyDataObject> _currencyData;

@@ -1,6 +1,7 @@
 #include "framework/iap/Purchase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -35,6 +36,26 @@ Purchase Purchase::FromCatalogue(const RemoteConfigInAppPurchase& entry) {
 }
 
 std::int32_t Purchase::PriceInt() const { return ToInt32(std::trunc(_price)); }
+
+std::string PayoutText(const PayoutDefinition& payout, const std::string& itemId) {
+    if (payout.subtype.empty()) return itemId;
+    const std::int32_t amount = PayoutAmount(payout.quantity);
+    // Energy is a mass noun; coins and gems are counted.
+    const bool counted = payout.subtype.size() != 6 || !std::equal(payout.subtype.begin(), payout.subtype.end(),
+                                                                   "energy", [](char a, char b) {
+                                                                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                                                                   });
+    return std::to_string(amount) + " " + payout.subtype + (counted && amount != 1 ? "s" : "");
+}
+
+std::string PayoutsText(const Purchase& purchase) {
+    std::string text;
+    for (const PayoutDefinition& p : purchase.Payouts) {
+        if (!text.empty()) text += " and ";
+        text += PayoutText(p, purchase.Id);
+    }
+    return text.empty() ? purchase.Id : text;
+}
 
 std::int32_t PayoutAmount(double quantity) {
     const double down = std::floor(quantity);

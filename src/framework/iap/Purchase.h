@@ -64,6 +64,12 @@ private:
 /// 3.5 gives 4), held within the range of an int32.
 [[nodiscard]] std::int32_t PayoutAmount(double quantity);
 
+/// A payout as a player reads it: "500 Coins", "1 Gem", "20 Energy"; the item's id for a payout
+/// with no name.
+[[nodiscard]] std::string PayoutText(const PayoutDefinition& payout, const std::string& itemId);
+/// Every payout of the purchase, joined: "50 Gems and 100 Coins".
+[[nodiscard]] std::string PayoutsText(const Purchase& purchase);
+
 constexpr auto EnumNameTable(Purchase::TYPE) {
     using T = Purchase::TYPE;
     return engine::EnumTable<T, 11>{{{T::NONE, "NONE"},

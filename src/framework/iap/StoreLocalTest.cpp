@@ -42,13 +42,6 @@ void StoreLocalTest::RestoreTransactions() {
 
 std::string StoreLocalTest::PriceText(double price) { return fmt::format("${:.2f}", price); }
 
-std::string StoreLocalTest::Title(const Purchase& purchase) {
-    std::string title;
-    for (const PayoutDefinition& p : purchase.Payouts) {
-        if (!title.empty()) title += " and ";
-        title += p.subtype.empty() ? purchase.Id : fmt::format("{} {}", PayoutAmount(p.quantity), p.subtype);
-    }
-    return title.empty() ? purchase.Id : title;
-}
+std::string StoreLocalTest::Title(const Purchase& purchase) { return PayoutsText(purchase); }
 
 }  // namespace Orvane
