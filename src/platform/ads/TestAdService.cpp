@@ -72,8 +72,8 @@ PlacementState TestAdService::GetPlacementState(const std::string& placementId) 
         return PlacementState::NoFill;
     }
     if (_showing == placementId) return PlacementState::NotAvailable;
-    // A placement starts loading when it is first asked about.
-    const auto [it, added] = _readyAt.try_emplace(placementId, std::max(Now(), _initializedAt) + _timing.loadSeconds);
+    // Like the ad SDKs, the network loads every placement from its initialisation on by itself.
+    const auto [it, added] = _readyAt.try_emplace(placementId, _initializedAt + _timing.loadSeconds);
     if (Now() < it->second) return PlacementState::Waiting;
     if (added || it->second >= 0) {
         it->second = -1;  // reported once
