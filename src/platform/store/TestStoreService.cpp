@@ -307,4 +307,12 @@ std::vector<TestStoreService::Order> TestStoreService::ReadOrders(const std::str
     return parsed ? parsed->orders : std::vector<Order>{};
 }
 
+long long TestStoreService::OrdersTaken(const std::string& path) {
+    const storage::ReadResult read = storage::ReadWholeFile(path);
+    std::string why;
+    if (!read.ok) return 0;
+    auto parsed = ParseOrders(read.text, why);
+    return parsed ? parsed->nextOrder - 1 : 0;
+}
+
 }  // namespace engine::purchasing

@@ -61,6 +61,8 @@ public:
     [[nodiscard]] const std::vector<Order>& orders() const { return _orders; }
     /// Reads an orders file (for checks from outside the game); empty when there is none.
     [[nodiscard]] static std::vector<Order> ReadOrders(const std::string& path);
+    /// How many orders the store in that file has ever taken (consumed ones are not all kept).
+    [[nodiscard]] static long long OrdersTaken(const std::string& path);
 
 private:
     void FinishInitialize();
