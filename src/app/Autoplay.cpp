@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AutoplayShop.h"
 #include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/Application.h"
@@ -255,6 +256,7 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
         engine::Application::Quit(0);
         return;
     }
+    if (ShopBetweenRuns(gameObject(), now)) return;
     if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
     _pressed = true;
     _lastProgress = now;

@@ -44,15 +44,17 @@ TEST_F(RemoteConfigManagerTest, OnlyEnabledEntriesWithAnIdAreKeptInIndexOrder) {
         "iap_data_4":"",
         "iap_data_5":{"enabled":2,"id":"gems","AId":"a.gems","currency":4}}})");
     ASSERT_EQ(deliveries.size(), 1u);
-    ASSERT_EQ(deliveries[0].size(), 2u);
+    // The empty value of iap_data_4 cannot be read, so the shipped iap_data_4 stands in for it.
+    ASSERT_EQ(deliveries[0].size(), 3u);
     const auto& coins = deliveries[0][0];
     EXPECT_EQ(coins.id, "coins");
     EXPECT_EQ(coins.payouts.size(), 1u);
     EXPECT_EQ(coins.IDs(), (engine::OrderedMap<std::string, std::string>{{"GooglePlay", "g.coins"}}));
     EXPECT_EQ(coins.ToString(),
               "RemoteConfigInAppPurchase: id: coins, AId: , GId: g.coins, type: 0, price: 0.99, currency: 1, payouts: 1");
-    EXPECT_EQ(deliveries[0][1].id, "gems");
-    EXPECT_EQ(deliveries[0][1].IDs(), (engine::OrderedMap<std::string, std::string>{{"AppleAppStore", "a.gems"}}));
+    EXPECT_EQ(deliveries[0][1].id, "energy_small");
+    EXPECT_EQ(deliveries[0][2].id, "gems");
+    EXPECT_EQ(deliveries[0][2].IDs(), (engine::OrderedMap<std::string, std::string>{{"AppleAppStore", "a.gems"}}));
 }
 
 TEST_F(RemoteConfigManagerTest, AnUnreadableEntryFallsBackAloneToItsShippedDefault) {

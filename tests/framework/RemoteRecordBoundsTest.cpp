@@ -178,7 +178,7 @@ TEST_F(RemoteCheckedCacheTest, ACacheWrittenBeforeTheChecksIsRepairedWhenItIsRea
     const auto car = ReadJsonToObject<CarStats>(remote.GetRemoteJsonByKey("base_car_stats"));
     ASSERT_TRUE(car);
     EXPECT_FLOAT_EQ(car->maxHP, 100.0f);
-    EXPECT_EQ(Service::GetInt("iap_count"), 4);
+    EXPECT_EQ(Service::GetInt("iap_count"), 7);  // the shipped count
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "remote value of base_car_stats cannot be read"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(RemoteCheckedCacheTest, AHugePurchaseCountIsRefusedBeforeTheCatalogueIsRe
     Frames(1);
     FinishFetch();
 
-    EXPECT_EQ(Service::GetInt("iap_count"), 4);  // the shipped count: entries 0 to 3 are read
+    EXPECT_EQ(Service::GetInt("iap_count"), 7);  // the shipped count: entries 0 to 6 are read
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_EQ(deliveries[0].size(), 1u);
     EXPECT_EQ(deliveries[0][0].id, "coins");

@@ -39,7 +39,7 @@ TEST_F(SaveGameManagerTest, FirstStartWritesEveryRecordsDefaults) {
     EXPECT_EQ(dir.Read("ProgressData"), R"({"PlayerLevel":0,"PassiveSkillLevels":[0,0,0,0,0,0,0,0,0,0,0,0],"Xp":0,"TopStage":0})");
     EXPECT_TRUE(std::regex_match(dir.Read("CurrencyData"),
                                  std::regex(R"(\{"Energy":20,"EnergyObtainedDate":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d","Coins":0,"Gems":0,)"
-                                            R"("LastCreditedStage":\{"Item1":0,"Item2":-1\}\})")))
+                                            R"("LastCreditedStage":\{"Item1":0,"Item2":-1\},"Purchases":\[\]\})")))
         << dir.Read("CurrencyData");
     EXPECT_EQ(dir.Read("GameStatisticsData"),
               R"({"RunsStarted":0,"RunsInSessions":[],"StageEnded":[],"AbilitesPicked":[],)"
@@ -70,7 +70,7 @@ TEST_F(SaveGameManagerTest, ChangesSurviveARelaunchAndRaiseTheirEventsWhileLoadi
     currency->SetEnergyObtainedDate({2024, 5, 1, 13, 45, 10, 0});
     ASSERT_TRUE(Saves().SaveGame(5));
     EXPECT_EQ(dir.Read("CurrencyData"), R"({"Energy":20,"EnergyObtainedDate":"2024-05-01T13:45:10","Coins":1234,"Gems":0,)"
-                                        R"("LastCreditedStage":{"Item1":0,"Item2":-1}})");
+                                        R"("LastCreditedStage":{"Item1":0,"Item2":-1},"Purchases":[]})");
 
     Relaunch();
     std::vector<int> coinEvents;
