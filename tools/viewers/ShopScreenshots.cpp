@@ -33,7 +33,7 @@ namespace {
 using namespace OrvaneRumblow;
 
 /// Canvas units the menu keeps above and below its pages (the currency strip and the button bar).
-constexpr float c_topStrip = 64, c_bottomBar = 84;
+constexpr float c_topStrip = 84, c_bottomBar = 104;
 
 engine::Button* BuyButtonOf(const std::string& id) {
     engine::GameObject* item = nullptr;

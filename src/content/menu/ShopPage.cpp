@@ -35,8 +35,8 @@ using Orvane::Currency;
 using Orvane::IapManager;
 using Orvane::Purchase;
 
-constexpr float c_titleHeight = 56;
-constexpr float c_footerHeight = 96;
+constexpr float c_titleHeight = 50;
+constexpr float c_footerHeight = 80;
 constexpr float c_gap = 14;
 constexpr float c_maxCardWidth = 420;
 constexpr float c_maxCardHeight = 150;
@@ -305,18 +305,18 @@ std::string ShopItemPrice(const Purchase& purchase) {
 
 void BuildShopPage(GameObject& page) {
     RegisterShopSprites();
-    Text* heading = Look::AddText(page, "ShopTitle", "SHOP", {0, 8}, {600, 44}, 38, Look::c_gold);
+    Text* heading = Look::AddText(page, "ShopTitle", "SHOP", {0, 6}, {600, 40}, 34, Look::c_gold);
     heading->anchor = heading->pivot = {0.5f, 0};
 
     Image* grid = Look::AddImage(page, "ShopItems", {0, c_titleHeight}, {900, 300}, {0, 0, 0, 0}, 0);
     grid->anchor = grid->pivot = {0.5f, 0};
 
-    Text* message = Look::AddText(page, "ShopMessage", "", {0, -52}, {900, 34}, 24);
+    Text* message = Look::AddText(page, "ShopMessage", "", {0, -46}, {900, 30}, 22);
     message->anchor = message->pivot = {0.5f, 1};
     Text* status = Look::AddText(page, "ShopStatus", "", {16, -12}, {520, 30}, 18, Look::c_dimText);
     status->anchor = status->pivot = {0, 1};
     status->alignment = engine::TextAnchor::Left;
-    auto* restore = Look::Add<Button>(page, "RestorePurchases", {-16, -8}, {260, 40});
+    auto* restore = Look::Add<Button>(page, "RestorePurchases", {-16, -6}, {240, 36});
     restore->anchor = restore->pivot = {1, 1};
     restore->label = "Restore purchases";
     restore->fontSize = 20;
