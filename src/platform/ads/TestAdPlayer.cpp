@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/World.h"
 #include "platform/ads/TestAdService.h"
+#include "platform/analytics/KilnAnalytics.h"
 #include "platform/ui/Widgets.h"
 
 namespace engine::ads {
@@ -56,8 +57,11 @@ TestAdPlayer& TestAdPlayer::Open(TestAdService& service, const std::string& plac
     AddLabel(*root, "Kind",
              rewarded ? "Rewarded video: watch it to the end to earn the reward" : "Video ad", {0, 30}, 26,
              Color::White());
-    AddLabel(*root, "Placement", fmt::format("placement \"{}\"", placementId), {0, 150}, 20,
-             {0.7f, 0.74f, 0.85f, 1});
+    // The consent the analytics start-up hands the ad service decides what may be shown.
+    const bool personalised = analytics::kiln::KilnAdsMetaData::Get("gdpr", "consent") == "true";
+    AddLabel(*root, "Placement",
+             fmt::format("placement \"{}\", {}", placementId, personalised ? "personalised" : "not personalised"),
+             {0, 150}, 20, {0.7f, 0.74f, 0.85f, 1});
     player->countdown = AddLabel(*root, "Countdown", "", {0, 100}, 30, Color::White());
 
     auto* close = AddWidget<Button>(*root, "Close", {1, 0}, {-16, 16}, {200, 64});
