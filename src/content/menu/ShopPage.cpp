@@ -233,7 +233,8 @@ private:
         const float cellW = (g->size.x - c_gap) / static_cast<float>(columns);
         const float cellH = (g->size.y - c_gap) / static_cast<float>(rows);
         const float cardW = std::min(c_maxCardWidth, cellW - c_gap);
-        const float cardH = std::min(c_maxCardHeight, cellH - c_gap);
+        // A tall page has room for bigger cards, easier to hit with a thumb.
+        const float cardH = std::min(portrait ? c_maxCardHeight * 1.4f : c_maxCardHeight, cellH - c_gap);
         // The block of cards sits centred in the grid.
         const float blockW = static_cast<float>(columns) * (cardW + c_gap) - c_gap;
         const float blockH = static_cast<float>(rows) * (cardH + c_gap) - c_gap;
@@ -252,11 +253,11 @@ private:
             if (Text* t = c.title.Get()) {
                 t->position = {iconSide + 28, 10};
                 t->size = {std::max(40.0f, cardW - iconSide - 40), std::max(24.0f, cardH * 0.36f)};
-                t->fontSize = std::clamp(cardH * 0.2f, 18.0f, 28.0f);
+                t->fontSize = std::clamp(cardH * 0.2f, 18.0f, 34.0f);
             }
             if (Button* b = c.buy.Get()) {
-                b->size = {std::min(220.0f, cardW - iconSide - 40), std::clamp(cardH * 0.42f, 34.0f, 60.0f)};
-                b->fontSize = std::clamp(cardH * 0.17f, 16.0f, 26.0f);
+                b->size = {std::min(240.0f, cardW - iconSide - 40), std::clamp(cardH * 0.42f, 34.0f, 76.0f)};
+                b->fontSize = std::clamp(cardH * 0.17f, 16.0f, 30.0f);
             }
         }
     }
