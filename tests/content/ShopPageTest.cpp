@@ -87,8 +87,15 @@ TEST_F(ShopPageTest, ItsButtonsBuyAndTheBalancesAnnounceThePayout) {
     Buttons().at("energy_small")->Click();
     Frames(1);
     EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"ProcessStarted", "Failed energy_small", "MoveToMenu 0"}));
-    EXPECT_EQ(message->text, "Not enough Coins for 5 Energy");
+    EXPECT_EQ(message->text, "Not enough coins for 5 Energy");
     EXPECT_EQ(wallet().Coins(), 50);
+}
+
+TEST_F(ShopPageTest, APageOpenedAfterTheStoreFailedSaysSoToo) {
+    engine::Settings::Set(IapManager::c_storeModeSetting, "google-play");
+    StartManagers();
+    BuildPage();
+    EXPECT_EQ(TextNamed("ShopMessage")->text, "The app store is not available on this device");
 }
 
 TEST_F(ShopPageTest, WithTheStoreDownThePageSaysSoAndNothingCanBeBought) {

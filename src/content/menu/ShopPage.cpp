@@ -86,6 +86,16 @@ Color ColorOf(Currency::TYPE t) {
     }
 }
 
+/// The currency as a price names it: "coins", "gems", "energy".
+std::string CurrencyWord(Currency::TYPE t) {
+    switch (t) {
+        case Currency::TYPE::COIN: return "coins";
+        case Currency::TYPE::GEM: return "gems";
+        case Currency::TYPE::ENERGY: return "energy";
+        default: return "money";
+    }
+}
+
 Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 CurrencyDataObject* Wallet() {
@@ -160,9 +170,7 @@ private:
 
     void OnFailed(const Purchase& p) {
         if (p.CurrencyType() == Currency::TYPE::HARD) Say("The purchase was not completed", Look::c_danger);
-        else Say(fmt::format("Not enough {} for {}", IapManager::Instance().GetCurrencyName(p.CurrencyType()) + "s",
-                             ShopItemTitle(p)),
-                 Look::c_danger);
+        else Say(fmt::format("Not enough {} for {}", CurrencyWord(p.CurrencyType()), ShopItemTitle(p)), Look::c_danger);
     }
 
     void OnRefused() {
@@ -281,6 +289,11 @@ private:
             }
         }
         if (Button* r = restore.Get()) r->interactable = iap.Initialized();
+        // A page opened after the store failed to start says so too.
+        const Text* m = message.Get();
+        if (m && m->text.empty() && iap.GetStore() && !iap.Initialized() &&
+            !iap.State(IapManager::MANAGER_STATE::LOADING_ITEMS))
+            SayStoreDown();
     }
 
     int _shownVersion = -1;
@@ -297,8 +310,11 @@ std::string ShopItemPrice(const Purchase& purchase) {
     switch (purchase.CurrencyType()) {
         case Currency::TYPE::HARD: return Orvane::StoreLocalTest::PriceText(purchase.Price());
         case Currency::TYPE::REWARDED_VIDEO: return "Watch video";
-        case Currency::TYPE::COIN: return fmt::format("{} coin{}", purchase.PriceInt(), purchase.PriceInt() == 1 ? "" : "s");
-        case Currency::TYPE::GEM: return fmt::format("{} gem{}", purchase.PriceInt(), purchase.PriceInt() == 1 ? "" : "s");
+        case Currency::TYPE::COIN:
+        case Currency::TYPE::GEM: {
+            const std::string word = CurrencyWord(purchase.CurrencyType());
+            return fmt::format("{} {}", purchase.PriceInt(), purchase.PriceInt() == 1 ? word.substr(0, word.size() - 1) : word);
+        }
         case Currency::TYPE::ENERGY: return fmt::format("{} energy", purchase.PriceInt());
         default: return "-";
     }
