@@ -72,14 +72,14 @@ CurrencyDataObject* IapManager::CurrencyData() {
     return _currencyData.get();
 }
 
-std::unique_ptr<Store> IapManager::MakeStore() const {
+std::unique_ptr<Store> IapManager::MakeStore() {
     const std::string mode = engine::Settings::GetString(c_storeModeSetting, "local-test");
-    if (mode == "local-test") return std::make_unique<StoreLocalTest>(const_cast<IapManager*>(this), _purchases);
+    if (mode == "local-test") return std::make_unique<StoreLocalTest>(this, _purchases);
     // A build told to use a store it does not know must not fall back to the free test store.
     if (mode != "google-play")
         engine::Log::Warning("IapManager: store_mode \"{}\" is neither local-test nor google-play; using google-play",
                              mode);
-    return std::make_unique<StoreAndroidGooglePlay>(const_cast<IapManager*>(this));
+    return std::make_unique<StoreAndroidGooglePlay>(this);
 }
 
 void IapManager::OnRemoteConfigInAppPurchasesLoaded(const std::vector<RemoteConfigInAppPurchase>& remotePurchases) {

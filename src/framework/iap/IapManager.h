@@ -112,7 +112,7 @@ protected:
 
 private:
     void InitializeStore();
-    [[nodiscard]] std::unique_ptr<Store> MakeStore() const;
+    [[nodiscard]] std::unique_ptr<Store> MakeStore();
     OrvaneRumblow::CurrencyDataObject* CurrencyData();
     /// Credits the payouts, marks the order (when there is one) and saves: one write.
     bool PayOut(const Purchase& purchase, const std::string& orderId, int priceToTake);
