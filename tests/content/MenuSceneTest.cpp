@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,8 +115,12 @@ TEST_F(MenuSceneTest, TheBarAndASwipeBothTurnPagesAndTheBarAndScreenFollow) {
 
     Drag({800, 150}, {200, 150});
     EXPECT_EQ(pages->currentPage(), 1);
+    // One page a swipe, and none past the last page that has something to show.
+    int lastPage = 0;
+    for (std::size_t p = 0; p < Content::MenuPages().size(); ++p)
+        if (Content::MenuPages()[p].build) lastPage = static_cast<int>(p);
     Drag({800, 150}, {100, 150});
-    EXPECT_EQ(pages->currentPage(), 1) << "no swiping on past the last page there is";
+    EXPECT_EQ(pages->currentPage(), std::min(2, lastPage)) << "no swiping on past the last page there is";
 }
 
 TEST_F(MenuSceneTest, PagesWithoutABuilderKeepTheirBarButtonGrayAndOutOfReach) {

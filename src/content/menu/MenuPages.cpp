@@ -2,6 +2,7 @@
 
 #include "content/menu/MainPage.h"
 #include "content/menu/SettingsPage.h"
+#include "content/menu/ShopPage.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -11,7 +12,7 @@ const std::vector<MenuPage>& MenuPages() {
         {"SETTINGS", "menu_icon_settings", 4, BuildSettingsPage},
         {"UPGRADES", "menu_icon_upgrades", 1, nullptr},  // passive skills
         {"GARAGE", "menu_icon_garage", 3, nullptr},      // tuning parts
-        {"SHOP", "menu_icon_shop", 0, nullptr},
+        {"SHOP", "menu_icon_shop", 0, BuildShopPage},
     };
     return pages;
 }

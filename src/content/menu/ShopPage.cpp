@@ -19,6 +19,7 @@
 #include "save/CurrencyDataObject.h"
 #include "save/SaveGameInfo.h"
 #include "save/SaveGameManager.h"
+#include "ui/menu/MenuController.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -136,6 +137,8 @@ protected:
             [this] { Say("Purchases restored", Look::c_go); });
         _restoreFailedToken = IM::OnInAppPurchaseRestoreTransactionsFailed.Add(
             [this] { Say("This store cannot restore purchases", Look::c_danger); });
+        // The manager cannot see the menu; a price the balance cannot pay sends the menu home.
+        _moveToken = IM::OnMoveToMenuRequested.Add([](int page) { MenuController::moveToMenuEvent.Invoke(page); });
         // Ask for a video early: preparing one takes a moment.
         Orvane::AdsManager::Instance().CacheRewardedAd();
     }
@@ -149,6 +152,7 @@ protected:
         IM::OnInitializeFailed.Remove(_initFailedToken);
         IM::OnInAppPurchaseRestoreTransactionsSuccess.Remove(_restoreOkToken);
         IM::OnInAppPurchaseRestoreTransactionsFailed.Remove(_restoreFailedToken);
+        IM::OnMoveToMenuRequested.Remove(_moveToken);
     }
 
     void Update() override {
@@ -299,7 +303,7 @@ private:
     int _shownVersion = -1;
     std::vector<ShopCard> _cards;
     engine::EventToken _successToken = 0, _failedToken = 0, _processFailedToken = 0, _videoFailedToken = 0, _initFailedToken = 0,
-                       _restoreOkToken = 0, _restoreFailedToken = 0;
+                       _restoreOkToken = 0, _restoreFailedToken = 0, _moveToken = 0;
 };
 
 }  // namespace
