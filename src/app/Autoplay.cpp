@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AutoplayMenu.h"
 #include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/Application.h"
@@ -256,6 +257,10 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
         return;
     }
     if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
+    if (DismissMenuPrompts()) {
+        _screenSeenAt = _lastProgress = now;
+        return;
+    }
     _pressed = true;
     _lastProgress = now;
     // Through the button when there is one, so a button that cannot be pressed stops the bot as

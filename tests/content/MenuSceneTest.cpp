@@ -10,6 +10,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/FacebookSDK.h"
 #include "framework/analytics/PlayerLocation.h"
+#include "framework/analytics/PlayerStateManager.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
@@ -18,8 +19,10 @@
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
+#include "save/PlayerDataObject.h"
 #include "save/SaveTestSupport.h"
 #include "ui/menu/ButtonColors.h"
+#include "ui/menu/FeedbackScript.h"
 #include "ui/menu/MultiScrollRectHandler.h"
 #include "ui/menu/SoundToggleButton.h"
 
@@ -154,6 +157,28 @@ TEST_F(MenuSceneTest, TheSettingsPageSwitchesTheRealMixer) {
     on->Click();
     EXPECT_TRUE(engine::AudioMixer::Music().muted);
     EXPECT_TRUE(music->_off->activeSelf());
+}
+
+TEST_F(MenuSceneTest, NoRatingPromptOpensOnceThePlayerHasPressedPlay) {
+    Orvane::PlayerStateManager::InstallSaveGameInitializer();
+    OpenMenu();
+    auto player = Saves().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    ASSERT_NE(player, nullptr);
+    player->TotalPlayTime = 5000;  // long past due for a prompt
+    ASSERT_TRUE(Orvane::PlayerStateManager::Instance().ShouldShowRatingPopup());
+    Seconds(0.8f);  // just before the prompt's second is up; the menu fades out after it
+    Named<engine::Button>("PlayButton")->Click();
+    Seconds(1.5f);
+    EXPECT_EQ(engine::FindObjectOfType<FeedbackScript>(), nullptr) << "it would sit over the race";
+}
+
+TEST_F(MenuSceneTest, ARatingPromptDueOpensOverTheMenu) {
+    Orvane::PlayerStateManager::InstallSaveGameInitializer();
+    OpenMenu();
+    auto player = Saves().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    player->TotalPlayTime = 5000;
+    Seconds(1.5f);
+    EXPECT_NE(engine::FindObjectOfType<FeedbackScript>(), nullptr);
 }
 
 // ---- layout on the screens players have

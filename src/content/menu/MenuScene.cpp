@@ -13,6 +13,7 @@
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Widgets.h"
+#include "run/PlayButton.h"
 #include "ui/menu/ButtonColors.h"
 #include "ui/menu/MenuController.h"
 #include "ui/menu/MenuLayout.h"
@@ -202,6 +203,14 @@ void BuildMenuScene(engine::Scene&) {
     auto* rating = root.AddComponent<PopupOpener>();
     rating->popupTemplate = RatingPopupTemplate();
     checker->_ratingPopupOpener = rating;
+    // PLAY pressed before the prompt's second is up: a prompt opened now would sit over the
+    // race, since popups outlive the menu.
+    if (auto* play = root.GetComponentInChildren<PlayButton>(); play && play->_button) {
+        const Ref<RatingPromptChecker> prompt(checker);
+        play->_button->onClick.Add([prompt] {
+            if (prompt) prompt->SetEnabled(false);
+        });
+    }
 }
 
 }  // namespace OrvaneRumblow::Content

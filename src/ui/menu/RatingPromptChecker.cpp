@@ -8,7 +8,8 @@ void RatingPromptChecker::OnEnable() { StartRoutine(CheckAfterASecond()); }
 
 engine::Routine RatingPromptChecker::CheckAfterASecond() {
     co_await engine::WaitSeconds(1);
-    CheckNow();
+    // Switched off meanwhile: the menu is on its way out.
+    if (isActiveAndEnabled()) CheckNow();
 }
 
 bool RatingPromptChecker::CheckNow() {
