@@ -117,7 +117,7 @@ void AddConvoy(GameObject& page) {
     auto* convoy = Add<engine::Widget>(page, "Convoy", {0, 0}, {960, 150});
     auto* place = convoy->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.8f};
-    place->_tallAnchor = {0.5f, 0.6f};
+    place->_tallAnchor = {0.5f, 0.66f};
     GameObject& c = convoy->gameObject();
     AddImage(c, "RoadEdge", {0, 8}, {4000, 6}, {0.55f, 0.4f, 0.25f, 1}, 0);
     AddImage(c, "Road", {0, 50}, {4000, 80}, c_road, 0);
@@ -143,7 +143,7 @@ void BuildMainPage(GameObject& page) {
     auto* block = Add<engine::Widget>(page, "PlayBlock", {0, 0}, {960, 340});
     auto* place = block->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.42f};
-    place->_tallAnchor = {0.5f, 0.3f};
+    place->_tallAnchor = {0.5f, 0.32f};
     GameObject& b = block->gameObject();
     AddText(b, "Title", "RUMBLOW", {0, -102}, {420, 84}, 80, c_gold);
     AddText(b, "Tagline", "OUTRUN THE SHREDDER", {0, -38}, {420, 36}, 28, c_text);
