@@ -7,6 +7,8 @@
 // itself (clipped to it): its widgets are laid out in the view's rectangle (the screen less the top strip and the bottom
 // bar), which is about 960 x 350 canvas units on a 16:9 landscape screen and 960 x 1890 on a
 // 19.5:9 portrait phone. Anchor to the page (anchor and pivot) rather than placing by the middle.
+// A vertical ScrollView on a page needs nothing more: the scene has it hand sideways swipes
+// to the pages, so they still turn when a swipe starts on the list.
 
 #include <vector>
 

@@ -124,9 +124,8 @@ void PlayerNameAndCountry::LateUpdate() {
     const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
     const float distance = std::max(glm::distance(cam->transform().position(), world), 0.01f);
     const float scale = _size / distance;
-    // The label is anchored at the canvas centre with y down; the projected point has y up.
-    rect->position = engine::Vector2(s.x - screen.x * 0.5f, screen.y * 0.5f - s.y) / units +
-                     engine::Vector2(_offset.x, -_offset.y) * scale;
+    // The label is anchored at the canvas centre, y down like the screen; the offset points up.
+    rect->position = (engine::Vector2(s.x, s.y) - screen * 0.5f) / units + engine::Vector2(_offset.x, -_offset.y) * scale;
 }
 
 }  // namespace OrvaneRumblow

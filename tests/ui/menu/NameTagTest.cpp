@@ -5,7 +5,9 @@
 
 #include "content/menu/NameTag.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 #include "platform/math/Random.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveTestSupport.h"
@@ -92,6 +94,36 @@ TEST_F(NameTagTest, ANameTagLeavesTheGamesSeededSequenceAlone) {
     const std::uint64_t before = engine::Random::Generator().state();
     tag->SetPlayerNameAndFlag(false, false, 9);
     EXPECT_EQ(engine::Random::Generator().state(), before) << "a seed must still replay a run";
+}
+
+TEST_F(NameTagTest, AFollowingTagRidesAboveItsCarAndGoesWithIt) {
+    engine::Screen::SetSize(960, 540);
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* car = engine::GameObject::Create("Car");
+    auto* hud = engine::GameObject::Create("Hud");
+    hud->AddComponent<engine::Canvas>();
+    tag->SetTarget(car, hud);
+    EXPECT_EQ(tag->transform().parent(), &hud->transform());
+    const struct {
+        engine::Vector3 at;
+        engine::Vector2 expected;  // canvas units from the middle, y down
+    } cases[] = {
+        {{0, 0, 10}, {0, -155 * 12.0f / 10}},  // straight ahead: above the middle by the offset
+        {{0, 0, 20}, {0, -155 * 12.0f / 20}},  // twice as far: half the lift
+    };
+    for (const auto& c : cases) {
+        car->transform().SetPosition(c.at);
+        Frames(1);
+        EXPECT_NEAR(tag->_rectTransform->position.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(tag->_rectTransform->position.y, c.expected.y, 0.01f);
+    }
+    car->transform().SetPosition({3, 0, 10});
+    Frames(1);
+    EXPECT_GT(tag->_rectTransform->position.x, 50) << "a car to the right has its tag to the right";
+    const engine::Ref<engine::GameObject> label(&tag->gameObject());
+    engine::Destroy(car);
+    Frames(2);
+    EXPECT_FALSE(label) << "the tag goes with its car";
 }
 
 TEST_F(NameTagTest, WithNoOtherFlagToDrawTheOpponentShowsNone) {
