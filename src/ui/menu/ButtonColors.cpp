@@ -46,6 +46,7 @@ void ButtonColors::PaintAll() {
 }
 
 void ButtonColors::Start() {
+    _restingStatuses = _menuItemStatuses;
     PaintAll();
     if (static_cast<int>(_menuItemStatuses.size()) > c_startButton) {
         _menuItemStatuses[c_startButton] = MenuItemStatus::Active;
@@ -93,13 +94,24 @@ void ButtonColors::OnPanelChanged(int page) {
     const int button = _pageButtons[static_cast<std::size_t>(page)];
     if (button < 0 || button >= static_cast<int>(_menuItemStatuses.size())) return;
     // The button that was blue turns yellow first, so its neighbours' junctions are painted
-    // against its new colour; then the page's own button turns blue.
-    for (int k = 0; k < static_cast<int>(_menuItemStatuses.size()); ++k)
-        if (k != button && _menuItemStatuses[static_cast<std::size_t>(k)] == MenuItemStatus::Active) {
-            _menuItemStatuses[static_cast<std::size_t>(k)] = MenuItemStatus::Enabled;
+    // against its new colour; then the page's own button turns blue. A button that was gray
+    // before its page was swiped to (a page with nothing on it yet) turns gray again.
+    bool backToGray = false;
+    for (int k = 0; k < static_cast<int>(_menuItemStatuses.size()); ++k) {
+        auto& status = _menuItemStatuses[static_cast<std::size_t>(k)];
+        if (k == button || status != MenuItemStatus::Active) continue;
+        if (k < static_cast<int>(_restingStatuses.size()) &&
+            _restingStatuses[static_cast<std::size_t>(k)] == MenuItemStatus::Disabled) {
+            status = MenuItemStatus::Disabled;
+            PaintFace(k);
+            backToGray = true;
+        } else {
+            status = MenuItemStatus::Enabled;
             SetEnabledSprite(k);
         }
+    }
     _menuItemStatuses[static_cast<std::size_t>(button)] = MenuItemStatus::Active;
+    if (backToGray) PaintAll();
     SetActiveSprite(button);
     SetTextColors(button);
 }

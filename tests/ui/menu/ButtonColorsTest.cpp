@@ -116,6 +116,8 @@ TEST_F(ButtonColorsTest, EachPageChangePaintsTheBarForThePageOnShow) {
         {"from the garage to settings leaves no second blue", all, {3, 1},
          {"yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|blue", "blue|gray"}, 4},
         {"the first button (shop)", all, {4}, {"blue|yellow", "yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|gray"}, 0},
+        {"a gray page swiped to and left turns gray again", {S::Enabled, S::Disabled, S::Enabled, S::Disabled, S::Enabled},
+         {3, 1}, {"yellow|gray", "gray|yellow", "yellow|gray", "gray|blue", "blue|gray"}, 4},
         {"a page with no bar button changes nothing", all, {9},
          {"yellow|yellow", "yellow|blue", "blue|yellow", "yellow|yellow", "yellow|gray"}, 2},
     };
@@ -128,6 +130,12 @@ TEST_F(ButtonColorsTest, EachPageChangePaintsTheBarForThePageOnShow) {
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(colours->StatusOf(k) == S::Active, k == c.blue) << "button " << k;
         EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(c.blue)]->normalColor, colours->_activeColor);
+        for (int k = 0; k < 5; ++k) {
+            if (k == c.blue) continue;
+            EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(k)]->interactable,
+                      c.statuses[static_cast<std::size_t>(k)] != S::Disabled)
+                << "button " << k << " keeps whether it can be pressed";
+        }
     }
 }
 
