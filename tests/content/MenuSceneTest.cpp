@@ -53,7 +53,8 @@ protected:
         engine::Screen::SetSize(width, height);
         SceneManager::LoadScene(Content::c_bootstrapScene);
         Frames(2);
-        SceneManager::SetActiveScene(*SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
+        SceneManager::SetActiveScene(
+            *SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
         Frames(3);
         pages = engine::FindObjectOfType<engine::PagedScrollView>();
         colours = engine::FindObjectOfType<ButtonColors>();
@@ -66,8 +67,10 @@ protected:
             engine::Scene* s = i < 0 ? &SceneManager::PersistentScene() : SceneManager::GetSceneAt(i);
             for (const auto& o : s->objects())
                 if (o->name() == name) {
-                    if constexpr (std::is_same_v<T, engine::GameObject>) return o.get();
-                    else return o->GetComponent<T>();
+                    if constexpr (std::is_same_v<T, engine::GameObject>)
+                        return o.get();
+                    else
+                        return o->GetComponent<T>();
                 }
         }
         return nullptr;
@@ -76,7 +79,8 @@ protected:
         engine::InputFeed::PointerDown(0, from);
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
-            engine::InputFeed::PointerMove(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+            engine::InputFeed::PointerMove(
+                0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
             Frames(1);
         }
         engine::InputFeed::PointerUp(0, to);
@@ -141,9 +145,11 @@ TEST_F(MenuSceneTest, TheMenuLooksUpTheCountryAndStartsTheFacebookSdkOnce) {
     EXPECT_TRUE(FacebookSDK::HasInstance());
     SceneManager::UnloadSceneAsync(Content::c_menuScene);
     Frames(3);
-    SceneManager::SetActiveScene(*SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
+    SceneManager::SetActiveScene(
+        *SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
     Frames(3);
-    EXPECT_EQ(engine::FindObjectsOfType<FacebookSDK>().size(), 1u) << "a second visit does not start a second one";
+    EXPECT_EQ(engine::FindObjectsOfType<FacebookSDK>().size(), 1u)
+        << "a second visit does not start a second one";
 }
 
 TEST_F(MenuSceneTest, TheSettingsPageSwitchesTheRealMixer) {
@@ -201,14 +207,15 @@ protected:
         const float e = 0.5f;
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const engine::UiRect& a = rects[i].second;
-            EXPECT_TRUE(a.min.x >= area.min.x - e && a.min.y >= area.min.y - e && a.max().x <= area.max().x + e &&
-                        a.max().y <= area.max().y + e)
-                << rects[i].first << " leaves its page: " << a.min.x << "," << a.min.y << " to " << a.max().x << ","
-                << a.max().y;
+            EXPECT_TRUE(a.min.x >= area.min.x - e && a.min.y >= area.min.y - e &&
+                        a.max().x <= area.max().x + e && a.max().y <= area.max().y + e)
+                << rects[i].first << " leaves its page: " << a.min.x << "," << a.min.y << " to " << a.max().x
+                << "," << a.max().y;
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const engine::UiRect both = a.Intersect(rects[j].second);
                 EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
-                    << rects[i].first << " and " << rects[j].first << " overlap by " << both.size.x << " x " << both.size.y;
+                    << rects[i].first << " and " << rects[j].first << " overlap by " << both.size.x << " x "
+                    << both.size.y;
             }
         }
     }
@@ -218,7 +225,8 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
     engine::Settings::Set(Content::c_stagePickerSetting, "true");  // the developers' tools must fit too
     OpenMenu(GetParam().width, GetParam().height);
     const float u = Units();
-    const float screenW = static_cast<float>(GetParam().width), screenH = static_cast<float>(GetParam().height);
+    const float screenW = static_cast<float>(GetParam().width),
+                screenH = static_cast<float>(GetParam().height);
 
     const engine::UiRect view = pages->ScreenRect();
     EXPECT_NEAR(view.min.y, Content::c_topStripHeight * u, 0.5f) << "the currency bar's strip stays free";
@@ -233,17 +241,21 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
         EXPECT_NEAR(r.max().y, screenH, 0.5f);
     }
 
-    ExpectApart({"Title", "Tagline", "PlayButton", "EnergyCost", "PlayerNameTag", "RivalNameTag", "DeveloperTools"}, view);
+    ExpectApart(
+        {"Title", "Tagline", "PlayButton", "EnergyCost", "PlayerNameTag", "RivalNameTag", "DeveloperTools"},
+        view);
     EXPECT_GE(Named<engine::Widget>("PlayButton")->ScreenRect().size.y / u, 88.0f);
 
     pages->GoToPage(1, true);
     Frames(2);
-    ExpectApart({"MusicRow", "SoundRow", "Support", "Terms", "Privacy", "VersionNumber"}, pages->ScreenRect());
+    ExpectApart({"MusicRow", "SoundRow", "Support", "Terms", "Privacy", "VersionNumber"},
+                pages->ScreenRect());
     for (const char* button : {"On", "SupportButton", "TermsButton", "PrivacyButton"})
         EXPECT_GE(Named<engine::Widget>(button)->ScreenRect().size.y / u, 88.0f) << button;
     auto* list = Named<engine::ScrollView>("SettingsList");
     EXPECT_LE(list->ScreenRect().size.y, list->ContentRect().size.y + 0.5f);
-    EXPECT_GE(list->ScreenRect().size.y + 0.5f, list->ContentRect().size.y) << "every row shows without scrolling";
+    EXPECT_GE(list->ScreenRect().size.y + 0.5f, list->ContentRect().size.y)
+        << "every row shows without scrolling";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,

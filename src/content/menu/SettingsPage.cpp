@@ -105,7 +105,8 @@ void BuildSettingsPage(GameObject& page) {
     flow->_rowSize = c_rowSize;
     flow->_singleColumnWidth = c_singleColumnWidth;
     flow->_gap = {40, c_rowGap};
-    if (engine::Transform* view = page.transform().parent()) flow->_area = view->gameObject().GetComponent<engine::Widget>();
+    if (engine::Transform* view = page.transform().parent())
+        flow->_area = view->gameObject().GetComponent<engine::Widget>();
     flow->_reservedHeight = c_pageMargin * 2 + c_footerHeight;
     std::vector<Ref<engine::Widget>>& fills = flow->_rowFills;
     flow->_rows = {AddSoundRow<MusicButton>(l, "MusicRow", "MUSIC", fills),

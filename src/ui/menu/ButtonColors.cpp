@@ -36,10 +36,12 @@ void ButtonColors::PaintAll() {
         const MenuItemStatus right = k + 1 < c_buttonCount ? colourOf(k + 1) : MenuItemStatus::Disabled;
         using S = MenuItemStatus;
         const std::string* sprite = &_grayGray;
-        if (left == S::Active) sprite = right == S::Enabled ? &_blueYellow : &_blueGray;
+        if (left == S::Active)
+            sprite = right == S::Enabled ? &_blueYellow : &_blueGray;
         else if (left == S::Enabled)
             sprite = right == S::Active ? &_yellowBlue : right == S::Enabled ? &_yellowYellow : &_yellowGray;
-        else sprite = right == S::Active ? &_grayBlue : right == S::Enabled ? &_grayYellow : &_grayGray;
+        else
+            sprite = right == S::Active ? &_grayBlue : right == S::Enabled ? &_grayYellow : &_grayGray;
         SetImage(k, *sprite);
     }
     for (int k = 0; k < static_cast<int>(_buttons.size()); ++k) PaintFace(k);
@@ -60,8 +62,10 @@ void ButtonColors::SetActiveSprite(int i) {
     if (i == 0) {
         if (StatusOf(1) != S::Active) SetImage(0, StatusOf(1) == S::Enabled ? _blueYellow : _blueGray);
     } else if (i >= 1 && i <= 3) {
-        if (StatusOf(i - 1) != S::Active) SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowBlue : _grayBlue);
-        if (StatusOf(i + 1) != S::Active) SetImage(i, StatusOf(i + 1) == S::Enabled ? _blueYellow : _blueGray);
+        if (StatusOf(i - 1) != S::Active)
+            SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowBlue : _grayBlue);
+        if (StatusOf(i + 1) != S::Active)
+            SetImage(i, StatusOf(i + 1) == S::Enabled ? _blueYellow : _blueGray);
     } else if (i == 4) {
         if (StatusOf(3) != S::Active) SetImage(3, StatusOf(3) == S::Enabled ? _yellowBlue : _grayBlue);
         SetImage(4, _blueGray);
@@ -74,8 +78,10 @@ void ButtonColors::SetEnabledSprite(int i) {
     if (i == 0) {
         if (StatusOf(1) != S::Active) SetImage(0, StatusOf(1) == S::Enabled ? _yellowYellow : _yellowGray);
     } else if (i >= 1 && i <= 3) {
-        if (StatusOf(i - 1) != S::Active) SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowYellow : _grayYellow);
-        if (StatusOf(i + 1) != S::Active) SetImage(i, StatusOf(i + 1) == S::Enabled ? _yellowYellow : _yellowGray);
+        if (StatusOf(i - 1) != S::Active)
+            SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowYellow : _grayYellow);
+        if (StatusOf(i + 1) != S::Active)
+            SetImage(i, StatusOf(i + 1) == S::Enabled ? _yellowYellow : _yellowGray);
     } else if (i == 4) {
         if (StatusOf(3) != S::Active) SetImage(3, StatusOf(3) == S::Enabled ? _yellowYellow : _grayYellow);
         SetImage(4, _yellowGray);

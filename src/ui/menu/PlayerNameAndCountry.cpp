@@ -51,8 +51,9 @@ int PlayerNameAndCountry::OpponentCountryIndex(int seed, const std::string& play
 
 const std::vector<std::string>* PlayerNameAndCountry::NamesOf(int countryIndex) const {
     const std::vector<std::string>* lists[c_tier1Count] = {
-        &_russiaNames, &_americaNames, &_chinaNames, &_japanNames,  &_germanNames, &_canadaNames, &_southKoreaNames,
-        &_swedenNames, &_ukNames,      &_italyNames, &_brazilNames, &_franceNames, &_finlandNames};
+        &_russiaNames, &_americaNames,    &_chinaNames,  &_japanNames, &_germanNames,
+        &_canadaNames, &_southKoreaNames, &_swedenNames, &_ukNames,    &_italyNames,
+        &_brazilNames, &_franceNames,     &_finlandNames};
     if (countryIndex < 0 || countryIndex >= c_tier1Count) return nullptr;
     return lists[countryIndex];
 }
@@ -121,11 +122,13 @@ void PlayerNameAndCountry::LateUpdate() {
     rect->SetEnabled(s.z > 0);
     if (s.z <= 0) return;
     const float units = std::max(rect->scaleFactor(), 1e-3f);
-    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()),
+                                 static_cast<float>(engine::Screen::height())};
     const float distance = std::max(glm::distance(cam->transform().position(), world), 0.01f);
     const float scale = _size / distance;
     // The label is anchored at the canvas centre, y down like the screen; the offset points up.
-    rect->position = (engine::Vector2(s.x, s.y) - screen * 0.5f) / units + engine::Vector2(_offset.x, -_offset.y) * scale;
+    rect->position =
+        (engine::Vector2(s.x, s.y) - screen * 0.5f) / units + engine::Vector2(_offset.x, -_offset.y) * scale;
 }
 
 }  // namespace OrvaneRumblow

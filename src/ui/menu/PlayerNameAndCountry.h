@@ -30,8 +30,9 @@ public:
     std::vector<std::string> _tier1CountryFlags;
     std::vector<std::string> _countryFlags;
     std::vector<std::string> _nameStartPieces, _nameEndPieces;
-    std::vector<std::string> _russiaNames, _americaNames, _chinaNames, _japanNames, _germanNames, _canadaNames,
-        _southKoreaNames, _swedenNames, _ukNames, _italyNames, _brazilNames, _franceNames, _finlandNames;
+    std::vector<std::string> _russiaNames, _americaNames, _chinaNames, _japanNames, _germanNames,
+        _canadaNames, _southKoreaNames, _swedenNames, _ukNames, _italyNames, _brazilNames, _franceNames,
+        _finlandNames;
     float _size = 12;
     engine::Vector2 _offset{0, 155};  ///< canvas units above the followed point (y up), times the scale
     engine::Ref<engine::Widget> _rectTransform;

@@ -75,15 +75,16 @@ TEST_F(NameTagTest, TheSameSeedGivesTheSameCountryAndNamesComeFromItsList) {
     for (int seed : {1, 2, 77}) {
         const int country = tag->OpponentCountryIndex(seed, "US");
         EXPECT_EQ(tag->OpponentCountryIndex(seed, "US"), country);
-        const std::vector<std::string>* lists[] = {&tag->_russiaNames, &tag->_americaNames, &tag->_chinaNames,
-                                                   &tag->_japanNames,  &tag->_germanNames,  &tag->_canadaNames,
-                                                   &tag->_southKoreaNames, &tag->_swedenNames, &tag->_ukNames,
-                                                   &tag->_italyNames,  &tag->_brazilNames,  &tag->_franceNames,
-                                                   &tag->_finlandNames};
+        const std::vector<std::string>* lists[] = {
+            &tag->_russiaNames, &tag->_americaNames, &tag->_chinaNames,      &tag->_japanNames,
+            &tag->_germanNames, &tag->_canadaNames,  &tag->_southKoreaNames, &tag->_swedenNames,
+            &tag->_ukNames,     &tag->_italyNames,   &tag->_brazilNames,     &tag->_franceNames,
+            &tag->_finlandNames};
         for (std::uint64_t nameSeed = 0; nameSeed < 40; ++nameSeed) {
             const std::string name = tag->GenerateName(country, nameSeed);
             bool fromList = false;
-            for (const std::string& n : *lists[country]) fromList = fromList || name.find(n) != std::string::npos;
+            for (const std::string& n : *lists[country])
+                fromList = fromList || name.find(n) != std::string::npos;
             EXPECT_TRUE(fromList) << name;
         }
     }
