@@ -133,11 +133,9 @@ void AddConvoy(GameObject& page) {
     AddSideCar(c, {320, 30}, c_danger, "RivalCarSide");
     PlayerNameAndCountry& you = AddNameTag(c, {-320, -50});
     you.SetPlayerNameAndFlag(true, false, 0);
-    CentreNameWithoutFlag(you);
     you.gameObject().SetName("PlayerNameTag");
     PlayerNameAndCountry& rival = AddNameTag(c, {320, -50});
     rival.SetPlayerNameAndFlag(false, false, c_rivalCountrySeed);
-    CentreNameWithoutFlag(rival);
     rival.gameObject().SetName("RivalNameTag");
 }
 

@@ -52,13 +52,4 @@ PlayerNameAndCountry& AddNameTag(engine::GameObject& parent, engine::Vector2 at)
     return *tag;
 }
 
-void CentreNameWithoutFlag(PlayerNameAndCountry& tag) {
-    if (!tag.ShownFlag().empty()) return;
-    if (engine::Text* name = tag._playerName.Get()) {
-        name->anchor = name->pivot = {0.5f, 0.5f};
-        name->position = {0, 0};
-        name->alignment = engine::TextAnchor::Center;
-    }
-}
-
 }  // namespace OrvaneRumblow::Content

@@ -14,7 +14,9 @@ void FacebookSDK::OnEnable() {
     if (IsTheInstance()) engine::Application::pauseChanged.Add(this, &FacebookSDK::OnApplicationPause);
 }
 
-void FacebookSDK::OnDisable() { engine::Application::pauseChanged.Remove(this, &FacebookSDK::OnApplicationPause); }
+void FacebookSDK::OnDisable() {
+    engine::Application::pauseChanged.Remove(this, &FacebookSDK::OnApplicationPause);
+}
 
 void FacebookSDK::OnApplicationPause(bool pauseStatus) {
     if (!pauseStatus) ActivateOrInitialize();

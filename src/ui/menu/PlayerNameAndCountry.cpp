@@ -79,6 +79,19 @@ void PlayerNameAndCountry::ShowFlag(const std::string& code) {
         label->text = known ? code : std::string();
         label->SetEnabled(known);
     }
+    engine::Text* name = _playerName.Get();
+    if (!name || !_centreNameWithoutFlag) return;
+    if (!_nameLayoutKept) {
+        _namePosition = name->position;
+        _nameAnchor = name->anchor;
+        _namePivot = name->pivot;
+        _nameAlignment = name->alignment;
+        _nameLayoutKept = true;
+    }
+    name->position = known ? _namePosition : engine::Vector2(0, 0);
+    name->anchor = known ? _nameAnchor : engine::Vector2(0.5f, 0.5f);
+    name->pivot = known ? _namePivot : engine::Vector2(0.5f, 0.5f);
+    name->alignment = known ? _nameAlignment : engine::TextAnchor::Center;
 }
 
 std::string PlayerNameAndCountry::ShownFlag() const {
@@ -88,6 +101,9 @@ std::string PlayerNameAndCountry::ShownFlag() const {
 
 void PlayerNameAndCountry::SetPlayerNameAndFlag(bool human, bool teammate, int randomTeamCountrySeed) {
     const std::string code = PlayerCountryCode();
+    _ownTag = human || teammate;
+    _teammate = teammate;
+    _shownCode = code;
     if (human || teammate) {
         ShowFlag(code);
         _name = teammate ? "Team-mate" : "You";
@@ -108,6 +124,7 @@ void PlayerNameAndCountry::SetTarget(engine::GameObject* objectToFollow, engine:
 }
 
 void PlayerNameAndCountry::LateUpdate() {
+    if (_ownTag && PlayerCountryCode() != _shownCode) SetPlayerNameAndFlag(!_teammate, _teammate, 0);
     if (!_following) return;
     engine::GameObject* target = _objectToFollow.Get();
     if (!target) {

@@ -40,6 +40,8 @@ public:
     engine::Ref<engine::GameObject> _objectToFollow;
     std::shared_ptr<PlayerDataObject> _playerData;
     std::string _name;
+    /// With no flag to show, the name moves to the middle of the tag instead of leaving a gap.
+    bool _centreNameWithoutFlag = true;
 
     void SetPlayerNameAndFlag(bool human, bool teammate, int randomTeamCountrySeed);
     void SetTarget(engine::GameObject* objectToFollow, engine::GameObject* targetCanvas);
@@ -61,6 +63,14 @@ private:
     [[nodiscard]] const std::vector<std::string>* NamesOf(int countryIndex) const;
     void ShowFlag(const std::string& code);
     bool _following = false;
+    // The player's own tag keeps up with the country code, which the look-up may fill while
+    // the tag shows.
+    bool _ownTag = false;
+    bool _teammate = false;
+    std::string _shownCode;
+    engine::Vector2 _namePosition{0, 0}, _nameAnchor{0.5f, 0.5f}, _namePivot{0.5f, 0.5f};
+    engine::TextAnchor _nameAlignment = engine::TextAnchor::Center;
+    bool _nameLayoutKept = false;
 };
 
 }  // namespace OrvaneRumblow

@@ -54,6 +54,18 @@ TEST_F(NameTagTest, TheHumansTagShowsTheirOwnFlagOrNoneWhenTheCountryIsUnknown) 
     }
 }
 
+TEST_F(NameTagTest, ThePlayersTagTakesTheCountryAsSoonAsTheLookUpFillsIt) {
+    player->CountryCode.clear();
+    tag->SetPlayerNameAndFlag(true, false, 0);
+    EXPECT_EQ(tag->ShownFlag(), "");
+    EXPECT_EQ(tag->_playerName->alignment, engine::TextAnchor::Center) << "no gap where the flag would be";
+    player->CountryCode = "JP";  // what the location look-up stores
+    Frames(1);
+    EXPECT_EQ(tag->ShownFlag(), "JP");
+    EXPECT_EQ(tag->_playerName->text, "You");
+    EXPECT_EQ(tag->_playerName->alignment, engine::TextAnchor::Right) << "the name makes room for the flag";
+}
+
 TEST_F(NameTagTest, AnOpponentsFlagIsNeverThePlayersOwn) {
     std::set<std::string> codes(tag->_tier1CountryFlags.begin(), tag->_tier1CountryFlags.end());
     codes.insert("XX");
