@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AutoplayMenu.h"
 #include "app/AutoplayShop.h"
 #include "content/scenes/FlowScenes.h"
 #include "framework/popups/PopupSceneLoader.h"
@@ -254,6 +255,11 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
                           _runResults.size() == 1 ? "" : "s");
         _done = true;
         engine::Application::Quit(0);
+        return;
+    }
+    // A prompt over the menu is closed first, as a player would before shopping or playing.
+    if (!_pressed && now - _screenSeenAt >= c_reactionSeconds && DismissMenuPrompts()) {
+        _screenSeenAt = _lastProgress = now;
         return;
     }
     if (ShopBetweenRuns(gameObject(), now)) return;

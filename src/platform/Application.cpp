@@ -22,6 +22,7 @@ struct AppState {
     int targetFrameRate = -1;
     bool quit = false;
     bool quittingRaised = false;
+    bool paused = false;
     int exitCode = 0;
     std::function<bool(const std::string&)> urlOpener;
 };
@@ -33,6 +34,7 @@ const StaticReset g_resetApp{[] {
     auto& s = State();
     s.quit = false;
     s.quittingRaised = false;
+    s.paused = false;
     s.exitCode = 0;
     s.targetFrameRate = -1;
     s.urlOpener = nullptr;
@@ -117,6 +119,13 @@ void Application::Quit(int exitCode) {
     State().exitCode = exitCode;
 }
 bool Application::quitRequested() { return State().quit; }
+
+void Application::NotifyPaused(bool paused) {
+    if (State().paused == paused) return;
+    State().paused = paused;
+    pauseChanged.Invoke(paused);
+}
+bool Application::paused() { return State().paused; }
 int Application::exitCode() { return State().exitCode; }
 
 void Application::NotifyQuitting() {

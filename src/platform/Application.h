@@ -47,6 +47,14 @@ public:
     /// Raises `quitting` unless it was raised already; the app host calls it when its frame
     /// loop has ended.
     static void NotifyQuitting();
+
+    /// Raised with true when the app goes to the background (a phone's home button, a
+    /// minimised window) and with false when it comes back; once per change.
+    static inline StaticEvent<bool> pauseChanged;
+    /// Raises `pauseChanged` when `paused` differs from the state last raised; the window layer
+    /// calls it.
+    static void NotifyPaused(bool paused);
+    [[nodiscard]] static bool paused();
 };
 
 /// Creates the folder (and parents) if missing, each made 0700; false when it cannot be made.

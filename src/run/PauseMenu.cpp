@@ -2,14 +2,17 @@
 
 #include "platform/audio/Audio.h"
 #include "run/RacePause.h"
+#include "ui/menu/SoundSettings.h"
 
 namespace OrvaneRumblow {
 
 namespace {
-void BindToggle(engine::Toggle* toggle, engine::AudioMixerGroup& group) {
+// The same switches as the menu's settings page, remembered the same way: a player who turns
+// the sound off in a race does not hear it again at the next launch.
+void BindToggle(engine::Toggle* toggle, const engine::AudioMixerGroup& group, void (*set)(bool)) {
     if (!toggle) return;
     toggle->SetIsOnWithoutNotify(!group.muted);
-    toggle->onValueChanged.Add([&group](bool on) { group.muted = !on; });
+    toggle->onValueChanged.Add([set](bool on) { set(on); });
 }
 }  // namespace
 
@@ -25,8 +28,8 @@ void PauseMenu::Bind(RacePause& pause) {
         quit->onClick.Add([owner] {
             if (owner) owner->QuitToMenu();
         });
-    BindToggle(_musicToggle.Get(), engine::AudioMixer::Music());
-    BindToggle(_soundToggle.Get(), engine::AudioMixer::Sound());
+    BindToggle(_musicToggle.Get(), engine::AudioMixer::Music(), &SoundSettings::SetMusic);
+    BindToggle(_soundToggle.Get(), engine::AudioMixer::Sound(), &SoundSettings::SetSfx);
 }
 
 }  // namespace OrvaneRumblow

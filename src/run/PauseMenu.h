@@ -1,6 +1,6 @@
 #pragma once
 // What the pause popup offers: resume, music and sound on or off, and quit to the menu. The
-// toggles switch the mixer's groups for the rest of the launch.
+// toggles switch the mixer's groups and are remembered across launches, as the menu's are.
 
 #include "platform/Component.h"
 #include "platform/Object.h"

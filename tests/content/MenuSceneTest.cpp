@@ -11,6 +11,7 @@
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/FacebookSDK.h"
 #include "framework/analytics/PlayerLocation.h"
+#include "framework/analytics/PlayerStateManager.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/Settings.h"
@@ -19,8 +20,10 @@
 #include "platform/present/Presentation.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
+#include "save/PlayerDataObject.h"
 #include "save/SaveTestSupport.h"
 #include "ui/menu/ButtonColors.h"
+#include "ui/menu/FeedbackScript.h"
 #include "ui/menu/MultiScrollRectHandler.h"
 #include "ui/menu/SoundToggleButton.h"
 
@@ -51,7 +54,8 @@ protected:
         engine::Screen::SetSize(width, height);
         SceneManager::LoadScene(Content::c_bootstrapScene);
         Frames(2);
-        SceneManager::SetActiveScene(*SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
+        SceneManager::SetActiveScene(
+            *SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
         Frames(3);
         pages = engine::FindObjectOfType<engine::PagedScrollView>();
         colours = engine::FindObjectOfType<ButtonColors>();
@@ -64,8 +68,10 @@ protected:
             engine::Scene* s = i < 0 ? &SceneManager::PersistentScene() : SceneManager::GetSceneAt(i);
             for (const auto& o : s->objects())
                 if (o->name() == name) {
-                    if constexpr (std::is_same_v<T, engine::GameObject>) return o.get();
-                    else return o->GetComponent<T>();
+                    if constexpr (std::is_same_v<T, engine::GameObject>)
+                        return o.get();
+                    else
+                        return o->GetComponent<T>();
                 }
         }
         return nullptr;
@@ -74,7 +80,8 @@ protected:
         engine::InputFeed::PointerDown(0, from);
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
-            engine::InputFeed::PointerMove(0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+            engine::InputFeed::PointerMove(
+                0, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
             Frames(1);
         }
         engine::InputFeed::PointerUp(0, to);
@@ -143,9 +150,11 @@ TEST_F(MenuSceneTest, TheMenuLooksUpTheCountryAndStartsTheFacebookSdkOnce) {
     EXPECT_TRUE(FacebookSDK::HasInstance());
     SceneManager::UnloadSceneAsync(Content::c_menuScene);
     Frames(3);
-    SceneManager::SetActiveScene(*SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
+    SceneManager::SetActiveScene(
+        *SceneManager::LoadScene(Content::c_menuScene, engine::LoadSceneMode::Additive));
     Frames(3);
-    EXPECT_EQ(engine::FindObjectsOfType<FacebookSDK>().size(), 1u) << "a second visit does not start a second one";
+    EXPECT_EQ(engine::FindObjectsOfType<FacebookSDK>().size(), 1u)
+        << "a second visit does not start a second one";
 }
 
 TEST_F(MenuSceneTest, TheSettingsPageSwitchesTheRealMixer) {
@@ -159,6 +168,28 @@ TEST_F(MenuSceneTest, TheSettingsPageSwitchesTheRealMixer) {
     on->Click();
     EXPECT_TRUE(engine::AudioMixer::Music().muted);
     EXPECT_TRUE(music->_off->activeSelf());
+}
+
+TEST_F(MenuSceneTest, NoRatingPromptOpensOnceThePlayerHasPressedPlay) {
+    Orvane::PlayerStateManager::InstallSaveGameInitializer();
+    OpenMenu();
+    auto player = Saves().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    ASSERT_NE(player, nullptr);
+    player->TotalPlayTime = 5000;  // long past due for a prompt
+    ASSERT_TRUE(Orvane::PlayerStateManager::Instance().ShouldShowRatingPopup());
+    Seconds(0.8f);  // just before the prompt's second is up; the menu fades out after it
+    Named<engine::Button>("PlayButton")->Click();
+    Seconds(1.5f);
+    EXPECT_EQ(engine::FindObjectOfType<FeedbackScript>(), nullptr) << "it would sit over the race";
+}
+
+TEST_F(MenuSceneTest, ARatingPromptDueOpensOverTheMenu) {
+    Orvane::PlayerStateManager::InstallSaveGameInitializer();
+    OpenMenu();
+    auto player = Saves().GetSavefile<PlayerDataObject>(SaveGameInfo::c_playerDataID);
+    player->TotalPlayTime = 5000;
+    Seconds(1.5f);
+    EXPECT_NE(engine::FindObjectOfType<FeedbackScript>(), nullptr);
 }
 
 // ---- layout on the screens players have
@@ -181,14 +212,15 @@ protected:
         const float e = 0.5f;
         for (std::size_t i = 0; i < rects.size(); ++i) {
             const engine::UiRect& a = rects[i].second;
-            EXPECT_TRUE(a.min.x >= area.min.x - e && a.min.y >= area.min.y - e && a.max().x <= area.max().x + e &&
-                        a.max().y <= area.max().y + e)
-                << rects[i].first << " leaves its page: " << a.min.x << "," << a.min.y << " to " << a.max().x << ","
-                << a.max().y;
+            EXPECT_TRUE(a.min.x >= area.min.x - e && a.min.y >= area.min.y - e &&
+                        a.max().x <= area.max().x + e && a.max().y <= area.max().y + e)
+                << rects[i].first << " leaves its page: " << a.min.x << "," << a.min.y << " to " << a.max().x
+                << "," << a.max().y;
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const engine::UiRect both = a.Intersect(rects[j].second);
                 EXPECT_FALSE(both.size.x > 0 && both.size.y > 0)
-                    << rects[i].first << " and " << rects[j].first << " overlap by " << both.size.x << " x " << both.size.y;
+                    << rects[i].first << " and " << rects[j].first << " overlap by " << both.size.x << " x "
+                    << both.size.y;
             }
         }
     }
@@ -198,7 +230,8 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
     engine::Settings::Set(Content::c_stagePickerSetting, "true");  // the developers' tools must fit too
     OpenMenu(GetParam().width, GetParam().height);
     const float u = Units();
-    const float screenW = static_cast<float>(GetParam().width), screenH = static_cast<float>(GetParam().height);
+    const float screenW = static_cast<float>(GetParam().width),
+                screenH = static_cast<float>(GetParam().height);
 
     const engine::UiRect view = pages->ScreenRect();
     EXPECT_NEAR(view.min.y, Content::c_topStripHeight * u, 0.5f) << "the currency bar's strip stays free";
@@ -213,17 +246,21 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
         EXPECT_NEAR(r.max().y, screenH, 0.5f);
     }
 
-    ExpectApart({"Title", "Tagline", "PlayButton", "EnergyCost", "PlayerNameTag", "RivalNameTag", "DeveloperTools"}, view);
+    ExpectApart(
+        {"Title", "Tagline", "PlayButton", "EnergyCost", "PlayerNameTag", "RivalNameTag", "DeveloperTools"},
+        view);
     EXPECT_GE(Named<engine::Widget>("PlayButton")->ScreenRect().size.y / u, 88.0f);
 
     pages->GoToPage(1, true);
     Frames(2);
-    ExpectApart({"MusicRow", "SoundRow", "Support", "Terms", "Privacy", "VersionNumber"}, pages->ScreenRect());
+    ExpectApart({"MusicRow", "SoundRow", "Support", "Terms", "Privacy", "VersionNumber"},
+                pages->ScreenRect());
     for (const char* button : {"On", "SupportButton", "TermsButton", "PrivacyButton"})
         EXPECT_GE(Named<engine::Widget>(button)->ScreenRect().size.y / u, 88.0f) << button;
     auto* list = Named<engine::ScrollView>("SettingsList");
     EXPECT_LE(list->ScreenRect().size.y, list->ContentRect().size.y + 0.5f);
-    EXPECT_GE(list->ScreenRect().size.y + 0.5f, list->ContentRect().size.y) << "every row shows without scrolling";
+    EXPECT_GE(list->ScreenRect().size.y + 0.5f, list->ContentRect().size.y)
+        << "every row shows without scrolling";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,

@@ -25,6 +25,7 @@
 #include "run/WorldShredder.h"
 #include "save/CurrencyDataObject.h"
 #include "session/GlobalObjectPool.h"
+#include "ui/menu/SoundSettings.h"
 #include "vehicles/AutopilotController.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/VehicleController.h"
@@ -332,6 +333,17 @@ TEST_F(RacePauseTest, ThePausePopupSwitchesMusicAndSoundApart) {
     Named<engine::Toggle>("SoundToggle")->SetIsOn(true);
     Named<engine::Toggle>("MusicToggle")->SetIsOn(true);
     EXPECT_FALSE(engine::AudioMixer::Sound().muted);
+    EXPECT_FALSE(engine::AudioMixer::Music().muted);
+}
+
+TEST_F(RacePauseTest, WhatThePauseSwitchesOffStaysOffAtTheNextLaunch) {
+    ASSERT_NE(RaceUnderWay(), nullptr);
+    Key(engine::KeyCode::Escape);
+    Named<engine::Toggle>("SoundToggle")->SetIsOn(false);
+    // What a new process starts with: the mixer's defaults, then the remembered choices.
+    engine::AudioMixer::Sound().muted = false;
+    SoundSettings::LoadAndApply();
+    EXPECT_TRUE(engine::AudioMixer::Sound().muted);
     EXPECT_FALSE(engine::AudioMixer::Music().muted);
 }
 

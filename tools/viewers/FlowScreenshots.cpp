@@ -1,8 +1,8 @@
 // Developer tool, run under a virtual X display: one of the screens around a run, as a phone in
 // landscape shows it.
 //   flow_screenshot
-//   <splash|lore|steer|joystick|fight|menu|settings|rating|thanks|energy|loader|stage|result|completed|fade|ability|heal>
-//                   <out.png>
+//   <splash|lore|steer|joystick|fight|menu|settings|rating|thanks|energy|loader|stage|result|
+//    completed|fade|ability|heal> <out.png>
 //                   [width height]
 
 #include <cstdio>

@@ -50,7 +50,8 @@ void AddStagePicker(GameObject& panel) {
         if (label) label->text = std::to_string(*stage);
         if (selector) selector->Select(std::to_string(*stage));
     };
-    for (const auto& [name, text, x, by] : {std::tuple{"Minus", "-", -80.0f, -1}, std::tuple{"Plus", "+", 80.0f, 1}}) {
+    for (const auto& [name, text, x, by] :
+         {std::tuple{"Minus", "-", -80.0f, -1}, std::tuple{"Plus", "+", 80.0f, 1}}) {
         auto* b = Add<Button>(picker, name, {x, 16}, {64, 52});
         b->label = text;
         b->fontSize = 34;
@@ -65,9 +66,12 @@ void AddStagePicker(GameObject& panel) {
 /// developers' tools.
 void AddPlayModeToggle(GameObject& panel) {
     engine::Sprites::Register("mode_single_up", {engine::SpriteStyle::Shape::RoundedRect, Color::White()});
-    engine::Sprites::Register("mode_single_down", {engine::SpriteStyle::Shape::RoundedRect, {0.8f, 0.8f, 0.8f, 1}});
-    engine::Sprites::Register("mode_coop_up", {engine::SpriteStyle::Shape::RoundedRect, {1.0f, 0.6f, 0.3f, 1}});
-    engine::Sprites::Register("mode_coop_down", {engine::SpriteStyle::Shape::RoundedRect, {0.8f, 0.45f, 0.2f, 1}});
+    engine::Sprites::Register("mode_single_down",
+                              {engine::SpriteStyle::Shape::RoundedRect, {0.8f, 0.8f, 0.8f, 1}});
+    engine::Sprites::Register("mode_coop_up",
+                              {engine::SpriteStyle::Shape::RoundedRect, {1.0f, 0.6f, 0.3f, 1}});
+    engine::Sprites::Register("mode_coop_down",
+                              {engine::SpriteStyle::Shape::RoundedRect, {0.8f, 0.45f, 0.2f, 1}});
     auto* button = Add<Button>(panel, "PlayModeToggle", {0, 114}, {250, 56});
     button->anchor = {1, 0};
     button->pivot = {1, 0};
@@ -101,9 +105,10 @@ void AddPlayButton(GameObject& block) {
     opener->popupTemplate = NotEnoughEnergyPopupTemplate();
     play->_notEnoughEnergyPopupOpener = opener;
     Image* icon = AddImage(block, "EnergyIcon", {-30, 118}, {28, 28}, c_gold, 0, "flow_star");
-    Text* cost = AddText(block, "EnergyCost",
-                         PlayButton::c_playCost == 0 ? std::string("FREE") : std::to_string(PlayButton::c_playCost),
-                         {24, 118}, {90, 32}, 26, c_gold);
+    Text* cost =
+        AddText(block, "EnergyCost",
+                PlayButton::c_playCost == 0 ? std::string("FREE") : std::to_string(PlayButton::c_playCost),
+                {24, 118}, {90, 32}, 26, c_gold);
     play->_energyIcon = icon;
     play->_energyCostText = cost;
     const Ref<PlayButton> button(play);
@@ -117,7 +122,7 @@ void AddConvoy(GameObject& page) {
     auto* convoy = Add<engine::Widget>(page, "Convoy", {0, 0}, {960, 150});
     auto* place = convoy->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.8f};
-    place->_tallAnchor = {0.5f, 0.6f};
+    place->_tallAnchor = {0.5f, 0.66f};
     GameObject& c = convoy->gameObject();
     AddImage(c, "RoadEdge", {0, 8}, {4000, 6}, {0.55f, 0.4f, 0.25f, 1}, 0);
     AddImage(c, "Road", {0, 50}, {4000, 80}, c_road, 0);
@@ -128,11 +133,9 @@ void AddConvoy(GameObject& page) {
     AddSideCar(c, {320, 30}, c_danger, "RivalCarSide");
     PlayerNameAndCountry& you = AddNameTag(c, {-320, -50});
     you.SetPlayerNameAndFlag(true, false, 0);
-    CentreNameWithoutFlag(you);
     you.gameObject().SetName("PlayerNameTag");
     PlayerNameAndCountry& rival = AddNameTag(c, {320, -50});
     rival.SetPlayerNameAndFlag(false, false, c_rivalCountrySeed);
-    CentreNameWithoutFlag(rival);
     rival.gameObject().SetName("RivalNameTag");
 }
 
@@ -143,7 +146,7 @@ void BuildMainPage(GameObject& page) {
     auto* block = Add<engine::Widget>(page, "PlayBlock", {0, 0}, {960, 340});
     auto* place = block->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.42f};
-    place->_tallAnchor = {0.5f, 0.3f};
+    place->_tallAnchor = {0.5f, 0.32f};
     GameObject& b = block->gameObject();
     AddText(b, "Title", "RUMBLOW", {0, -102}, {420, 84}, 80, c_gold);
     AddText(b, "Tagline", "OUTRUN THE SHREDDER", {0, -38}, {420, 36}, 28, c_text);

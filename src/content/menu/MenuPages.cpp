@@ -17,6 +17,8 @@ const std::vector<MenuPage>& MenuPages() {
     return pages;
 }
 
-MenuTopStripBuilder MenuTopStrip() { return nullptr; }  // the currency bar
+MenuTopStripBuilder MenuTopStrip() {
+    return nullptr;
+}  // the currency bar
 
 }  // namespace OrvaneRumblow::Content

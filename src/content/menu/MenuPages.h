@@ -4,9 +4,11 @@
 // it is the last, is not reachable by swiping either.
 //
 // A builder gets the page object, a direct child of the paged view whose widget is the page
-// itself (clipped to it): its widgets are laid out in the view's rectangle (the screen less the top strip and the bottom
-// bar), which is about 960 x 350 canvas units on a 16:9 landscape screen and 960 x 1890 on a
+// itself (clipped to it): its widgets are laid out in the view's rectangle (the screen less the top strip and
+// the bottom bar), which is about 960 x 350 canvas units on a 16:9 landscape screen and 960 x 1890 on a
 // 19.5:9 portrait phone. Anchor to the page (anchor and pivot) rather than placing by the middle.
+// A vertical ScrollView on a page needs nothing more: the scene has it hand sideways swipes
+// to the pages, so they still turn when a swipe starts on the list.
 
 #include <vector>
 
@@ -17,9 +19,9 @@ namespace OrvaneRumblow::Content {
 using MenuPageBuilder = void (*)(engine::GameObject& page);
 
 struct MenuPage {
-    const char* name;     ///< the page object's name, and the bar button's label
-    const char* icon;     ///< sprite of the bar button's icon
-    int barButton;        ///< 0..4, left to right
+    const char* name;       ///< the page object's name, and the bar button's label
+    const char* icon;       ///< sprite of the bar button's icon
+    int barButton;          ///< 0..4, left to right
     MenuPageBuilder build;  ///< nullptr: nothing to show yet
 };
 

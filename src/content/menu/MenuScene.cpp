@@ -13,6 +13,7 @@
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Widgets.h"
+#include "run/PlayButton.h"
 #include "ui/menu/ButtonColors.h"
 #include "ui/menu/MenuController.h"
 #include "ui/menu/MenuLayout.h"
@@ -84,8 +85,10 @@ PagedScrollView& AddPages(GameObject& root, std::vector<Ref<engine::Widget>>& fr
         const MenuPage& def = MenuPages()[static_cast<std::size_t>(i)];
         GameObject* page = GameObject::Create(def.name, &pages->transform());
         frames.emplace_back(page->AddComponent<PageFrame>());
-        if (def.build) def.build(*page);
-        else AddComingSoon(*page, def.name);
+        if (def.build)
+            def.build(*page);
+        else
+            AddComingSoon(*page, def.name);
         HandOverSidewaysDrags(*page, i, *pages);
     }
     return *pages;
@@ -116,7 +119,8 @@ Bar AddBottomBar(GameObject& root, ButtonColors& colours) {
     for (int k = 0; k < ButtonColors::c_buttonCount; ++k) {
         const int page = pageOfButton[static_cast<std::size_t>(k)];
         const MenuPage* def = page >= 0 ? &pages[static_cast<std::size_t>(page)] : nullptr;
-        auto* button = Add<Button>(b, std::string("BarButton") + std::to_string(k), {0, 0}, {192, c_bottomBarHeight});
+        auto* button =
+            Add<Button>(b, std::string("BarButton") + std::to_string(k), {0, 0}, {192, c_bottomBarHeight});
         GameObject& cell = button->gameObject();
         Image* icon = AddImage(cell, "Icon", {0, -16}, {34, 34}, Color::White(), 0, def ? def->icon : "");
         Text* label = AddText(cell, "Label", def ? def->name : "", {0, 26}, {186, 30}, 22);
@@ -134,11 +138,11 @@ Bar AddBottomBar(GameObject& root, ButtonColors& colours) {
         button->onPointerUp.Add([sink] {
             if (sink) sink->MoveUp();
         });
-        if (page >= 0)
-            button->onClick.Add([page] { MenuController::moveToMenuEvent.Invoke(page); });
+        if (page >= 0) button->onClick.Add([page] { MenuController::moveToMenuEvent.Invoke(page); });
     }
     for (int k = 0; k < ButtonColors::c_buttonCount; ++k) {
-        auto* junction = AddImage(b, "Junction" + std::to_string(k), {0, 0}, {44, c_bottomBarHeight}, Color::White(), 0);
+        auto* junction =
+            AddImage(b, "Junction" + std::to_string(k), {0, 0}, {44, c_bottomBarHeight}, Color::White(), 0);
         colours._buttonImages.emplace_back(junction);
         made.junctions.emplace_back(junction);
     }
@@ -190,8 +194,11 @@ void BuildMenuScene(engine::Scene&) {
     auto* layout = root.AddComponent<MenuLayout>();
     layout->_topStrip = strip;
     layout->_pages = &pages;
-    layout->_bottomBar = bar.buttons.empty() ? Ref<engine::Widget>() : Ref<engine::Widget>(
-        bar.buttons.front()->transform().parent()->gameObject().GetComponent<engine::Widget>());
+    layout->_bottomBar =
+        bar.buttons.empty()
+            ? Ref<engine::Widget>()
+            : Ref<engine::Widget>(
+                  bar.buttons.front()->transform().parent()->gameObject().GetComponent<engine::Widget>());
     layout->_pageFrames = frames;
     layout->_barButtons = bar.buttons;
     layout->_barJunctions = bar.junctions;
@@ -202,6 +209,14 @@ void BuildMenuScene(engine::Scene&) {
     auto* rating = root.AddComponent<PopupOpener>();
     rating->popupTemplate = RatingPopupTemplate();
     checker->_ratingPopupOpener = rating;
+    // PLAY pressed before the prompt's second is up: a prompt opened now would sit over the
+    // race, since popups outlive the menu.
+    if (auto* play = root.GetComponentInChildren<PlayButton>(); play && play->_button) {
+        const Ref<RatingPromptChecker> prompt(checker);
+        play->_button->onClick.Add([prompt] {
+            if (prompt) prompt->SetEnabled(false);
+        });
+    }
 }
 
 }  // namespace OrvaneRumblow::Content

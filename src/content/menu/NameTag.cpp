@@ -11,9 +11,10 @@ void FillNameData(PlayerNameAndCountry& tag) {
     tag._tier1CountryFlags = {"RU", "US", "CN", "JP", "DE", "CA", "KR", "SE", "GB", "IT", "BR", "FR", "FI"};
     tag._countryFlags = tag._tier1CountryFlags;
     for (const char* more : {"ES", "NL", "IE", "NO", "DK"}) tag._countryFlags.emplace_back(more);
-    // Pieces carry their own spacing, so a name reads right with or without them.
-    tag._nameStartPieces = {"Mad ", "Big ", "Lil' ", "Turbo ", "Doc ", "Iron ", "Dusty "};
-    tag._nameEndPieces = {" 99", " Jr.", "_X", " 3000", "-Zero"};
+    // Pieces carry their own spacing, so a name reads right with or without them; the longest
+    // name they make (18 characters) still fits the tag beside the flag.
+    tag._nameStartPieces = {"Mad ", "Big ", "Lil' ", "Doc ", "Ace ", "Iron "};
+    tag._nameEndPieces = {" 99", " Jr.", "_X", "-Zero", " 3K"};
     tag._russiaNames = {"Ivan", "Dmitri", "Olga", "Sasha", "Yuri"};
     tag._americaNames = {"Hank", "Dolly", "Buck", "Tex", "Maddie"};
     tag._chinaNames = {"Wei", "Li Na", "Jun", "Mei", "Hao"};
@@ -30,7 +31,7 @@ void FillNameData(PlayerNameAndCountry& tag) {
 }
 
 PlayerNameAndCountry& AddNameTag(engine::GameObject& parent, engine::Vector2 at) {
-    auto* back = AddImage(parent, "NameTag", at, {260, 44}, {0, 0, 0, 0.6f}, 22);
+    auto* back = AddImage(parent, "NameTag", at, {300, 44}, {0, 0, 0, 0.6f}, 22);
     engine::GameObject& tagObject = back->gameObject();
     auto* flag = AddImage(tagObject, "Flag", {12, 0}, {36, 24}, engine::Color::White(), 3);
     flag->anchor = {0, 0.5f};
@@ -39,7 +40,7 @@ PlayerNameAndCountry& AddNameTag(engine::GameObject& parent, engine::Vector2 at)
     code->anchor = {0, 0.5f};
     code->pivot = {0, 0.5f};
     code->alignment = engine::TextAnchor::Left;
-    auto* name = AddText(tagObject, "PlayerName", "", {-14, 0}, {160, 34}, 21, c_text);
+    auto* name = AddText(tagObject, "PlayerName", "", {-14, 0}, {200, 34}, 21, c_text);
     name->anchor = {1, 0.5f};
     name->pivot = {1, 0.5f};
     name->alignment = engine::TextAnchor::Right;
@@ -50,15 +51,6 @@ PlayerNameAndCountry& AddNameTag(engine::GameObject& parent, engine::Vector2 at)
     tag->_rectTransform = back;
     FillNameData(*tag);
     return *tag;
-}
-
-void CentreNameWithoutFlag(PlayerNameAndCountry& tag) {
-    if (!tag.ShownFlag().empty()) return;
-    if (engine::Text* name = tag._playerName.Get()) {
-        name->anchor = name->pivot = {0.5f, 0.5f};
-        name->position = {0, 0};
-        name->alignment = engine::TextAnchor::Center;
-    }
 }
 
 }  // namespace OrvaneRumblow::Content

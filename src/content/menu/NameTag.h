@@ -11,9 +11,6 @@ namespace OrvaneRumblow::Content {
 /// A tag above `at` in `parent`, filled with the name lists; the caller picks whose it is.
 PlayerNameAndCountry& AddNameTag(engine::GameObject& parent, engine::Vector2 at);
 
-/// A tag that shows no flag (a country not known yet) puts its name in the middle.
-void CentreNameWithoutFlag(PlayerNameAndCountry& tag);
-
 /// The template data of a tag: flags, name lists and pieces.
 void FillNameData(PlayerNameAndCountry& tag);
 

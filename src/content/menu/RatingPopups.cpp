@@ -46,7 +46,8 @@ GameObject& AddFrame(GameObject& root, Popup& popup, const std::string& title, V
     return panel;
 }
 
-Button* AddFooterButton(GameObject& panel, const std::string& name, const std::string& label, float x, Color color) {
+Button* AddFooterButton(GameObject& panel, const std::string& name, const std::string& label, float x,
+                        Color color) {
     auto* b = Add<Button>(panel, name, {x, -24}, {250, 88});
     b->anchor = {0.5f, 1};
     b->pivot = {0.5f, 1};
@@ -67,13 +68,16 @@ void BuildRating(GameObject& root) {
 
     const float rowWidth = c_stars * c_starTile + (c_stars - 1) * c_starGap;
     for (int i = 0; i < c_stars; ++i) {
-        const float x = -rowWidth * 0.5f + c_starTile * 0.5f + static_cast<float>(i) * (c_starTile + c_starGap);
+        const float x =
+            -rowWidth * 0.5f + c_starTile * 0.5f + static_cast<float>(i) * (c_starTile + c_starGap);
         auto* tile = Add<Button>(panel, "Star" + std::to_string(i + 1), {x, -58}, {c_starTile, c_starTile});
         tile->normalColor = {0.22f, 0.2f, 0.2f, 1};
         tile->pressedColor = {0.3f, 0.27f, 0.25f, 1};
         GameObject& t = tile->gameObject();
-        stars->InactiveIcons.emplace_back(&AddImage(t, "Unlit", {0, 0}, {70, 70}, {0.45f, 0.43f, 0.42f, 1}, 0, "menu_star")->gameObject());
-        stars->StarIcons.emplace_back(&AddImage(t, "Lit", {0, 0}, {70, 70}, c_gold, 0, "menu_star")->gameObject());
+        stars->InactiveIcons.emplace_back(
+            &AddImage(t, "Unlit", {0, 0}, {70, 70}, {0.45f, 0.43f, 0.42f, 1}, 0, "menu_star")->gameObject());
+        stars->StarIcons.emplace_back(
+            &AddImage(t, "Lit", {0, 0}, {70, 70}, c_gold, 0, "menu_star")->gameObject());
         const int index = i;
         tile->onClick.Add([form, index] {
             if (form) form->OnClickStar(index);

@@ -1,6 +1,7 @@
 #include "content/menu/SettingsPage.h"
 
 #include <string>
+#include <vector>
 
 #include "content/scenes/ScreenLook.h"
 #include "platform/ui/Widgets.h"
@@ -28,6 +29,7 @@ constexpr Vector2 c_rowSize{420, 88};
 constexpr float c_rowGap = 10;
 constexpr float c_pageMargin = 10;
 constexpr float c_footerHeight = 34;
+constexpr float c_singleColumnWidth = 640;
 
 engine::Widget* AddRow(GameObject& list, const std::string& name) {
     auto* row = Add<engine::Widget>(list, name, {0, 0}, c_rowSize);
@@ -46,11 +48,13 @@ Button* AddSwitchButton(GameObject& row, const std::string& name, const std::str
 }
 
 /// A row with its label on the left and an ON and an OFF button on the right, one shown at a time.
+/// `fills` collects what spans the row, to be widened with it where the rows stand in one column.
 template <class ToggleButton>
-engine::Widget* AddSoundRow(GameObject& list, const std::string& name, const std::string& label) {
+engine::Widget* AddSoundRow(GameObject& list, const std::string& name, const std::string& label,
+                            std::vector<Ref<engine::Widget>>& fills) {
     engine::Widget* row = AddRow(list, name);
     GameObject& r = row->gameObject();
-    AddImage(r, "Back", {0, 0}, c_rowSize, c_row, 14);
+    fills.emplace_back(AddImage(r, "Back", {0, 0}, c_rowSize, c_row, 14));
     auto* text = AddText(r, "Label", label, {24, 0}, {220, 40}, 30);
     text->anchor = {0, 0.5f};
     text->pivot = {0, 0.5f};
@@ -71,9 +75,11 @@ engine::Widget* AddSoundRow(GameObject& list, const std::string& name, const std
 }
 
 template <class Link>
-engine::Widget* AddLinkRow(GameObject& list, const std::string& name, const std::string& label) {
+engine::Widget* AddLinkRow(GameObject& list, const std::string& name, const std::string& label,
+                           std::vector<Ref<engine::Widget>>& fills) {
     engine::Widget* row = AddRow(list, name);
     auto* b = Add<Button>(row->gameObject(), name + "Button", {0, 0}, c_rowSize);
+    fills.emplace_back(b);
     b->label = label;
     b->fontSize = 28;
     b->normalColor = c_link;
@@ -91,23 +97,28 @@ engine::Widget* AddLinkRow(GameObject& list, const std::string& name, const std:
 void BuildSettingsPage(GameObject& page) {
     page.AddComponent<SettingsMenu>();
     // Centred a little high, so the version line under it stays on the page.
-    auto* list = Add<engine::ScrollView>(page, "SettingsList", {0, -c_footerHeight * 0.5f}, c_rowSize);
+    auto* list = Add<engine::ScrollView>(page, "SettingsList", {0, -c_footerHeight * 0.5f - 6}, c_rowSize);
     list->horizontal = false;
     list->vertical = true;
     GameObject& l = list->gameObject();
     auto* flow = l.AddComponent<ColumnFlow>();
     flow->_rowSize = c_rowSize;
+    flow->_singleColumnWidth = c_singleColumnWidth;
     flow->_gap = {40, c_rowGap};
-    if (engine::Transform* view = page.transform().parent()) flow->_area = view->gameObject().GetComponent<engine::Widget>();
+    if (engine::Transform* view = page.transform().parent())
+        flow->_area = view->gameObject().GetComponent<engine::Widget>();
     flow->_reservedHeight = c_pageMargin * 2 + c_footerHeight;
-    flow->_rows = {AddSoundRow<MusicButton>(l, "MusicRow", "MUSIC"), AddSoundRow<SFXButton>(l, "SoundRow", "SOUND"),
-                   AddLinkRow<SupportButton>(l, "Support", "SUPPORT"),
-                   AddLinkRow<TOSButton>(l, "Terms", "TERMS OF SERVICE"),
-                   AddLinkRow<PrivacyPolicyButton>(l, "Privacy", "PRIVACY POLICY")};
+    std::vector<Ref<engine::Widget>>& fills = flow->_rowFills;
+    flow->_rows = {AddSoundRow<MusicButton>(l, "MusicRow", "MUSIC", fills),
+                   AddSoundRow<SFXButton>(l, "SoundRow", "SOUND", fills),
+                   AddLinkRow<SupportButton>(l, "Support", "SUPPORT", fills),
+                   AddLinkRow<TOSButton>(l, "Terms", "TERMS OF SERVICE", fills),
+                   AddLinkRow<PrivacyPolicyButton>(l, "Privacy", "PRIVACY POLICY", fills)};
 
     auto* version = AddText(page, "VersionNumber", "", {0, 0}, {600, c_footerHeight - 4}, 20, c_dimText);
     version->gameObject().AddComponent<VersionNumber>();
     flow->_footer = version;
+    flow->_header = AddText(page, "SettingsTitle", "SETTINGS", {0, 0}, {600, 60}, 48, c_gold);
 }
 
 }  // namespace OrvaneRumblow::Content

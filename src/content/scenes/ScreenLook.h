@@ -99,8 +99,9 @@ inline void AddDesertScenery(engine::GameObject& parent, float sunX = -330) {
 }
 
 /// The big green action button of the screens (PLAY, OK...).
-inline engine::Button* AddBigButton(engine::GameObject& parent, const std::string& name, const std::string& label,
-                                    engine::Vector2 at, engine::Vector2 size, float fontSize) {
+inline engine::Button* AddBigButton(engine::GameObject& parent, const std::string& name,
+                                    const std::string& label, engine::Vector2 at, engine::Vector2 size,
+                                    float fontSize) {
     auto* b = Add<engine::Button>(parent, name, at, size);
     b->label = label;
     b->fontSize = fontSize;
@@ -110,8 +111,8 @@ inline engine::Button* AddBigButton(engine::GameObject& parent, const std::strin
 }
 
 /// A car from the side, driving to the right, its gun turned back at the chase.
-inline engine::Widget* AddSideCar(engine::GameObject& parent, engine::Vector2 at, engine::Color body = c_player,
-                                  const std::string& name = "PlayerCarSide") {
+inline engine::Widget* AddSideCar(engine::GameObject& parent, engine::Vector2 at,
+                                  engine::Color body = c_player, const std::string& name = "PlayerCarSide") {
     auto* car = Add<engine::Widget>(parent, name, at, {180, 90});
     engine::GameObject& c = car->gameObject();
     AddImage(c, "Barrel", {-52, -38}, {60, 10}, {0.15f, 0.16f, 0.18f, 1}, 3);

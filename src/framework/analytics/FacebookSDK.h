@@ -7,11 +7,14 @@ namespace OrvaneRumblow {
 
 class FacebookSDK : public GenericSingleton<FacebookSDK> {
 public:
-    /// The host calls this when the app is paused (true) or resumed (false).
+    /// Called when the app is paused (true) or resumed (false): bound to the app's
+    /// pause notification while enabled.
     void OnApplicationPause(bool pauseStatus);
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void ActivateOrInitialize();

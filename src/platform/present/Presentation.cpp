@@ -250,9 +250,14 @@ struct Presentation::Impl {
             if (imgui) ImGui_ImplSDL2_ProcessEvent(&e);
             switch (e.type) {
                 case SDL_QUIT: closed = true; break;
+                // A phone sends these around its home button and app switcher.
+                case SDL_APP_WILLENTERBACKGROUND: Application::NotifyPaused(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: Application::NotifyPaused(false); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::Reset();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::NotifyPaused(true);
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::NotifyPaused(false);
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP:

@@ -165,7 +165,9 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
             for (int i = 0; i < 8; ++i) {
                 const float ang = static_cast<float>(i) * 0.78539816f;
                 const float ca = std::cos(ang), sa = std::sin(ang);
-                auto R = [&](float along, float across) { return P(ca * along - sa * across, sa * along + ca * across); };
+                auto R = [&](float along, float across) {
+                    return P(ca * along - sa * across, sa * along + ca * across);
+                };
                 poly({R(0.5f, -0.17f), R(0.95f, -0.13f), R(0.95f, 0.13f), R(0.5f, 0.17f)});
             }
             dl->AddCircle(mid, 0.5f * rr, c, 28, 0.3f * rr);
@@ -178,7 +180,8 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
 // Shapes painted in two or three colours: bar junctions and flags, filling the whole rectangle.
 void ColouredShape(ImDrawList* dl, const UiRect& r, const SpriteStyle& st, const Color& color, float radius) {
     using S = SpriteStyle::Shape;
-    const ImU32 c1 = Col(Mul(color, st.tint)), c2 = Col(Mul(color, st.secondTint)), c3 = Col(Mul(color, st.thirdTint));
+    const ImU32 c1 = Col(Mul(color, st.tint)), c2 = Col(Mul(color, st.secondTint));
+    const ImU32 c3 = Col(Mul(color, st.thirdTint));
     const ImVec2 a = V(r.min), b = V(r.max());
     const float w = r.size.x, h = r.size.y;
     switch (st.shape) {

@@ -263,7 +263,9 @@ void PagedScrollView::OnBeginDrag(const PointerEventData& e) {
     ScrollView::OnBeginDrag(e);
 }
 
-void PagedScrollView::SetPageMovingTo(int page) { _targetPage = std::clamp(page, 0, std::max(0, pageCount - 1)); }
+void PagedScrollView::SetPageMovingTo(int page) {
+    _targetPage = std::clamp(page, 0, std::max(0, pageCount - 1));
+}
 
 void PagedScrollView::OnEndDrag(const PointerEventData& e) {
     ScrollView::OnEndDrag(e);

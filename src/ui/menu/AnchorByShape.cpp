@@ -6,7 +6,9 @@
 
 namespace OrvaneRumblow {
 
-bool AnchorByShape::ScreenIsTall() { return engine::Screen::height() > engine::Screen::width(); }
+bool AnchorByShape::ScreenIsTall() {
+    return engine::Screen::height() > engine::Screen::width();
+}
 
 void AnchorByShape::Apply() {
     if (auto* w = GetComponent<engine::Widget>()) w->anchor = ScreenIsTall() ? _tallAnchor : _wideAnchor;

@@ -36,16 +36,19 @@ void ButtonColors::PaintAll() {
         const MenuItemStatus right = k + 1 < c_buttonCount ? colourOf(k + 1) : MenuItemStatus::Disabled;
         using S = MenuItemStatus;
         const std::string* sprite = &_grayGray;
-        if (left == S::Active) sprite = right == S::Enabled ? &_blueYellow : &_blueGray;
+        if (left == S::Active)
+            sprite = right == S::Enabled ? &_blueYellow : &_blueGray;
         else if (left == S::Enabled)
             sprite = right == S::Active ? &_yellowBlue : right == S::Enabled ? &_yellowYellow : &_yellowGray;
-        else sprite = right == S::Active ? &_grayBlue : right == S::Enabled ? &_grayYellow : &_grayGray;
+        else
+            sprite = right == S::Active ? &_grayBlue : right == S::Enabled ? &_grayYellow : &_grayGray;
         SetImage(k, *sprite);
     }
     for (int k = 0; k < static_cast<int>(_buttons.size()); ++k) PaintFace(k);
 }
 
 void ButtonColors::Start() {
+    _restingStatuses = _menuItemStatuses;
     PaintAll();
     if (static_cast<int>(_menuItemStatuses.size()) > c_startButton) {
         _menuItemStatuses[c_startButton] = MenuItemStatus::Active;
@@ -59,8 +62,10 @@ void ButtonColors::SetActiveSprite(int i) {
     if (i == 0) {
         if (StatusOf(1) != S::Active) SetImage(0, StatusOf(1) == S::Enabled ? _blueYellow : _blueGray);
     } else if (i >= 1 && i <= 3) {
-        if (StatusOf(i - 1) != S::Active) SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowBlue : _grayBlue);
-        if (StatusOf(i + 1) != S::Active) SetImage(i, StatusOf(i + 1) == S::Enabled ? _blueYellow : _blueGray);
+        if (StatusOf(i - 1) != S::Active)
+            SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowBlue : _grayBlue);
+        if (StatusOf(i + 1) != S::Active)
+            SetImage(i, StatusOf(i + 1) == S::Enabled ? _blueYellow : _blueGray);
     } else if (i == 4) {
         if (StatusOf(3) != S::Active) SetImage(3, StatusOf(3) == S::Enabled ? _yellowBlue : _grayBlue);
         SetImage(4, _blueGray);
@@ -73,8 +78,10 @@ void ButtonColors::SetEnabledSprite(int i) {
     if (i == 0) {
         if (StatusOf(1) != S::Active) SetImage(0, StatusOf(1) == S::Enabled ? _yellowYellow : _yellowGray);
     } else if (i >= 1 && i <= 3) {
-        if (StatusOf(i - 1) != S::Active) SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowYellow : _grayYellow);
-        if (StatusOf(i + 1) != S::Active) SetImage(i, StatusOf(i + 1) == S::Enabled ? _yellowYellow : _yellowGray);
+        if (StatusOf(i - 1) != S::Active)
+            SetImage(i - 1, StatusOf(i - 1) == S::Enabled ? _yellowYellow : _grayYellow);
+        if (StatusOf(i + 1) != S::Active)
+            SetImage(i, StatusOf(i + 1) == S::Enabled ? _yellowYellow : _yellowGray);
     } else if (i == 4) {
         if (StatusOf(3) != S::Active) SetImage(3, StatusOf(3) == S::Enabled ? _yellowYellow : _grayYellow);
         SetImage(4, _yellowGray);
@@ -93,13 +100,24 @@ void ButtonColors::OnPanelChanged(int page) {
     const int button = _pageButtons[static_cast<std::size_t>(page)];
     if (button < 0 || button >= static_cast<int>(_menuItemStatuses.size())) return;
     // The button that was blue turns yellow first, so its neighbours' junctions are painted
-    // against its new colour; then the page's own button turns blue.
-    for (int k = 0; k < static_cast<int>(_menuItemStatuses.size()); ++k)
-        if (k != button && _menuItemStatuses[static_cast<std::size_t>(k)] == MenuItemStatus::Active) {
-            _menuItemStatuses[static_cast<std::size_t>(k)] = MenuItemStatus::Enabled;
+    // against its new colour; then the page's own button turns blue. A button that was gray
+    // before its page was swiped to (a page with nothing on it yet) turns gray again.
+    bool backToGray = false;
+    for (int k = 0; k < static_cast<int>(_menuItemStatuses.size()); ++k) {
+        auto& status = _menuItemStatuses[static_cast<std::size_t>(k)];
+        if (k == button || status != MenuItemStatus::Active) continue;
+        if (k < static_cast<int>(_restingStatuses.size()) &&
+            _restingStatuses[static_cast<std::size_t>(k)] == MenuItemStatus::Disabled) {
+            status = MenuItemStatus::Disabled;
+            PaintFace(k);
+            backToGray = true;
+        } else {
+            status = MenuItemStatus::Enabled;
             SetEnabledSprite(k);
         }
+    }
     _menuItemStatuses[static_cast<std::size_t>(button)] = MenuItemStatus::Active;
+    if (backToGray) PaintAll();
     SetActiveSprite(button);
     SetTextColors(button);
 }

@@ -52,6 +52,8 @@ protected:
 
 private:
     void PaintAll();
+    /// The statuses the template gave, which a button returns to when its page is left.
+    std::vector<MenuItemStatus> _restingStatuses;
     void SetImage(int image, const std::string& sprite);
     void PaintFace(int button);
 };

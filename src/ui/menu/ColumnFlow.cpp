@@ -15,16 +15,26 @@ void ColumnFlow::Apply() {
     const float available = std::max(_rowSize.y, area->size.y - _reservedHeight);
     auto heightOf = [&](int rows) { return static_cast<float>(rows) * (_rowSize.y + _gap.y) - _gap.y; };
     _columns = 1;
-    while (_columns < std::max(1, _maxColumns) && heightOf((n + _columns - 1) / _columns) > available) ++_columns;
+    while (_columns < std::max(1, _maxColumns) && heightOf((n + _columns - 1) / _columns) > available)
+        ++_columns;
     const int perColumn = (n + _columns - 1) / _columns;
-    const float width = static_cast<float>(_columns) * (_rowSize.x + _gap.x) - _gap.x;
+    const float rowWidth = _columns == 1 && _singleColumnWidth > 0 ? _singleColumnWidth : _rowSize.x;
+    const float width = static_cast<float>(_columns) * (rowWidth + _gap.x) - _gap.x;
     const float height = heightOf(perColumn);
     view->size = {width, std::min(height, available)};
     view->contentSize = {width, height};
     if (engine::Widget* footer = _footer.Get()) {
         footer->anchor = view->anchor;
         footer->pivot = {0.5f, 0};
-        footer->position = {view->position.x, view->position.y + view->size.y * (1 - view->pivot.y) + _footerGap};
+        footer->position = {view->position.x,
+                            view->position.y + view->size.y * (1 - view->pivot.y) + _footerGap};
+    }
+    if (engine::Widget* header = _header.Get()) {
+        header->anchor = view->anchor;
+        header->pivot = {0.5f, 1};
+        header->position = {view->position.x, view->position.y - view->size.y * view->pivot.y - _headerGap};
+        const bool room = available - view->size.y >= 2 * (header->size.y + _headerGap);
+        if (header->gameObject().activeSelf() != room) header->gameObject().SetActive(room);
     }
     for (int i = 0; i < n; ++i) {
         engine::Widget* row = _rows[static_cast<std::size_t>(i)].Get();
@@ -32,9 +42,12 @@ void ColumnFlow::Apply() {
         const int column = i / perColumn, line = i % perColumn;
         row->anchor = {0, 0};
         row->pivot = {0, 0};
-        row->position = {static_cast<float>(column) * (_rowSize.x + _gap.x), static_cast<float>(line) * (_rowSize.y + _gap.y)};
-        row->size = _rowSize;
+        row->position = {static_cast<float>(column) * (rowWidth + _gap.x),
+                         static_cast<float>(line) * (_rowSize.y + _gap.y)};
+        row->size = {rowWidth, _rowSize.y};
     }
+    for (const auto& fill : _rowFills)
+        if (engine::Widget* w = fill.Get()) w->size.x = rowWidth;
 }
 
 }  // namespace OrvaneRumblow

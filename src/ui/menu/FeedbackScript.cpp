@@ -42,8 +42,8 @@ void FeedbackScript::OnClickSend() {
     const int index = stars ? stars->GetRating() : -1;
     _playerData->StarRatingGiven = index;
     _playerData->FeedbackGivenStatus = c_sent;
-    Orvane::AnalyticsManager::Instance().LogEvent("RatingGiven",
-                                                  Orvane::AnalyticsValues{{"StarAmount", std::int32_t{index + 1}}});
+    Orvane::AnalyticsManager::Instance().LogEvent(
+        "RatingGiven", Orvane::AnalyticsValues{{"StarAmount", std::int32_t{index + 1}}});
     SaveGameManager::Instance().SaveGame(SaveGameInfo::c_playerDataID);
     if (PopupOpener* opener = _thankYouPopupOpener.Get()) opener->OpenPopup();
 }

@@ -9,7 +9,9 @@ void MenuController::OnEnable() {
     Orvane::AnalyticsManager::Instance().SetScreen("MainMenu", c_screenClass);
 }
 
-void MenuController::OnDisable() { moveToMenuEvent.Remove(this, &MenuController::MoveToMenu); }
+void MenuController::OnDisable() {
+    moveToMenuEvent.Remove(this, &MenuController::MoveToMenu);
+}
 
 void MenuController::MoveToMenu(int page) {
     if (engine::PagedScrollView* view = _pagedScrollView.Get()) view->GoToPage(page);

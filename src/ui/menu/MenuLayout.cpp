@@ -9,7 +9,9 @@ namespace OrvaneRumblow {
 engine::Vector2 MenuLayout::CanvasSize() const {
     const engine::Widget* any = _pages.Get();
     const float s = any ? std::max(any->scaleFactor(), 1e-3f) : 1.0f;
-    return engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())) / s;
+    return engine::Vector2(static_cast<float>(engine::Screen::width()),
+                           static_cast<float>(engine::Screen::height())) /
+           s;
 }
 
 void MenuLayout::Apply() {
@@ -32,8 +34,8 @@ void MenuLayout::Apply() {
     if (n == 0) return;
     const float cell = canvas.x / static_cast<float>(n);
     for (int k = 0; k < n; ++k)
-        place(_barButtons[static_cast<std::size_t>(k)].Get(), {0, 0.5f}, {0, 0.5f}, {cell * static_cast<float>(k), 0},
-              {cell, _barHeight});
+        place(_barButtons[static_cast<std::size_t>(k)].Get(), {0, 0.5f}, {0, 0.5f},
+              {cell * static_cast<float>(k), 0}, {cell, _barHeight});
     for (int k = 0; k < static_cast<int>(_barJunctions.size()); ++k) {
         const bool last = k + 1 >= n;
         place(_barJunctions[static_cast<std::size_t>(k)].Get(), {0, 0.5f}, {last ? 1.0f : 0.5f, 0.5f},

@@ -37,7 +37,8 @@ void MultiScrollRectHandler::OnBeginDrag(const engine::PointerEventData& e) {
     if (!paged) return;
     int match = -1;
     for (int i = 0; i < static_cast<int>(_otherScrollRectIndexes.size()); ++i)
-        if (_otherScrollRectIndexes[static_cast<std::size_t>(i)] == paged->currentPage()) match = i;  // last wins
+        if (_otherScrollRectIndexes[static_cast<std::size_t>(i)] == paged->currentPage())
+            match = i;  // last wins
     if (match < 0 || match >= static_cast<int>(_otherScrollRects.size())) return;
     _otherScrollRect = _otherScrollRects[static_cast<std::size_t>(match)];
     engine::ScrollView* other = _otherScrollRect.Get();

@@ -22,7 +22,8 @@ void PlayModeToggle::TogglePlayMode() {
             button->pressedSprite = _coopButtonDown;
         }
     }
-    if (GameModeSessionData* mode = SessionData::Instance().gameModeSessionData.Get()) mode->singlePlayer = singlePlayerOn;
+    if (GameModeSessionData* mode = SessionData::Instance().gameModeSessionData.Get())
+        mode->singlePlayer = singlePlayerOn;
 }
 
 }  // namespace OrvaneRumblow

@@ -51,8 +51,9 @@ int PlayerNameAndCountry::OpponentCountryIndex(int seed, const std::string& play
 
 const std::vector<std::string>* PlayerNameAndCountry::NamesOf(int countryIndex) const {
     const std::vector<std::string>* lists[c_tier1Count] = {
-        &_russiaNames, &_americaNames, &_chinaNames, &_japanNames,  &_germanNames, &_canadaNames, &_southKoreaNames,
-        &_swedenNames, &_ukNames,      &_italyNames, &_brazilNames, &_franceNames, &_finlandNames};
+        &_russiaNames, &_americaNames,    &_chinaNames,  &_japanNames, &_germanNames,
+        &_canadaNames, &_southKoreaNames, &_swedenNames, &_ukNames,    &_italyNames,
+        &_brazilNames, &_franceNames,     &_finlandNames};
     if (countryIndex < 0 || countryIndex >= c_tier1Count) return nullptr;
     return lists[countryIndex];
 }
@@ -78,6 +79,19 @@ void PlayerNameAndCountry::ShowFlag(const std::string& code) {
         label->text = known ? code : std::string();
         label->SetEnabled(known);
     }
+    engine::Text* name = _playerName.Get();
+    if (!name || !_centreNameWithoutFlag) return;
+    if (!_nameLayoutKept) {
+        _namePosition = name->position;
+        _nameAnchor = name->anchor;
+        _namePivot = name->pivot;
+        _nameAlignment = name->alignment;
+        _nameLayoutKept = true;
+    }
+    name->position = known ? _namePosition : engine::Vector2(0, 0);
+    name->anchor = known ? _nameAnchor : engine::Vector2(0.5f, 0.5f);
+    name->pivot = known ? _namePivot : engine::Vector2(0.5f, 0.5f);
+    name->alignment = known ? _nameAlignment : engine::TextAnchor::Center;
 }
 
 std::string PlayerNameAndCountry::ShownFlag() const {
@@ -87,6 +101,9 @@ std::string PlayerNameAndCountry::ShownFlag() const {
 
 void PlayerNameAndCountry::SetPlayerNameAndFlag(bool human, bool teammate, int randomTeamCountrySeed) {
     const std::string code = PlayerCountryCode();
+    _ownTag = human || teammate;
+    _teammate = teammate;
+    _shownCode = code;
     if (human || teammate) {
         ShowFlag(code);
         _name = teammate ? "Team-mate" : "You";
@@ -107,6 +124,7 @@ void PlayerNameAndCountry::SetTarget(engine::GameObject* objectToFollow, engine:
 }
 
 void PlayerNameAndCountry::LateUpdate() {
+    if (_ownTag && PlayerCountryCode() != _shownCode) SetPlayerNameAndFlag(!_teammate, _teammate, 0);
     if (!_following) return;
     engine::GameObject* target = _objectToFollow.Get();
     if (!target) {
@@ -121,12 +139,13 @@ void PlayerNameAndCountry::LateUpdate() {
     rect->SetEnabled(s.z > 0);
     if (s.z <= 0) return;
     const float units = std::max(rect->scaleFactor(), 1e-3f);
-    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()),
+                                 static_cast<float>(engine::Screen::height())};
     const float distance = std::max(glm::distance(cam->transform().position(), world), 0.01f);
     const float scale = _size / distance;
-    // The label is anchored at the canvas centre with y down; the projected point has y up.
-    rect->position = engine::Vector2(s.x - screen.x * 0.5f, screen.y * 0.5f - s.y) / units +
-                     engine::Vector2(_offset.x, -_offset.y) * scale;
+    // The label is anchored at the canvas centre, y down like the screen; the offset points up.
+    rect->position =
+        (engine::Vector2(s.x, s.y) - screen * 0.5f) / units + engine::Vector2(_offset.x, -_offset.y) * scale;
 }
 
 }  // namespace OrvaneRumblow

@@ -30,8 +30,9 @@ public:
     std::vector<std::string> _tier1CountryFlags;
     std::vector<std::string> _countryFlags;
     std::vector<std::string> _nameStartPieces, _nameEndPieces;
-    std::vector<std::string> _russiaNames, _americaNames, _chinaNames, _japanNames, _germanNames, _canadaNames,
-        _southKoreaNames, _swedenNames, _ukNames, _italyNames, _brazilNames, _franceNames, _finlandNames;
+    std::vector<std::string> _russiaNames, _americaNames, _chinaNames, _japanNames, _germanNames,
+        _canadaNames, _southKoreaNames, _swedenNames, _ukNames, _italyNames, _brazilNames, _franceNames,
+        _finlandNames;
     float _size = 12;
     engine::Vector2 _offset{0, 155};  ///< canvas units above the followed point (y up), times the scale
     engine::Ref<engine::Widget> _rectTransform;
@@ -39,6 +40,8 @@ public:
     engine::Ref<engine::GameObject> _objectToFollow;
     std::shared_ptr<PlayerDataObject> _playerData;
     std::string _name;
+    /// With no flag to show, the name moves to the middle of the tag instead of leaving a gap.
+    bool _centreNameWithoutFlag = true;
 
     void SetPlayerNameAndFlag(bool human, bool teammate, int randomTeamCountrySeed);
     void SetTarget(engine::GameObject* objectToFollow, engine::GameObject* targetCanvas);
@@ -60,6 +63,14 @@ private:
     [[nodiscard]] const std::vector<std::string>* NamesOf(int countryIndex) const;
     void ShowFlag(const std::string& code);
     bool _following = false;
+    // The player's own tag keeps up with the country code, which the look-up may fill while
+    // the tag shows.
+    bool _ownTag = false;
+    bool _teammate = false;
+    std::string _shownCode;
+    engine::Vector2 _namePosition{0, 0}, _nameAnchor{0.5f, 0.5f}, _namePivot{0.5f, 0.5f};
+    engine::TextAnchor _nameAlignment = engine::TextAnchor::Center;
+    bool _nameLayoutKept = false;
 };
 
 }  // namespace OrvaneRumblow

@@ -4,16 +4,20 @@
 
 namespace OrvaneRumblow {
 
-void RatingPromptChecker::OnEnable() { StartRoutine(CheckAfterASecond()); }
+void RatingPromptChecker::OnEnable() {
+    StartRoutine(CheckAfterASecond());
+}
 
 engine::Routine RatingPromptChecker::CheckAfterASecond() {
     co_await engine::WaitSeconds(1);
-    CheckNow();
+    // Switched off meanwhile: the menu is on its way out.
+    if (isActiveAndEnabled()) CheckNow();
 }
 
 bool RatingPromptChecker::CheckNow() {
     // Without a tracker (a menu opened on its own) there is no play time to judge by.
-    if (!Orvane::PlayerStateManager::HasInstance() || !Orvane::PlayerStateManager::Instance().ShouldShowRatingPopup())
+    if (!Orvane::PlayerStateManager::HasInstance() ||
+        !Orvane::PlayerStateManager::Instance().ShouldShowRatingPopup())
         return false;
     PopupOpener* opener = _ratingPopupOpener.Get();
     if (!opener) return false;

@@ -52,7 +52,9 @@ void ScrollRectSnap::Unbind() {
     _bound.Reset();
 }
 
-void ScrollRectSnap::OnDestroy() { Unbind(); }
+void ScrollRectSnap::OnDestroy() {
+    Unbind();
+}
 
 int ScrollRectSnap::FindNearest(float position) const {
     int nearest = 0;
@@ -71,8 +73,10 @@ int ScrollRectSnap::SnapTarget(float position, float velocityX, float velocityMa
     int target = FindNearest(position);
     if (target == dragStartNearest && velocityMagnitude > inertiaCutoffMagnitude) {
         // Content moving left (negative velocity) shows the page on the right.
-        if (velocityX < 0) target += 1;
-        else if (velocityX > 1) target -= 1;
+        if (velocityX < 0)
+            target += 1;
+        else if (velocityX > 1)
+            target -= 1;
         target = std::clamp(target, 0, std::max(0, static_cast<int>(points.size()) - 1));
     }
     return target;
@@ -108,13 +112,16 @@ void ScrollRectSnap::OnEndDrag() {
     // The view coasts on nothing of its own: the snap is the only motion after a release.
     view->StopMovement();
     if (auto* paged = dynamic_cast<engine::PagedScrollView*>(view)) {
-        if (LerpH) paged->SetPageMovingTo(_target);
-        else paged->GoToPage(FindNearest(h), true);  // released on an end page: already there
+        if (LerpH)
+            paged->SetPageMovingTo(_target);
+        else
+            paged->GoToPage(FindNearest(h), true);  // released on an end page: already there
     }
 }
 
 void ScrollRectSnap::Settle(float position) {
-    if (auto* paged = dynamic_cast<engine::PagedScrollView*>(scroll.Get())) paged->GoToPage(FindNearest(position), true);
+    if (auto* paged = dynamic_cast<engine::PagedScrollView*>(scroll.Get()))
+        paged->GoToPage(FindNearest(position), true);
 }
 
 void ScrollRectSnap::Update() {

@@ -8,19 +8,23 @@
 
 namespace OrvaneRumblow {
 
-std::string SoundSettings::FilePath() { return engine::Application::persistentDataPath() + "/" + c_fileName; }
+std::string SoundSettings::FilePath() {
+    return engine::Application::persistentDataPath() + "/" + c_fileName;
+}
 
 void SoundSettings::LoadAndApply() {
     const engine::storage::ReadResult file = engine::storage::ReadWholeFile(FilePath());
     if (!file.exists) return;
     if (!file.ok) {
-        engine::Log::Warning("SoundSettings: {} cannot be read ({}); music and sound stay on", FilePath(), file.error);
+        engine::Log::Warning("SoundSettings: {} cannot be read ({}); music and sound stay on", FilePath(),
+                             file.error);
         return;
     }
     SoundChoices choices;
     const std::string error = engine::json::DeserializeInto(file.text, choices);
     if (!error.empty()) {
-        engine::Log::Warning("SoundSettings: {} does not parse ({}); music and sound stay on", FilePath(), error);
+        engine::Log::Warning("SoundSettings: {} does not parse ({}); music and sound stay on", FilePath(),
+                             error);
         return;
     }
     Apply(choices);
@@ -53,7 +57,8 @@ void SoundSettings::Save(const SoundChoices& choices) {
     std::string error;
     if (!engine::EnsureDirectory(engine::Application::persistentDataPath()) ||
         !engine::storage::ReplaceFile(FilePath(), engine::json::Serialize(choices), error, false))
-        engine::Log::Warning("SoundSettings: could not save {}: {}", FilePath(), error.empty() ? "no data folder" : error);
+        engine::Log::Warning("SoundSettings: could not save {}: {}", FilePath(),
+                             error.empty() ? "no data folder" : error);
 }
 
 }  // namespace OrvaneRumblow

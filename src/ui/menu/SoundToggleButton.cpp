@@ -44,9 +44,17 @@ void SoundToggleButton::Show() {
     if (engine::GameObject* o = _off.Get()) o->SetActive(!Flag());
 }
 
-bool MusicButton::Heard() const { return SoundSettings::Current().music; }
-void MusicButton::SetHeard(bool on) { SoundSettings::SetMusic(on); }
-bool SFXButton::Heard() const { return SoundSettings::Current().sfx; }
-void SFXButton::SetHeard(bool on) { SoundSettings::SetSfx(on); }
+bool MusicButton::Heard() const {
+    return SoundSettings::Current().music;
+}
+void MusicButton::SetHeard(bool on) {
+    SoundSettings::SetMusic(on);
+}
+bool SFXButton::Heard() const {
+    return SoundSettings::Current().sfx;
+}
+void SFXButton::SetHeard(bool on) {
+    SoundSettings::SetSfx(on);
+}
 
 }  // namespace OrvaneRumblow

@@ -7,7 +7,8 @@
 namespace OrvaneRumblow {
 
 void VersionNumber::OnEnable() {
-    if (auto* text = GetComponent<engine::Text>()) text->text = "Version Number: " + engine::Application::version();
+    if (auto* text = GetComponent<engine::Text>())
+        text->text = "Version Number: " + engine::Application::version();
 }
 
 }  // namespace OrvaneRumblow

@@ -15,8 +15,14 @@ bool WebPageButtons::OpenSettingPage(const char* settingKey) {
     return engine::Application::OpenURL(url);
 }
 
-void PrivacyPolicyButton::OnClick() { WebPageButtons::OpenSettingPage(WebPageButtons::c_termsPageSetting); }
-void TOSButton::OnClick() { WebPageButtons::OpenSettingPage(WebPageButtons::c_termsPageSetting); }
-void SupportButton::OnClick() { WebPageButtons::OpenSettingPage(WebPageButtons::c_supportPageSetting); }
+void PrivacyPolicyButton::OnClick() {
+    WebPageButtons::OpenSettingPage(WebPageButtons::c_termsPageSetting);
+}
+void TOSButton::OnClick() {
+    WebPageButtons::OpenSettingPage(WebPageButtons::c_termsPageSetting);
+}
+void SupportButton::OnClick() {
+    WebPageButtons::OpenSettingPage(WebPageButtons::c_supportPageSetting);
+}
 
 }  // namespace OrvaneRumblow

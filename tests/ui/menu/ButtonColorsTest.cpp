@@ -28,7 +28,8 @@ protected:
         colours = root->AddComponent<ButtonColors>();
         colours->_menuItemStatuses = std::move(statuses);
         for (int k = 0; k < 5; ++k) {
-            auto* button = engine::GameObject::Create("Button", &root->transform())->AddComponent<engine::Button>();
+            auto* button =
+                engine::GameObject::Create("Button", &root->transform())->AddComponent<engine::Button>();
             colours->_buttons.emplace_back(button);
             colours->_buttonTexts.emplace_back(
                 engine::GameObject::Create("Label", &button->transform())->AddComponent<engine::Text>());
@@ -52,7 +53,8 @@ protected:
     }
     [[nodiscard]] Sprites Junctions() const {
         Sprites s;
-        for (int k = 0; k < 5; ++k) s[static_cast<std::size_t>(k)] = colours->_buttonImages[static_cast<std::size_t>(k)]->sprite;
+        for (int k = 0; k < 5; ++k)
+            s[static_cast<std::size_t>(k)] = colours->_buttonImages[static_cast<std::size_t>(k)]->sprite;
         return s;
     }
     [[nodiscard]] int BlueText() const {
@@ -90,7 +92,8 @@ TEST_F(ButtonColorsTest, AtStartTheMiddleButtonIsBlueAndEveryJunctionMatchesItsN
         EXPECT_EQ(BlueText(), 2);
         EXPECT_TRUE(colours->_buttons[2]->interactable);
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(k)]->interactable, c.statuses[static_cast<std::size_t>(k)] != S::Disabled)
+            EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(k)]->interactable,
+                      c.statuses[static_cast<std::size_t>(k)] != S::Disabled)
                 << "a gray button takes no taps: " << k;
     }
 }
@@ -106,18 +109,46 @@ TEST_F(ButtonColorsTest, EachPageChangePaintsTheBarForThePageOnShow) {
     const std::vector<S> all(5, S::Enabled);
     const std::vector<S> shell{S::Disabled, S::Disabled, S::Enabled, S::Disabled, S::Enabled};
     const Case cases[] = {
-        {"settings: button 4 blue, button 2 yellow", all, {1},
-         {"yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|blue", "blue|gray"}, 4},
-        {"settings with gray neighbours", shell, {1}, {"gray|gray", "gray|yellow", "yellow|gray", "gray|blue", "blue|gray"}, 4},
-        {"settings and back to the main page", all, {1, 0},
-         {"yellow|yellow", "yellow|blue", "blue|yellow", "yellow|yellow", "yellow|gray"}, 2},
-        {"a neighbour of the blue button (garage on 3)", all, {3},
-         {"yellow|yellow", "yellow|yellow", "yellow|blue", "blue|yellow", "yellow|gray"}, 3},
-        {"from the garage to settings leaves no second blue", all, {3, 1},
-         {"yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|blue", "blue|gray"}, 4},
-        {"the first button (shop)", all, {4}, {"blue|yellow", "yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|gray"}, 0},
-        {"a page with no bar button changes nothing", all, {9},
-         {"yellow|yellow", "yellow|blue", "blue|yellow", "yellow|yellow", "yellow|gray"}, 2},
+        {"settings: button 4 blue, button 2 yellow",
+         all,
+         {1},
+         {"yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|blue", "blue|gray"},
+         4},
+        {"settings with gray neighbours",
+         shell,
+         {1},
+         {"gray|gray", "gray|yellow", "yellow|gray", "gray|blue", "blue|gray"},
+         4},
+        {"settings and back to the main page",
+         all,
+         {1, 0},
+         {"yellow|yellow", "yellow|blue", "blue|yellow", "yellow|yellow", "yellow|gray"},
+         2},
+        {"a neighbour of the blue button (garage on 3)",
+         all,
+         {3},
+         {"yellow|yellow", "yellow|yellow", "yellow|blue", "blue|yellow", "yellow|gray"},
+         3},
+        {"from the garage to settings leaves no second blue",
+         all,
+         {3, 1},
+         {"yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|blue", "blue|gray"},
+         4},
+        {"the first button (shop)",
+         all,
+         {4},
+         {"blue|yellow", "yellow|yellow", "yellow|yellow", "yellow|yellow", "yellow|gray"},
+         0},
+        {"a gray page swiped to and left turns gray again",
+         {S::Enabled, S::Disabled, S::Enabled, S::Disabled, S::Enabled},
+         {3, 1},
+         {"yellow|gray", "gray|yellow", "yellow|gray", "gray|blue", "blue|gray"},
+         4},
+        {"a page with no bar button changes nothing",
+         all,
+         {9},
+         {"yellow|yellow", "yellow|blue", "blue|yellow", "yellow|yellow", "yellow|gray"},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,6 +159,12 @@ TEST_F(ButtonColorsTest, EachPageChangePaintsTheBarForThePageOnShow) {
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(colours->StatusOf(k) == S::Active, k == c.blue) << "button " << k;
         EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(c.blue)]->normalColor, colours->_activeColor);
+        for (int k = 0; k < 5; ++k) {
+            if (k == c.blue) continue;
+            EXPECT_EQ(colours->_buttons[static_cast<std::size_t>(k)]->interactable,
+                      c.statuses[static_cast<std::size_t>(k)] != S::Disabled)
+                << "button " << k << " keeps whether it can be pressed";
+        }
     }
 }
 
@@ -142,7 +179,8 @@ TEST_F(ButtonColorsTest, AnActiveNeighbourKeepsItsJunction) {
 }
 
 TEST(MenuControllerScreens, PagesAreReportedAsTheScreensAnalyticsKnows) {
-    const std::pair<int, const char*> cases[] = {{0, "MainMenu"}, {1, "Settings"}, {2, "Unknown"}, {4, "Unknown"}, {-1, "Unknown"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "MainMenu"}, {1, "Settings"}, {2, "Unknown"}, {4, "Unknown"}, {-1, "Unknown"}};
     for (const auto& [page, name] : cases) EXPECT_EQ(MenuController::ScreenNameOf(page), name) << page;
 }
 

@@ -37,7 +37,8 @@ protected:
     }
     /// A vertical list on `page`, handing sideways drags to the pages while `listedPage` shows.
     ScrollView* AddList(int page, int listedPage) {
-        auto* list = GameObject::Create("List", &pageObjects[static_cast<std::size_t>(page)]->transform())->AddComponent<ScrollView>();
+        auto* list = GameObject::Create("List", &pageObjects[static_cast<std::size_t>(page)]->transform())
+                         ->AddComponent<ScrollView>();
         list->size = {600, 400};
         list->contentSize = {600, 1600};
         list->horizontal = false;

@@ -5,7 +5,9 @@
 
 #include "content/menu/NameTag.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 #include "platform/math/Random.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "save/PlayerDataObject.h"
 #include "save/SaveTestSupport.h"
@@ -52,6 +54,18 @@ TEST_F(NameTagTest, TheHumansTagShowsTheirOwnFlagOrNoneWhenTheCountryIsUnknown) 
     }
 }
 
+TEST_F(NameTagTest, ThePlayersTagTakesTheCountryAsSoonAsTheLookUpFillsIt) {
+    player->CountryCode.clear();
+    tag->SetPlayerNameAndFlag(true, false, 0);
+    EXPECT_EQ(tag->ShownFlag(), "");
+    EXPECT_EQ(tag->_playerName->alignment, engine::TextAnchor::Center) << "no gap where the flag would be";
+    player->CountryCode = "JP";  // what the location look-up stores
+    Frames(1);
+    EXPECT_EQ(tag->ShownFlag(), "JP");
+    EXPECT_EQ(tag->_playerName->text, "You");
+    EXPECT_EQ(tag->_playerName->alignment, engine::TextAnchor::Right) << "the name makes room for the flag";
+}
+
 TEST_F(NameTagTest, AnOpponentsFlagIsNeverThePlayersOwn) {
     std::set<std::string> codes(tag->_tier1CountryFlags.begin(), tag->_tier1CountryFlags.end());
     codes.insert("XX");
@@ -73,15 +87,16 @@ TEST_F(NameTagTest, TheSameSeedGivesTheSameCountryAndNamesComeFromItsList) {
     for (int seed : {1, 2, 77}) {
         const int country = tag->OpponentCountryIndex(seed, "US");
         EXPECT_EQ(tag->OpponentCountryIndex(seed, "US"), country);
-        const std::vector<std::string>* lists[] = {&tag->_russiaNames, &tag->_americaNames, &tag->_chinaNames,
-                                                   &tag->_japanNames,  &tag->_germanNames,  &tag->_canadaNames,
-                                                   &tag->_southKoreaNames, &tag->_swedenNames, &tag->_ukNames,
-                                                   &tag->_italyNames,  &tag->_brazilNames,  &tag->_franceNames,
-                                                   &tag->_finlandNames};
+        const std::vector<std::string>* lists[] = {
+            &tag->_russiaNames, &tag->_americaNames, &tag->_chinaNames,      &tag->_japanNames,
+            &tag->_germanNames, &tag->_canadaNames,  &tag->_southKoreaNames, &tag->_swedenNames,
+            &tag->_ukNames,     &tag->_italyNames,   &tag->_brazilNames,     &tag->_franceNames,
+            &tag->_finlandNames};
         for (std::uint64_t nameSeed = 0; nameSeed < 40; ++nameSeed) {
             const std::string name = tag->GenerateName(country, nameSeed);
             bool fromList = false;
-            for (const std::string& n : *lists[country]) fromList = fromList || name.find(n) != std::string::npos;
+            for (const std::string& n : *lists[country])
+                fromList = fromList || name.find(n) != std::string::npos;
             EXPECT_TRUE(fromList) << name;
         }
     }
@@ -92,6 +107,36 @@ TEST_F(NameTagTest, ANameTagLeavesTheGamesSeededSequenceAlone) {
     const std::uint64_t before = engine::Random::Generator().state();
     tag->SetPlayerNameAndFlag(false, false, 9);
     EXPECT_EQ(engine::Random::Generator().state(), before) << "a seed must still replay a run";
+}
+
+TEST_F(NameTagTest, AFollowingTagRidesAboveItsCarAndGoesWithIt) {
+    engine::Screen::SetSize(960, 540);
+    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    auto* car = engine::GameObject::Create("Car");
+    auto* hud = engine::GameObject::Create("Hud");
+    hud->AddComponent<engine::Canvas>();
+    tag->SetTarget(car, hud);
+    EXPECT_EQ(tag->transform().parent(), &hud->transform());
+    const struct {
+        engine::Vector3 at;
+        engine::Vector2 expected;  // canvas units from the middle, y down
+    } cases[] = {
+        {{0, 0, 10}, {0, -155 * 12.0f / 10}},  // straight ahead: above the middle by the offset
+        {{0, 0, 20}, {0, -155 * 12.0f / 20}},  // twice as far: half the lift
+    };
+    for (const auto& c : cases) {
+        car->transform().SetPosition(c.at);
+        Frames(1);
+        EXPECT_NEAR(tag->_rectTransform->position.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(tag->_rectTransform->position.y, c.expected.y, 0.01f);
+    }
+    car->transform().SetPosition({3, 0, 10});
+    Frames(1);
+    EXPECT_GT(tag->_rectTransform->position.x, 50) << "a car to the right has its tag to the right";
+    const engine::Ref<engine::GameObject> label(&tag->gameObject());
+    engine::Destroy(car);
+    Frames(2);
+    EXPECT_FALSE(label) << "the tag goes with its car";
 }
 
 TEST_F(NameTagTest, WithNoOtherFlagToDrawTheOpponentShowsNone) {

@@ -66,16 +66,19 @@ protected:
         std::vector<Json> out;
         std::ifstream in(engine::analytics::kiln::KilnAnalytics::LogPath());
         for (std::string line; std::getline(in, line);)
-            if (!line.empty() && Json::parse(line).value("name", "") == "RatingGiven") out.push_back(Json::parse(line)["params"]);
+            if (!line.empty() && Json::parse(line).value("name", "") == "RatingGiven")
+                out.push_back(Json::parse(line)["params"]);
         return out;
     }
     std::shared_ptr<PlayerDataObject> Saved() {
-        return LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<PlayerDataObject>(dir.Read("PlayerData"));
+        return LocalSaveGameBlock::SaveGameManager::DeserializeSaveFile<PlayerDataObject>(
+            dir.Read("PlayerData"));
     }
     static std::vector<bool> Lit(const StarRating& stars) {
         std::vector<bool> lit;
         for (std::size_t i = 0; i < stars.StarIcons.size(); ++i) {
-            EXPECT_NE(stars.StarIcons[i]->activeSelf(), stars.InactiveIcons[i]->activeSelf()) << "star " << i << " shows one look";
+            EXPECT_NE(stars.StarIcons[i]->activeSelf(), stars.InactiveIcons[i]->activeSelf())
+                << "star " << i << " shows one look";
             lit.push_back(stars.StarIcons[i]->activeSelf());
         }
         return lit;
@@ -93,7 +96,8 @@ TEST_F(RatingPromptTest, ThreeStarsSentAreLoggedStoredAndThankedOnce) {
     EXPECT_EQ(Notice(*form), FeedbackScript::c_howTo);
     EXPECT_EQ(Lit(*form->_starRating), (std::vector<bool>{false, false, false, false, false}));
     EXPECT_FALSE(form->_sendButton->interactable) << "nothing to send before a star is lit";
-    EXPECT_FLOAT_EQ(player->TotalPlayTimeWhenPrompted, 1000) << "the prompt's play time is noted when it shows";
+    EXPECT_FLOAT_EQ(player->TotalPlayTimeWhenPrompted, 1000)
+        << "the prompt's play time is noted when it shows";
 
     Click("Star3");
     EXPECT_EQ(Lit(*form->_starRating), (std::vector<bool>{true, true, true, false, false}));
@@ -111,7 +115,8 @@ TEST_F(RatingPromptTest, ThreeStarsSentAreLoggedStoredAndThankedOnce) {
     EXPECT_EQ(saved->StarRatingGiven, 2) << "record 1 is saved at once";
     EXPECT_EQ(saved->FeedbackGivenStatus, 1);
     ASSERT_NE(ShowingPopup(), nullptr);
-    EXPECT_EQ(ShowingPopup()->PopupScreenName(), "ThankYouPopup") << "the form closed and the note took its place";
+    EXPECT_EQ(ShowingPopup()->PopupScreenName(), "ThankYouPopup")
+        << "the form closed and the note took its place";
 
     // Sending again (the form reopened) changes and logs nothing; closing keeps the rating.
     Click("PositiveButton");  // the note's OK
@@ -150,9 +155,11 @@ TEST_F(RatingPromptTest, TheMenuAsksASecondAfterOpeningOnlyWhenThePlayerHasPlaye
     };
     // Play time keeps counting while the menu waits, so the cases keep clear of the thresholds
     // (900 s after no answer, 3600 s after a closed form), which the tracker's own tests pin.
-    const Case cases[] = {{0, 850, false}, {0, 950, true}, {2, 3500, false}, {2, 3700, true}, {1, 99999, false}};
+    const Case cases[] = {
+        {0, 850, false}, {0, 950, true}, {2, 3500, false}, {2, 3700, true}, {1, 99999, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "status " << c.status << ", " << c.sincePrompt << " s since the last prompt");
+        SCOPED_TRACE(testing::Message()
+                     << "status " << c.status << ", " << c.sincePrompt << " s since the last prompt");
         player->FeedbackGivenStatus = c.status;
         player->TotalPlayTimeWhenPrompted = 100;
         player->TotalPlayTime = 100 + c.sincePrompt;

@@ -37,7 +37,8 @@ struct Group {
     engine::AudioMixerGroup& (*group)();
     bool music;
 };
-const Group c_groups[] = {{"music", &engine::AudioMixer::Music, true}, {"sound", &engine::AudioMixer::Sound, false}};
+const Group c_groups[] = {{"music", &engine::AudioMixer::Music, true},
+                          {"sound", &engine::AudioMixer::Sound, false}};
 
 TEST_F(SoundSettingsTest, ASwitchedOffGroupIsMutedAndStaysOffAfterARestart) {
     for (const Group& g : c_groups) {

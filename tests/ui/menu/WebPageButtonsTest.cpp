@@ -41,7 +41,7 @@ TEST_F(WebPageButtonsTest, OnlyWebAddressesFromTheSettingsAreOpened) {
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"rumblow.example.org/terms-privacy", false},  // no scheme: the platform would guess
-        {" https://rumblow.example.org", false},        // a planted space
+        {" https://rumblow.example.org", false},       // a planted space
         {"", false},
     };
     auto* o = engine::GameObject::Create("Links");
