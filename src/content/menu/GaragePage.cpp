@@ -1,0 +1,60 @@
+#include "content/menu/GaragePage.h"
+
+#include "content/menu/MenuLook.h"
+#include "progression/TuningPartController.h"
+#include "ui/menu/TuningPartSummary.h"
+
+namespace OrvaneRumblow::Content {
+
+namespace {
+using engine::GameObject;
+using engine::Vector2;
+using namespace Look;
+using namespace MenuLook;
+
+constexpr Vector2 c_contentSize{920, 380};
+constexpr Vector2 c_slotSize{448, 330};
+
+// One slot's column: its name, the drop-down and the text saying what the choice does.
+engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std::string& title,
+                          std::vector<std::string> options, Vector2 anchor, engine::Text** summary) {
+    auto* panel = AddImage(parent, name, {0, 0}, c_slotSize, {0, 0, 0, 0.4f}, 14);
+    panel->anchor = panel->pivot = anchor;
+    GameObject& p = panel->gameObject();
+    auto* heading = AddText(p, "Title", title, {0, 12}, {420, 34}, 26, c_gold);
+    heading->anchor = heading->pivot = {0.5f, 0};
+    auto* dropdown = Add<engine::Dropdown>(p, "DropDown", {0, 58}, {360, 60});
+    dropdown->anchor = dropdown->pivot = {0.5f, 0};
+    dropdown->options = std::move(options);
+    auto* text = AddText(p, "Summary", "", {0, 136}, {410, 180}, 22, c_text);
+    text->anchor = text->pivot = {0.5f, 0};
+    text->wordWrap = true;
+    *summary = text;
+    return dropdown;
+}
+}  // namespace
+
+void BuildGaragePage(GameObject& page) {
+    MenuLook::RegisterSprites();
+    auto* content = AddBox(page, "Garage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c_contentSize);
+    GameObject& c = content->gameObject();
+    auto* title = AddText(c, "Title", "GARAGE", {0, 0}, {600, 40}, 30, c_text);
+    title->anchor = title->pivot = {0.5f, 0};
+
+    engine::Text* backText = nullptr;
+    engine::Text* frontText = nullptr;
+    // Entry order is what the saver's choices mean.
+    auto* back = AddSlot(c, "BackSlot", "BACK", {"None", "Fuel booster", "Coin booster"}, {0, 1}, &backText);
+    auto* front = AddSlot(c, "FrontSlot", "FRONT", {"None", "Magnet"}, {1, 1}, &frontText);
+
+    auto* saver = c.AddComponent<TuningPartSaver>();
+    saver->_backSlotDropDown = back;
+    saver->_frontSlotDropDown = front;
+    auto* summary = c.AddComponent<TuningPartSummary>();
+    summary->_backSlotDropDown = back;
+    summary->_frontSlotDropDown = front;
+    summary->_backText = backText;
+    summary->_frontText = frontText;
+}
+
+}  // namespace OrvaneRumblow::Content
