@@ -56,7 +56,7 @@ struct StageLine {
     int seconds, kills, coins, hp, maxHp;
 };
 struct RunLine {
-    int run, played, total, cleared, seconds, kills, coins;
+    int run, played, total, cleared, seconds, kills, coins, wallet, skills;
 };
 
 struct Report {
@@ -69,7 +69,7 @@ Report Parse(const std::vector<std::string>& lines) {
     static const std::regex stage(
         R"(run (\d+) stage (\d+) (cleared|lost) time (\d+)s kills (\d+) coins (\d+) hp (\d+)/(\d+))");
     static const std::regex run(
-        R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+))");
+        R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+) wallet (\d+) skills (\d+))");
     Report r;
     std::smatch m;
     for (const std::string& line : lines) {
@@ -77,7 +77,7 @@ Report Parse(const std::vector<std::string>& lines) {
         if (std::regex_match(line, m, stage)) {
             r.stages.push_back({n(1), n(2), m[3] == "cleared", n(4), n(5), n(6), n(7), n(8)});
         } else if (std::regex_match(line, m, run)) {
-            r.runs.push_back({n(1), n(2), n(3), n(4), n(5), n(6), n(7)});
+            r.runs.push_back({n(1), n(2), n(3), n(4), n(5), n(6), n(7), n(8), n(9)});
         } else {
             r.strayLines.push_back(line);
         }
