@@ -55,12 +55,12 @@ void AddCurrencyBar(GameObject& parent) {
 
     GameObject& coins = AddGroup(s, "Coins", 1)->gameObject();
     AddImage(coins, "CoinIcon", {-58, 0}, {36, 36}, c_gold, 0, c_coinSprite);
-    controller->_coinAmount = AddText(coins, "CoinAmount", "0", {14, 0}, {120, 40}, 28, c_gold);
+    controller->_coinAmount = AddText(coins, "CoinAmount", "0", {26, 0}, {120, 40}, 28, c_gold);
     controller->_coinAmount->alignment = engine::TextAnchor::Left;
 
     GameObject& gems = AddGroup(s, "Gems", 2)->gameObject();
     AddImage(gems, "GemIcon", {-58, 0}, {36, 36}, c_gemColor, 0, c_gemSprite);
-    controller->_gemAmount = AddText(gems, "GemAmount", "0", {14, 0}, {120, 40}, 28, c_gemColor);
+    controller->_gemAmount = AddText(gems, "GemAmount", "0", {26, 0}, {120, 40}, 28, c_gemColor);
     controller->_gemAmount->alignment = engine::TextAnchor::Left;
 
     GameObject& energy = AddGroup(s, "Energy", 3)->gameObject();

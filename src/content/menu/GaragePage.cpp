@@ -2,6 +2,7 @@
 
 #include "content/menu/MenuLook.h"
 #include "progression/TuningPartController.h"
+#include "ui/menu/PortraitStack.h"
 #include "ui/menu/TuningPartSummary.h"
 
 namespace OrvaneRumblow::Content {
@@ -12,14 +13,14 @@ using engine::Vector2;
 using namespace Look;
 using namespace MenuLook;
 
-constexpr Vector2 c_contentSize{920, 380};
-constexpr Vector2 c_slotSize{448, 330};
+constexpr Vector2 c_contentSize{920, 340};
+constexpr Vector2 c_slotSize{448, 340};
 
 // One slot's column: its name, the drop-down and the text saying what the choice does.
 engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std::string& title,
-                          std::vector<std::string> options, Vector2 anchor, engine::Text** summary) {
+                          std::vector<std::string> options, engine::Text** summary, engine::Widget** panelOut) {
     auto* panel = AddImage(parent, name, {0, 0}, c_slotSize, {0, 0, 0, 0.4f}, 14);
-    panel->anchor = panel->pivot = anchor;
+    *panelOut = panel;
     GameObject& p = panel->gameObject();
     auto* heading = AddText(p, "Title", title, {0, 12}, {420, 34}, 26, c_gold);
     heading->anchor = heading->pivot = {0.5f, 0};
@@ -38,14 +39,17 @@ void BuildGaragePage(GameObject& page) {
     MenuLook::RegisterSprites();
     auto* content = AddBox(page, "Garage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c_contentSize);
     GameObject& c = content->gameObject();
-    auto* title = AddText(c, "Title", "GARAGE", {0, 0}, {600, 40}, 30, c_text);
-    title->anchor = title->pivot = {0.5f, 0};
-
     engine::Text* backText = nullptr;
     engine::Text* frontText = nullptr;
+    engine::Widget* backPanel = nullptr;
+    engine::Widget* frontPanel = nullptr;
     // Entry order is what the saver's choices mean.
-    auto* back = AddSlot(c, "BackSlot", "BACK", {"None", "Fuel booster", "Coin booster"}, {0, 1}, &backText);
-    auto* front = AddSlot(c, "FrontSlot", "FRONT", {"None", "Magnet"}, {1, 1}, &frontText);
+    auto* back = AddSlot(c, "BackSlot", "BACK", {"None", "Fuel booster", "Coin booster"}, &backText, &backPanel);
+    auto* front = AddSlot(c, "FrontSlot", "FRONT", {"None", "Magnet"}, &frontText, &frontPanel);
+    auto* layout = c.AddComponent<PortraitStack>();
+    layout->_content = content;
+    layout->_first = backPanel;
+    layout->_second = frontPanel;
 
     auto* saver = c.AddComponent<TuningPartSaver>();
     saver->_backSlotDropDown = back;

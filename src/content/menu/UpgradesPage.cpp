@@ -6,6 +6,7 @@
 #include "records/PassiveSkill.h"
 #include "ui/menu/PassiveSkillHighlight.h"
 #include "ui/menu/PassiveSkillsController.h"
+#include "ui/menu/PortraitStack.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -72,7 +73,7 @@ void BuildUpgradesPage(GameObject& page) {
     controller->_upgradeButton = &button->gameObject();
     AddText(button->gameObject(), "Label", "UPGRADE", {0, -22}, {280, 44}, 38, c_text);
     AddImage(button->gameObject(), "CoinIcon", {-34, 26}, {30, 30}, c_gold, 0, c_coinSprite);
-    auto* cost = AddText(button->gameObject(), "UpgradeCost", "", {22, 26}, {120, 36}, 30, c_gold);
+    auto* cost = AddText(button->gameObject(), "UpgradeCost", "", {44, 26}, {100, 36}, 30, c_gold);
     cost->alignment = engine::TextAnchor::Left;
     controller->_upgradeCostText = cost;
     const engine::Ref<PassiveSkillsController> self(controller);
@@ -86,6 +87,11 @@ void BuildUpgradesPage(GameObject& page) {
     controller->_reachHigherPlayerLevelText = &notice->gameObject();
 
     highlight->_raisedText = AddText(b, "Raised", "", {0, 110}, {360, 40}, 26, c_gold);
+
+    auto* layout = c.AddComponent<PortraitStack>();
+    layout->_content = content;
+    layout->_first = list;
+    layout->_second = buy;
 }
 
 }  // namespace OrvaneRumblow::Content
