@@ -61,6 +61,8 @@ std::string TuningPartSummary::Describe(TuningPartId part, const std::vector<Tun
     else if (part == TuningPartId::CoinBoost)
         text = fmt::format("Each coin: top speed x{:.2f} for {:.1f} s.", std::pow(data->baseValue + inc, L),
                            data->duration);
+    else if (part == TuningPartId::Magnet)
+        text = "Pulls coins and fuel in from further off.";
     else
         text = data->name + ".";
     CarStats with = base;

@@ -113,7 +113,7 @@ TEST_F(Garage, TheSummarySaysWhatTheChosenPartDoes) {
     back->SetValue(TuningPartSaver::c_backFuelBooster);
     EXPECT_EQ(backText->text, "Each fuel can: top speed x1.30 for 3.1 s.\nFuel tank 100 -> 110");
     front->SetValue(TuningPartSaver::c_frontMagnet);
-    EXPECT_EQ(frontText->text, "Magnet.\nPickup reach 3 m -> 5.1 m");
+    EXPECT_EQ(frontText->text, "Pulls coins and fuel in from further off.\nPickup reach 3 m -> 5.1 m");
 }
 
 TEST(TuningPartSummaryText, PartsMissingFromTheDataSayTheyAreNotAvailable) {
