@@ -285,6 +285,7 @@ void AutoplayBot::ObserveRace() {
     }
     if (!race) return;
     if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
+    if (_stageOpen) _meta.NoteCarStats(_stage.run, _stage.stage);
     if (_stageOpen && race->RaceEnded()) CloseStage(*race);
 }
 

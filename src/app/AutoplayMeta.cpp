@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include "platform/GameObject.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
 #include "progression/TuningPartController.h"
 #include "run/PlayButton.h"
+#include "run/RaceCoordinator.h"
 #include "ui/menu/PassiveSkillsController.h"
+#include "vehicles/VehicleController.h"
 
 namespace OrvaneRumblow::App {
 
@@ -39,6 +42,14 @@ engine::Button* UpgradeButton(PassiveSkillsController& skills) {
 }  // namespace
 
 std::string WalletAndSkills(int coins, int skills) { return fmt::format(" wallet {} skills {}", coins, skills); }
+
+void AutoplayMeta::NoteCarStats(int run, int stage) {
+    if (_statsLogged == std::pair{run, stage}) return;
+    const VehicleController* car = RaceCoordinator::GetFirstHumanVehicle();
+    if (!car || !car->HasCombinedStats()) return;
+    _statsLogged = {run, stage};
+    engine::Log::Info("Autoplay: run {} stage {} car stats {}", run, stage, engine::json::Serialize(car->combinedStats()));
+}
 
 bool AutoplayMeta::Busy(PlayButton& play, double now) {
     if (_visit.Get() != &play) {

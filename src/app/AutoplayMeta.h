@@ -7,6 +7,7 @@
 // seeds.
 
 #include <string>
+#include <utility>
 
 #include "platform/Object.h"
 
@@ -20,6 +21,7 @@ namespace OrvaneRumblow::App {
 
 /// " wallet <coins in the save> skills <total passive-skill level>", the tail of a run line.
 [[nodiscard]] std::string WalletAndSkills(int coins, int skills);
+
 
 class AutoplayMeta {
 public:
@@ -35,6 +37,10 @@ public:
     /// (the bot holds back the play button until then).
     bool Busy(PlayButton& play, double now);
 
+    /// Logs the player's car stats once per stage, as soon as the car has them ("Autoplay: run R
+    /// stage S car stats {...}"), so what the upgrades did to the car can be read from the log.
+    void NoteCarStats(int run, int stage);
+
     [[nodiscard]] int purchases() const { return _purchases; }
 
 private:
@@ -47,6 +53,7 @@ private:
     int _purchases = 0;
     engine::Ref<PassiveSkillsController> _skills;
     engine::Ref<TuningPartSaver> _garage;
+    std::pair<int, int> _statsLogged{0, 0};
 };
 
 }  // namespace OrvaneRumblow::App
