@@ -56,13 +56,16 @@ int main(int argc, char** argv) {
 
     // The canvas is 960 units wide on every screen; its height follows the screen's shape.
     const float canvasHeight = std::max(540.0f, 960.0f * static_cast<float>(height) / static_cast<float>(width));
-    constexpr float bottomBar = 84;
+    constexpr float bottomBar = 104;
     // Built in one piece, as a scene is: every component wakes once its references are set.
     world.BeginBuild();
     engine::GameObject* root = engine::GameObject::Create("Menu");
     root->AddComponent<engine::Canvas>();
     Content::Look::AddDesertScenery(*root);
-    Content::AddCurrencyBar(*root);
+    auto* strip = engine::GameObject::Create("TopStrip", &root->transform())->AddComponent<engine::Widget>();
+    strip->anchor = strip->pivot = {0.5f, 0};
+    strip->size = {960, Content::c_currencyBarHeight};
+    Content::AddCurrencyBar(strip->gameObject());
     auto* view = engine::GameObject::Create("Pages", &root->transform())->AddComponent<engine::PagedScrollView>();
     view->anchor = view->pivot = {0.5f, 0};
     view->position = {0, Content::c_currencyBarHeight};

@@ -1,6 +1,6 @@
 #include "content/menu/CurrencyBar.h"
 
-#include "content/menu/MenuLook.h"
+#include "content/menu/MetaLook.h"
 #include "ui/menu/CurrencyBarController.h"
 #include "ui/menu/EnergyMechanic.h"
 #include "ui/menu/FillBar.h"
@@ -12,7 +12,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using namespace Look;
-using namespace MenuLook;
+using namespace MetaLook;
 
 // Every screen is at least 960 canvas units wide (the canvas matches a wide screen's height and a
 // narrow one's width), so the strip's five groups share that width.
@@ -34,15 +34,17 @@ FillBar* AddFillBar(GameObject& parent, const std::string& name, Vector2 positio
 }
 
 engine::Widget* AddGroup(GameObject& strip, const std::string& name, int index) {
-    return AddBox(strip, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {GroupX(index), 0}, {c_groupWidth - 8, c_currencyBarHeight - 12});
+    return AddBox(strip, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {GroupX(index), 0}, {c_groupWidth - 8, 52});
 }
 }  // namespace
 
 void AddCurrencyBar(GameObject& parent) {
-    MenuLook::RegisterSprites();
-    auto* strip = AddImage(parent, "CurrencyBar", {0, 0}, {c_stripWidth, c_currencyBarHeight}, {0, 0, 0, 0.45f}, 0);
-    strip->anchor = {0.5f, 0};
-    strip->pivot = {0.5f, 0};
+    MetaLook::RegisterSprites();
+    const auto* frame = parent.GetComponent<engine::Widget>();
+    const float height = frame ? frame->size.y : c_currencyBarHeight;
+    auto* strip = AddImage(parent, "CurrencyBar", {0, 0}, {c_stripWidth, height - 12}, {0, 0, 0, 0.45f}, 14);
+    strip->anchor = {0.5f, 0.5f};
+    strip->pivot = {0.5f, 0.5f};
     GameObject& s = strip->gameObject();
     auto* controller = s.AddComponent<CurrencyBarController>();
 

@@ -6,9 +6,11 @@
 
 namespace OrvaneRumblow::Content {
 
-/// Canvas units of the strip's height (the pages below it start there).
-inline constexpr float c_currencyBarHeight = 64;
+/// Canvas units of the strip's height where `parent` has no widget to take it from.
+inline constexpr float c_currencyBarHeight = 84;
 
+/// Lays the strip over the top of `parent`: as wide as every screen, and as tall as the
+/// parent's widget where it has one.
 void AddCurrencyBar(engine::GameObject& parent);
 
 }  // namespace OrvaneRumblow::Content

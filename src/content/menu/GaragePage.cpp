@@ -1,6 +1,6 @@
 #include "content/menu/GaragePage.h"
 
-#include "content/menu/MenuLook.h"
+#include "content/menu/MetaLook.h"
 #include "progression/TuningPartController.h"
 #include "ui/menu/PortraitStack.h"
 #include "ui/menu/TuningPartSummary.h"
@@ -11,10 +11,10 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using namespace Look;
-using namespace MenuLook;
+using namespace MetaLook;
 
-constexpr Vector2 c_contentSize{920, 340};
-constexpr Vector2 c_slotSize{448, 340};
+constexpr Vector2 c_contentSize{920, 330};
+constexpr Vector2 c_slotSize{448, 330};
 
 // One slot's column: its name, the drop-down and the text saying what the choice does.
 engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std::string& title,
@@ -27,7 +27,7 @@ engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std
     auto* dropdown = Add<engine::Dropdown>(p, "DropDown", {0, 58}, {360, 60});
     dropdown->anchor = dropdown->pivot = {0.5f, 0};
     dropdown->options = std::move(options);
-    auto* text = AddText(p, "Summary", "", {0, 136}, {410, 180}, 22, c_text);
+    auto* text = AddText(p, "Summary", "", {0, 132}, {410, 180}, 22, c_text);
     text->anchor = text->pivot = {0.5f, 0};
     text->wordWrap = true;
     *summary = text;
@@ -36,7 +36,7 @@ engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std
 }  // namespace
 
 void BuildGaragePage(GameObject& page) {
-    MenuLook::RegisterSprites();
+    MetaLook::RegisterSprites();
     auto* content = AddBox(page, "Garage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c_contentSize);
     GameObject& c = content->gameObject();
     engine::Text* backText = nullptr;

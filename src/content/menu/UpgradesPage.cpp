@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/menu/MenuLook.h"
+#include "content/menu/MetaLook.h"
 #include "records/PassiveSkill.h"
 #include "ui/menu/PassiveSkillHighlight.h"
 #include "ui/menu/PassiveSkillsController.h"
@@ -14,20 +14,21 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using namespace Look;
-using namespace MenuLook;
+using namespace MetaLook;
 
 // Rows for every skill the game knows; a list with fewer leaves the rest blank.
 constexpr int c_rows = static_cast<int>(EnumNameTable(PassiveSkillId{}).size());
-constexpr float c_rowHeight = 38;
-constexpr float c_rowGap = 4;
-// The page is as wide as every screen (960) and at least 380 high on a landscape phone.
-constexpr Vector2 c_contentSize{920, 380};
-constexpr Vector2 c_listSize{520, 380};
-constexpr Vector2 c_buyPanelSize{380, 380};
+constexpr float c_rowHeight = 34;
+constexpr float c_rowGap = 2;
+constexpr float c_firstRowY = 40;
+// The page is as wide as every screen (960) and about 350 high on a landscape phone.
+constexpr Vector2 c_contentSize{920, 336};
+constexpr Vector2 c_listSize{520, 336};
+constexpr Vector2 c_buyPanelSize{380, 336};
 }  // namespace
 
 void BuildUpgradesPage(GameObject& page) {
-    MenuLook::RegisterSprites();
+    MetaLook::RegisterSprites();
     auto* content = AddBox(page, "Upgrades", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c_contentSize);
     GameObject& c = content->gameObject();
     auto* controller = c.AddComponent<PassiveSkillsController>();
@@ -41,10 +42,10 @@ void BuildUpgradesPage(GameObject& page) {
     auto* list = AddImage(c, "SkillList", {0, 0}, c_listSize, {0, 0, 0, 0.4f}, 14);
     list->anchor = list->pivot = {0, 0.5f};
     GameObject& l = list->gameObject();
-    auto* title = AddText(l, "Title", "PASSIVE SKILLS", {0, 8}, {480, 30}, 24, c_gold);
+    auto* title = AddText(l, "Title", "PASSIVE SKILLS", {0, 6}, {480, 30}, 24, c_gold);
     title->anchor = title->pivot = {0.5f, 0};
     for (int i = 0; i < c_rows; ++i) {
-        const float y = 44 + static_cast<float>(i) * (c_rowHeight + c_rowGap);
+        const float y = c_firstRowY + static_cast<float>(i) * (c_rowHeight + c_rowGap);
         auto* row = AddImage(l, "SkillRow", {0, y}, {c_listSize.x - 24, c_rowHeight}, c_rowColor, 8);
         row->anchor = row->pivot = {0.5f, 0};
         highlight->_rows.emplace_back(row);
@@ -64,12 +65,12 @@ void BuildUpgradesPage(GameObject& page) {
     auto* buy = AddImage(c, "BuyPanel", {0, 0}, c_buyPanelSize, {0, 0, 0, 0.4f}, 14);
     buy->anchor = buy->pivot = {1, 0.5f};
     GameObject& b = buy->gameObject();
-    controller->_upgradedXTimesText = AddText(b, "UpgradedXTimes", "", {0, -140}, {360, 34}, 26, c_text);
-    auto* hint = AddText(b, "Hint", "Each upgrade raises a random skill by one level.", {0, -88}, {340, 60}, 20,
+    controller->_upgradedXTimesText = AddText(b, "UpgradedXTimes", "", {0, -130}, {360, 34}, 26, c_text);
+    auto* hint = AddText(b, "Hint", "Each upgrade raises a random skill by one level.", {0, -82}, {340, 56}, 20,
                          c_dimText);
     hint->wordWrap = true;
 
-    engine::Button* button = AddGoButton(b, "UpgradeButton", {0, 10}, {300, 110});
+    engine::Button* button = AddGoButton(b, "UpgradeButton", {0, 12}, {300, 104});
     controller->_upgradeButton = &button->gameObject();
     AddText(button->gameObject(), "Label", "UPGRADE", {0, -22}, {280, 44}, 38, c_text);
     AddImage(button->gameObject(), "CoinIcon", {-34, 26}, {30, 30}, c_gold, 0, c_coinSprite);
@@ -81,12 +82,12 @@ void BuildUpgradesPage(GameObject& page) {
         if (self) self->OnClickUpgradePassiveSkill();
     });
 
-    auto* notice = AddText(b, "ReachHigherPlayerLevel", "Reach a higher player level to upgrade", {0, 10},
+    auto* notice = AddText(b, "ReachHigherPlayerLevel", "Reach a higher player level to upgrade", {0, 12},
                            {320, 90}, 26, c_danger);
     notice->wordWrap = true;
     controller->_reachHigherPlayerLevelText = &notice->gameObject();
 
-    highlight->_raisedText = AddText(b, "Raised", "", {0, 110}, {360, 40}, 26, c_gold);
+    highlight->_raisedText = AddText(b, "Raised", "", {0, 114}, {360, 40}, 26, c_gold);
 
     auto* layout = c.AddComponent<PortraitStack>();
     layout->_content = content;

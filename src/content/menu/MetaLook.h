@@ -6,7 +6,7 @@
 
 #include "content/scenes/ScreenLook.h"
 
-namespace OrvaneRumblow::Content::MenuLook {
+namespace OrvaneRumblow::Content::MetaLook {
 
 inline constexpr const char* c_coinSprite = "menu_coin";
 inline constexpr const char* c_gemSprite = "menu_gem";
@@ -47,4 +47,4 @@ inline engine::Button* AddGoButton(engine::GameObject& parent, const std::string
     return button;
 }
 
-}  // namespace OrvaneRumblow::Content::MenuLook
+}  // namespace OrvaneRumblow::Content::MetaLook
