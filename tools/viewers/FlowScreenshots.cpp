@@ -1,7 +1,8 @@
 // Developer tool, run under a virtual X display: one of the screens around a run, as a phone in
 // landscape shows it.
 //   flow_screenshot
-//   <splash|lore|steer|joystick|fight|menu|energy|loader|stage|result|completed|fade|ability|heal> <out.png>
+//   <splash|lore|steer|joystick|fight|menu|settings|rating|thanks|energy|loader|stage|result|completed|fade|ability|heal>
+//                   <out.png>
 //                   [width height]
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "ViewerWindow.h"
 #include "content/Scenes.h"
+#include "content/menu/RatingPopups.h"
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
 #include "content/scenes/FlowScenes.h"
@@ -22,6 +24,7 @@
 #include "platform/present/Presentation.h"
 #include "platform/ui/AlertDialog.h"
 #include "records/PhysicsLayers.h"
+#include "run/PlayButton.h"
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
 #include "run/TutorialScreen.h"
@@ -31,6 +34,8 @@
 #include "save/SaveGameManager.h"
 #include "save/TempDir.h"
 #include "session/SessionData.h"
+#include "ui/menu/FeedbackScript.h"
+#include "ui/menu/MenuController.h"
 
 namespace {
 
@@ -85,14 +90,28 @@ int main(int argc, char** argv) {
         c.Frames(100);
         Tap(c, screen == "lore" ? 0 : screen == "steer" ? 1 : screen == "joystick" ? 2 : 3);
         c.Frames(10);
-    } else if (screen == "menu" || screen == "energy") {
+    } else if (screen == "menu" || screen == "energy" || screen == "settings") {
         Show(Content::c_menuScene);
         c.Frames(10);
         if (screen == "energy") {
             using LocalSaveGameBlock::SaveGameManager;
             SaveGameManager::Instance().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID)->SetEnergy(-1);
-            engine::FindObjectOfType<engine::Button>()->Click();
+            engine::FindObjectOfType<PlayButton>()->_button->Click();
             c.Frames(10);
+        }
+        if (screen == "settings") {
+            OrvaneRumblow::MenuController::moveToMenuEvent.Invoke(1);
+            c.Frames(90);
+        }
+    } else if (screen == "rating" || screen == "thanks") {
+        Show(Content::c_menuScene);
+        c.Frames(5);
+        Orvane::PopupManager::Instance().ShowPopup(
+            screen == "rating" ? Content::RatingPopupTemplate() : Content::ThankYouPopupTemplate(), false);
+        c.Frames(5);
+        if (screen == "rating") {
+            engine::FindObjectOfType<FeedbackScript>()->OnClickStar(3);
+            c.Frames(5);
         }
     } else if (screen == "loader" || screen == "stage") {
         SessionData::Instance().raceData.finishedMiniraces = screen == "loader" ? 0 : 2;

@@ -1,34 +1,27 @@
 #include "content/scenes/FlowScenes.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "content/menu/MenuScene.h"
 #include "content/scenes/ScreenLook.h"
 #include "framework/RemoteConfigManager.h"
 #include "framework/RemoteManager.h"
 #include "framework/analytics/AnalyticsManager.h"
 #include "framework/analytics/PlayerStateManager.h"
 #include "framework/popups/Popup.h"
-#include "framework/popups/PopupOpener.h"
-#include "framework/popups/PopupSceneLoader.h"
-#include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
-#include "platform/Settings.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Widgets.h"
-#include "run/PlayButton.h"
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
-#include "run/SelectStage.h"
 #include "run/Splash.h"
 #include "run/TutorialScreen.h"
 #include "save/SaveGameInfo.h"
 #include "session/GameModeSessionData.h"
 #include "session/SessionData.h"
+#include "ui/menu/SoundSettings.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -145,16 +138,6 @@ Text* AddTapHint(GameObject& parent, const std::string& text) {
     return AddText(parent, "TapHint", text, {0, 236}, {600, 34}, 24, c_dimText);
 }
 
-Button* AddBigButton(GameObject& parent, const std::string& name, const std::string& label, Vector2 at, Vector2 size,
-                     float fontSize) {
-    auto* b = Add<Button>(parent, name, at, size);
-    b->label = label;
-    b->fontSize = fontSize;
-    b->normalColor = c_go;
-    b->pressedColor = c_goPressed;
-    return b;
-}
-
 // ---- Splash
 
 void BuildSplash(engine::Scene&) {
@@ -168,24 +151,6 @@ void BuildSplash(engine::Scene&) {
 }
 
 // ---- Tutorial
-
-/// The player's car from the side, driving to the right, its gun turned back at the chase.
-void AddSideCar(GameObject& parent, Vector2 at) {
-    auto* car = Add<engine::Widget>(parent, "PlayerCarSide", at, {180, 90});
-    GameObject& c = car->gameObject();
-    AddImage(c, "Barrel", {-52, -38}, {60, 10}, {0.15f, 0.16f, 0.18f, 1}, 3);
-    AddImage(c, "Turret", {-14, -36}, {40, 24}, {0.2f, 0.22f, 0.25f, 1}, 8);
-    AddImage(c, "Cabin", {10, -18}, {84, 36}, c_player, 12);
-    AddImage(c, "Window", {22, -18}, {46, 22}, {0.75f, 0.9f, 1.0f, 0.9f}, 6);
-    AddImage(c, "Body", {0, 6}, {176, 40}, c_player, 14);
-    AddImage(c, "Stripe", {0, 8}, {150, 6}, c_gold, 3);
-    for (float x : {-52.0f, 56.0f}) {
-        AddImage(c, "Wheel", {x, 28}, {44, 44}, {0.06f, 0.06f, 0.07f, 1}, 0, "flow_round");
-        AddImage(c, "Hub", {x, 28}, {16, 16}, {0.6f, 0.6f, 0.65f, 1}, 0, "flow_round");
-    }
-    AddImage(c, "Dust", {-112, 40}, {46, 26}, {0.55f, 0.42f, 0.3f, 0.7f}, 13);
-    AddImage(c, "Dust", {-150, 34}, {30, 18}, {0.55f, 0.42f, 0.3f, 0.45f}, 9);
-}
 
 GameObject& BuildLoreFrame(GameObject& frame) {
     AddDesertScenery(frame, -150);
@@ -292,70 +257,6 @@ void BuildTutorial(engine::Scene&) {
     tutorial->_tutorialFrame3 = &frame3;
 }
 
-// ---- Menu
-
-void AddStagePicker(GameObject& root) {
-    auto* pickerPanel = AddImage(root, "StagePicker", {-12, -12}, {250, 104}, {0.08f, 0.07f, 0.07f, 1}, 14);
-    pickerPanel->anchor = {1, 1};
-    pickerPanel->pivot = {1, 1};
-    GameObject& panel = pickerPanel->gameObject();
-    auto* select = panel.AddComponent<SelectStage>();
-    AddText(panel, "Label", "DEBUG: START STAGE", {0, -30}, {240, 26}, 18, c_dimText);
-    Text* number = AddText(panel, "StageNumber", "1", {0, 16}, {80, 50}, 38, c_gold);
-    // The stage shown; picked only once the developer changes it, so a normal run is untouched.
-    auto stage = std::make_shared<int>(1);
-    const Ref<SelectStage> picker(select);
-    const Ref<Text> label(number);
-    auto step = [stage, picker, label](int by) {
-        *stage = std::max(1, *stage + by);
-        if (label) label->text = std::to_string(*stage);
-        if (picker) picker->Select(std::to_string(*stage));
-    };
-    for (const auto& [name, text, x, by] : {std::tuple{"Minus", "-", -80.0f, -1}, std::tuple{"Plus", "+", 80.0f, 1}}) {
-        auto* b = Add<Button>(panel, name, {x, 16}, {64, 52});
-        b->label = text;
-        b->fontSize = 34;
-        b->normalColor = {0.3f, 0.3f, 0.34f, 1};
-        b->pressedColor = {0.2f, 0.2f, 0.24f, 1};
-        const int delta = by;
-        b->onClick.Add([step, delta] { step(delta); });
-    }
-}
-
-void BuildMenu(engine::Scene&) {
-    GameObject& root = AddScreenCanvas("MenuScreen");
-    root.AddComponent<Orvane::PopupSceneLoader>();
-    AddDesertScenery(root);
-    AddRoadAcross(root);
-    AddSideCar(root, {-330, 178});
-
-    AddText(root, "Title", "RUMBLOW", {0, -170}, {800, 110}, 104, c_gold);
-    AddText(root, "Tagline", "OUTRUN THE SHREDDER", {0, -100}, {800, 40}, 28, c_text);
-
-    Button* playButton = AddBigButton(root, "PlayButton", "PLAY", {0, 20}, {320, 104}, 54);
-    playButton->shortcutKey = engine::KeyCode::Return;
-    playButton->gamepadButton = engine::GamepadButton::South;
-    GameObject& playObject = playButton->gameObject();
-    auto* play = playObject.AddComponent<PlayButton>();
-    play->_button = playButton;
-    play->_useEnergy = true;
-    auto* opener = playObject.AddComponent<PopupOpener>();
-    opener->popupTemplate = NotEnoughEnergyPopupTemplate();
-    play->_notEnoughEnergyPopupOpener = opener;
-    Image* icon = AddImage(root, "EnergyIcon", {-26, 96}, {26, 26}, c_gold, 0, "flow_star");
-    Text* cost = AddText(root, "EnergyCost",
-                         PlayButton::c_playCost == 0 ? std::string("FREE") : std::to_string(PlayButton::c_playCost),
-                         {24, 96}, {80, 30}, 24, c_gold);
-    play->_energyIcon = icon;
-    play->_energyCostText = cost;
-    const Ref<PlayButton> button(play);
-    playButton->onClick.Add([button] {
-        if (button) button->Play();
-    });
-
-    if (engine::Application::isDevelopmentBuild() || engine::Settings::GetBool(c_stagePickerSetting)) AddStagePicker(root);
-}
-
 // ---- RaceLoader
 
 void BuildRaceLoader(engine::Scene&) {
@@ -396,6 +297,9 @@ void BuildNotEnoughEnergy(GameObject& root) {
 }  // namespace
 
 void AddProcessManagers() {
+    // Before anything can make a sound: a player who turned the music or sound off hears
+    // nothing from the first frame.
+    SoundSettings::LoadAndApply();
     Orvane::PlayerStateManager::InstallSaveGameInitializer();
     GameObject::Create("SaveGameInfo")->AddComponent<SaveGameInfo>();
     GameObject::Create("RemoteManager")->AddComponent<RemoteManager>();
@@ -418,7 +322,7 @@ const engine::Template& NotEnoughEnergyPopupTemplate() {
 void RegisterFlowScenes() {
     engine::SceneManager::RegisterScene(c_splashScene, BuildSplash);
     engine::SceneManager::RegisterScene(c_tutorialScene, BuildTutorial);
-    engine::SceneManager::RegisterScene(c_menuScene, BuildMenu);
+    engine::SceneManager::RegisterScene(c_menuScene, BuildMenuScene);
     engine::SceneManager::RegisterScene(c_raceLoaderScene, BuildRaceLoader);
 }
 

@@ -98,4 +98,35 @@ inline void AddDesertScenery(engine::GameObject& parent, float sunX = -330) {
     AddStrip(parent, "Dune", c_horizonY + 80, c_horizonY + 88, {0.3f, 0.19f, 0.11f, 1});
 }
 
+/// The big green action button of the screens (PLAY, OK...).
+inline engine::Button* AddBigButton(engine::GameObject& parent, const std::string& name, const std::string& label,
+                                    engine::Vector2 at, engine::Vector2 size, float fontSize) {
+    auto* b = Add<engine::Button>(parent, name, at, size);
+    b->label = label;
+    b->fontSize = fontSize;
+    b->normalColor = c_go;
+    b->pressedColor = c_goPressed;
+    return b;
+}
+
+/// A car from the side, driving to the right, its gun turned back at the chase.
+inline engine::Widget* AddSideCar(engine::GameObject& parent, engine::Vector2 at, engine::Color body = c_player,
+                                  const std::string& name = "PlayerCarSide") {
+    auto* car = Add<engine::Widget>(parent, name, at, {180, 90});
+    engine::GameObject& c = car->gameObject();
+    AddImage(c, "Barrel", {-52, -38}, {60, 10}, {0.15f, 0.16f, 0.18f, 1}, 3);
+    AddImage(c, "Turret", {-14, -36}, {40, 24}, {0.2f, 0.22f, 0.25f, 1}, 8);
+    AddImage(c, "Cabin", {10, -18}, {84, 36}, body, 12);
+    AddImage(c, "Window", {22, -18}, {46, 22}, {0.75f, 0.9f, 1.0f, 0.9f}, 6);
+    AddImage(c, "Body", {0, 6}, {176, 40}, body, 14);
+    AddImage(c, "Stripe", {0, 8}, {150, 6}, c_gold, 3);
+    for (float x : {-52.0f, 56.0f}) {
+        AddImage(c, "Wheel", {x, 28}, {44, 44}, {0.06f, 0.06f, 0.07f, 1}, 0, "flow_round");
+        AddImage(c, "Hub", {x, 28}, {16, 16}, {0.6f, 0.6f, 0.65f, 1}, 0, "flow_round");
+    }
+    AddImage(c, "Dust", {-112, 40}, {46, 26}, {0.55f, 0.42f, 0.3f, 0.7f}, 13);
+    AddImage(c, "Dust", {-150, 34}, {30, 18}, {0.55f, 0.42f, 0.3f, 0.45f}, 9);
+    return car;
+}
+
 }  // namespace OrvaneRumblow::Content::Look

@@ -15,6 +15,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/StaticState.h"
 
 namespace engine {
 
@@ -183,6 +184,16 @@ AudioMixerGroup* AudioMixer::Find(const std::string& name) {
         if (g->name == name) return g;
     return nullptr;
 }
+
+namespace {
+// A group muted by one test (or one launch in a host that resets) must not silence the next.
+StaticReset g_mixerReset{[] {
+    for (AudioMixerGroup* g : {&AudioMixer::Master(), &AudioMixer::Music(), &AudioMixer::Sound()}) {
+        g->volume = 1;
+        g->muted = false;
+    }
+}};
+}  // namespace
 
 // ---- engine
 

@@ -161,13 +161,74 @@ void Glyph(ImDrawList* dl, SpriteStyle::Shape shape, ImVec2 mid, float rr, ImU32
             dl->AddRectFilled(P(-0.85f, -0.26f), P(0.85f, 0.26f), c, 0.1f * rr);
             dl->AddRectFilled(P(-0.26f, -0.85f), P(0.26f, 0.85f), c, 0.1f * rr);
             break;
+        case S::Gear:
+            for (int i = 0; i < 8; ++i) {
+                const float ang = static_cast<float>(i) * 0.78539816f;
+                const float ca = std::cos(ang), sa = std::sin(ang);
+                auto R = [&](float along, float across) { return P(ca * along - sa * across, sa * along + ca * across); };
+                poly({R(0.5f, -0.17f), R(0.95f, -0.13f), R(0.95f, 0.13f), R(0.5f, 0.17f)});
+            }
+            dl->AddCircle(mid, 0.5f * rr, c, 28, 0.3f * rr);
+            break;
         default:
             break;
     }
 }
 
+// Shapes painted in two or three colours: bar junctions and flags, filling the whole rectangle.
+void ColouredShape(ImDrawList* dl, const UiRect& r, const SpriteStyle& st, const Color& color, float radius) {
+    using S = SpriteStyle::Shape;
+    const ImU32 c1 = Col(Mul(color, st.tint)), c2 = Col(Mul(color, st.secondTint)), c3 = Col(Mul(color, st.thirdTint));
+    const ImVec2 a = V(r.min), b = V(r.max());
+    const float w = r.size.x, h = r.size.y;
+    switch (st.shape) {
+        case S::Junction: {
+            // The seam leans like the bar's buttons: a quarter of the width at the top.
+            const float top = a.x + w * 0.62f, bottom = a.x + w * 0.38f;
+            const ImVec2 left[] = {a, ImVec2(top, a.y), ImVec2(bottom, b.y), ImVec2(a.x, b.y)};
+            const ImVec2 right[] = {ImVec2(top, a.y), ImVec2(b.x, a.y), b, ImVec2(bottom, b.y)};
+            dl->AddConvexPolyFilled(left, 4, c1);
+            dl->AddConvexPolyFilled(right, 4, c2);
+            break;
+        }
+        case S::HorizontalBands:
+            dl->AddRectFilled(a, ImVec2(b.x, a.y + h / 3), c1, radius, ImDrawFlags_RoundCornersTop);
+            dl->AddRectFilled(ImVec2(a.x, a.y + h / 3), ImVec2(b.x, a.y + h * 2 / 3), c2);
+            dl->AddRectFilled(ImVec2(a.x, a.y + h * 2 / 3), b, c3, radius, ImDrawFlags_RoundCornersBottom);
+            break;
+        case S::VerticalBands:
+            dl->AddRectFilled(a, ImVec2(a.x + w / 3, b.y), c1, radius, ImDrawFlags_RoundCornersLeft);
+            dl->AddRectFilled(ImVec2(a.x + w / 3, a.y), ImVec2(a.x + w * 2 / 3, b.y), c2);
+            dl->AddRectFilled(ImVec2(a.x + w * 2 / 3, a.y), b, c3, radius, ImDrawFlags_RoundCornersRight);
+            break;
+        case S::NordicCross: {
+            dl->AddRectFilled(a, b, c1, radius);
+            const float bar = h * 0.22f, x = a.x + w * 0.36f;
+            dl->AddRectFilled(ImVec2(a.x, a.y + (h - bar) / 2), ImVec2(b.x, a.y + (h + bar) / 2), c2);
+            dl->AddRectFilled(ImVec2(x - bar / 2, a.y), ImVec2(x + bar / 2, b.y), c2);
+            break;
+        }
+        case S::Disc:
+            dl->AddRectFilled(a, b, c1, radius);
+            dl->AddCircleFilled(V(r.center()), std::min(w, h) * 0.3f, c2, 28);
+            break;
+        default:
+            break;
+    }
+}
+
+bool IsColouredShape(SpriteStyle::Shape shape) {
+    using S = SpriteStyle::Shape;
+    return shape == S::Junction || shape == S::HorizontalBands || shape == S::VerticalBands ||
+           shape == S::NordicCross || shape == S::Disc;
+}
+
 void Shape(ImDrawList* dl, const UiRect& r, const std::string& sprite, const Color& color, float radius) {
     const SpriteStyle st = Sprites::Get(sprite);
+    if (IsColouredShape(st.shape)) {
+        ColouredShape(dl, r, st, color, radius);
+        return;
+    }
     const ImU32 c = Col(Mul(color, st.tint));
     const ImVec2 a = V(r.min), b = V(r.max());
     const ImVec2 mid = V(r.center());
@@ -234,7 +295,7 @@ void DrawWidget(ImDrawList* dl, Widget& w, const UiRect& r, std::vector<Dropdown
         dl->AddRectFilled(ImVec2(r.min.x, r.min.y + 4 * s), V(r.max() + Vector2(0, 4 * s)), Col(Color(0, 0, 0, 0.35f)), 12 * s);
         const Vector2 sink(0, b->pressed() ? 3 * s : 0);
         UiRect face{r.min + sink, r.size};
-        Shape(dl, face, b->sprite, c, 12 * s);
+        Shape(dl, face, b->pressed() && !b->pressedSprite.empty() ? b->pressedSprite : b->sprite, c, 12 * s);
         TextAt(dl, b->label, b->fontSize * s, face, TextAnchor::Center, b->interactable ? b->labelColor : Color(0.85f, 0.85f, 0.85f), true);
     } else if (auto* tg = dynamic_cast<Toggle*>(&w)) {
         const float h = r.size.y;

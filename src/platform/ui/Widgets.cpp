@@ -199,11 +199,13 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     const Vector2 range = ScrollableRange();
     Vector2 p = _position;
     // Content follows the finger: dragging left shows what is to the right.
-    if (horizontal && range.x > 0) p.x -= e.delta.x / range.x;
-    if (vertical && range.y > 0) p.y -= e.delta.y / range.y;
-    const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
-    _velocity = glm::mix(_velocity, e.delta / dt, 0.5f);
-    SetNormalizedPosition(p);
+    if (followsDrag) {
+        if (horizontal && range.x > 0) p.x -= e.delta.x / range.x;
+        if (vertical && range.y > 0) p.y -= e.delta.y / range.y;
+        const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
+        _velocity = glm::mix(_velocity, e.delta / dt, 0.5f);
+        SetNormalizedPosition(p);
+    }
     onDrag.Invoke(e);
 }
 
@@ -261,8 +263,11 @@ void PagedScrollView::OnBeginDrag(const PointerEventData& e) {
     ScrollView::OnBeginDrag(e);
 }
 
+void PagedScrollView::SetPageMovingTo(int page) { _targetPage = std::clamp(page, 0, std::max(0, pageCount - 1)); }
+
 void PagedScrollView::OnEndDrag(const PointerEventData& e) {
     ScrollView::OnEndDrag(e);
+    if (!snapOnRelease) return;
     int target = NearestPage();
     // A quick flick that did not pass halfway still turns the page.
     if (target == _dragStartPage && std::abs(_velocity.x) > swipeVelocityThreshold)

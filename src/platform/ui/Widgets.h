@@ -137,10 +137,23 @@ struct SpriteStyle {
         Burst,
         Bubbles,
         Fan,
-        Plus
+        Plus,
+        Gear,
+        /// Two colours meeting on a slanted seam: `tint` on the left, `secondTint` on the right.
+        Junction,
+        /// Three equal stripes, top to bottom: `tint`, `secondTint`, `thirdTint` (flags).
+        HorizontalBands,
+        /// Three equal stripes, left to right: `tint`, `secondTint`, `thirdTint` (flags).
+        VerticalBands,
+        /// A `tint` field with a `secondTint` cross set towards the hoist (flags).
+        NordicCross,
+        /// A `tint` field with a `secondTint` disc in the middle (flags).
+        Disc
     };
     Shape shape = Shape::RoundedRect;
     Color tint = Color::White();
+    Color secondTint = Color::White();
+    Color thirdTint = Color::White();
 };
 namespace Sprites {
 void Register(const std::string& name, SpriteStyle style);
@@ -162,6 +175,8 @@ public:
     Color labelColor = Color::White();
     float fontSize = 28;
     std::string sprite;
+    /// Drawn while pressed instead of `sprite` (empty: `sprite` throughout).
+    std::string pressedSprite;
     /// Keyboard key and gamepad button that press it too (phones have neither).
     KeyCode shortcutKey = KeyCode::None;
     std::optional<GamepadButton> gamepadButton;
@@ -239,6 +254,9 @@ public:
     bool vertical = true;
     bool inertia = true;
     float decelerationRate = 0.135f;  ///< velocity kept per second when coasting
+    /// False keeps the content still under a drag while the drag notifications still go out: a
+    /// nested view hands a drag across its own direction to another view this way.
+    bool followsDrag = true;
 
     [[nodiscard]] Vector2 normalizedPosition() const { return _position; }
     void SetNormalizedPosition(Vector2 p);
@@ -283,8 +301,13 @@ public:
     int pageCount = 1;
     float snapSpeed = 10;               ///< per second; higher snaps faster
     float swipeVelocityThreshold = 400;  ///< points per second that turn a short swipe into a page turn
+    /// False: a released drag leaves the view where it is, for a snapper of the game's own to
+    /// move it and then settle it with GoToPage(page, true). GoToPage still animates.
+    bool snapOnRelease = true;
 
     void GoToPage(int page, bool immediate = false);
+    /// Names the page an outside snapper is moving the view to (pageMovingTo), without moving it.
+    void SetPageMovingTo(int page);
     [[nodiscard]] int currentPage() const { return _currentPage; }
     /// The page the view is moving to (the current page when at rest).
     [[nodiscard]] int pageMovingTo() const { return _targetPage; }

@@ -1,0 +1,21 @@
+#include "content/menu/MenuPages.h"
+
+#include "content/menu/MainPage.h"
+#include "content/menu/SettingsPage.h"
+
+namespace OrvaneRumblow::Content {
+
+const std::vector<MenuPage>& MenuPages() {
+    static const std::vector<MenuPage> pages{
+        {"HOME", "menu_icon_home", 2, BuildMainPage},
+        {"SETTINGS", "menu_icon_settings", 4, BuildSettingsPage},
+        {"UPGRADES", "menu_icon_upgrades", 1, nullptr},  // passive skills
+        {"GARAGE", "menu_icon_garage", 3, nullptr},      // tuning parts
+        {"SHOP", "menu_icon_shop", 0, nullptr},
+    };
+    return pages;
+}
+
+MenuTopStripBuilder MenuTopStrip() { return nullptr; }  // the currency bar
+
+}  // namespace OrvaneRumblow::Content

@@ -1,0 +1,25 @@
+#pragma once
+// One widget, two places: where it sits on a landscape screen and where on a portrait one. A
+// portrait phone's canvas is several times taller than a landscape one's, so the fractions
+// that spread a page over the one bunch it up or drop it off the other.
+
+#include "platform/Component.h"
+#include "platform/math/Types.h"
+
+namespace OrvaneRumblow {
+
+class AnchorByShape : public engine::Behaviour {
+public:
+    engine::Vector2 _wideAnchor{0.5f, 0.5f};
+    engine::Vector2 _tallAnchor{0.5f, 0.5f};
+
+    /// Whether the screen is taller than it is wide.
+    [[nodiscard]] static bool ScreenIsTall();
+    void Apply();
+
+protected:
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+};
+
+}  // namespace OrvaneRumblow
