@@ -10,6 +10,7 @@
 #include "progression/TuningPartController.h"
 #include "run/PlayButton.h"
 #include "run/RaceCoordinator.h"
+#include "ui/menu/FeedbackScript.h"
 #include "ui/menu/PassiveSkillsController.h"
 #include "vehicles/VehicleController.h"
 
@@ -39,6 +40,22 @@ engine::Button* UpgradeButton(PassiveSkillsController& skills) {
     if (!object || !object->activeInHierarchy()) return nullptr;
     return object->GetComponent<engine::Button>();
 }
+
+// A player asked to rate the game closes the prompt; left open, it would sit in front of every
+// popup that follows, the race's ability choice included.
+bool CloseRatingPrompt() {
+    FeedbackScript* prompt = engine::FindObjectOfType<FeedbackScript>();
+    if (!prompt) return false;
+    engine::Transform* root = &prompt->transform();
+    while (root->parent()) root = root->parent();
+    for (engine::Button* b : root->gameObject().GetComponentsInChildren<engine::Button>())
+        if (b->gameObject().name() == "NegativeButton" && b->interactable) {
+            engine::Log::Info("Autoplay: closing the rating prompt");
+            b->Click();
+            return true;
+        }
+    return false;
+}
 }  // namespace
 
 std::string WalletAndSkills(int coins, int skills) { return fmt::format(" wallet {} skills {}", coins, skills); }
@@ -63,8 +80,12 @@ bool AutoplayMeta::Busy(PlayButton& play, double now) {
         if (!_skills && !_garage) _step = Step::Done;
         return _step != Step::Done;
     }
+    if (now - _last < c_pressSeconds) return _step != Step::Done;
+    if (CloseRatingPrompt()) {
+        _last = now;
+        return true;
+    }
     if (_step == Step::Done) return false;
-    if (now - _last < c_pressSeconds) return true;
     _last = now;
     return Act(now);
 }

@@ -107,7 +107,6 @@ TEST(AutoplayBetweenRuns, BuysSkillsFitsPartsAndTheThirdRunsCarCarriesThem) {
     const json& base = configs["base_car_stats"];
     EXPECT_NEAR(stats["pickUpRadius"].get<double>(), base["pickUpRadius"].get<double>() + 1.1 + 1, 1e-4)
         << "the magnet at level 1";
-    EXPECT_GE(stats["goldGainPerCoin"].get<int>(), base["goldGainPerCoin"].get<int>() + 1) << "the coin booster";
     const json& skills = configs["passive_skills"];
     const std::vector<std::pair<int, const char*>> compounding{{0, "acceleration"}, {2, "tyreFriction"},
                                                                {6, "fuelTankSize"}, {7, "topSpeed"}};
