@@ -25,7 +25,7 @@ public:
     static constexpr int c_okButtonIndex = 1;
     /// Settings key of the terms-and-privacy page, and the page used when it is not set.
     static constexpr const char* c_termsPageSetting = "terms_and_privacy_url";
-    static constexpr const char* c_defaultTermsPage = "https://rumblow.example.org/terms-and-privacy";
+    static constexpr const char* c_defaultTermsPage = "https://rumblow.example.org/terms-privacy";
 
     bool _movedOn = false;
     bool _showingTermsPopup = false;

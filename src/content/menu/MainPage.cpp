@@ -90,7 +90,7 @@ void AddPlayModeToggle(GameObject& panel) {
 }
 
 void AddPlayButton(GameObject& block) {
-    Button* playButton = AddBigButton(block, "PlayButton", "PLAY", {0, 26}, {320, 110}, 56);
+    Button* playButton = AddBigButton(block, "PlayButton", "PLAY", {0, 43}, {320, 110}, 56);
     playButton->shortcutKey = engine::KeyCode::Return;
     playButton->gamepadButton = engine::GamepadButton::South;
     GameObject& playObject = playButton->gameObject();
@@ -100,10 +100,10 @@ void AddPlayButton(GameObject& block) {
     auto* opener = playObject.AddComponent<PopupOpener>();
     opener->popupTemplate = NotEnoughEnergyPopupTemplate();
     play->_notEnoughEnergyPopupOpener = opener;
-    Image* icon = AddImage(block, "EnergyIcon", {-30, 110}, {28, 28}, c_gold, 0, "flow_star");
+    Image* icon = AddImage(block, "EnergyIcon", {-30, 118}, {28, 28}, c_gold, 0, "flow_star");
     Text* cost = AddText(block, "EnergyCost",
                          PlayButton::c_playCost == 0 ? std::string("FREE") : std::to_string(PlayButton::c_playCost),
-                         {24, 110}, {90, 32}, 26, c_gold);
+                         {24, 118}, {90, 32}, 26, c_gold);
     play->_energyIcon = icon;
     play->_energyCostText = cost;
     const Ref<PlayButton> button(play);
@@ -145,8 +145,8 @@ void BuildMainPage(GameObject& page) {
     place->_wideAnchor = {0.5f, 0.42f};
     place->_tallAnchor = {0.5f, 0.3f};
     GameObject& b = block->gameObject();
-    AddText(b, "Title", "RUMBLOW", {0, -122}, {700, 84}, 80, c_gold);
-    AddText(b, "Tagline", "OUTRUN THE SHREDDER", {0, -64}, {700, 36}, 28, c_text);
+    AddText(b, "Title", "RUMBLOW", {0, -102}, {420, 84}, 80, c_gold);
+    AddText(b, "Tagline", "OUTRUN THE SHREDDER", {0, -38}, {420, 36}, 28, c_text);
     AddPlayButton(b);
     AddConvoy(page);
 

@@ -27,7 +27,7 @@ void ButtonColors::PaintFace(int button) {
     b->disabledColor = _disabledColor;
 }
 
-void ButtonColors::Awake() {
+void ButtonColors::PaintAll() {
     // The template's junctions follow its statuses, so a page that gains a builder (its button
     // turning from gray to yellow) needs no sprite of its own.
     auto colourOf = [this](int button) { return StatusOf(button); };
@@ -46,6 +46,7 @@ void ButtonColors::Awake() {
 }
 
 void ButtonColors::Start() {
+    PaintAll();
     if (static_cast<int>(_menuItemStatuses.size()) > c_startButton) {
         _menuItemStatuses[c_startButton] = MenuItemStatus::Active;
         SetActiveSprite(c_startButton);

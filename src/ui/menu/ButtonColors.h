@@ -48,10 +48,10 @@ public:
     [[nodiscard]] MenuItemStatus StatusOf(int button) const;
 
 protected:
-    void Awake() override;
     void Start() override;
 
 private:
+    void PaintAll();
     void SetImage(int image, const std::string& sprite);
     void PaintFace(int button);
 };
