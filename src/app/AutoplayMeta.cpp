@@ -20,12 +20,14 @@ namespace {
 // The paged view a component's page sits in, and that page's number; none when it is not on one.
 std::pair<engine::PagedScrollView*, int> PageOf(engine::Component& c) {
     engine::Transform* page = &c.transform();
-    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>()) page = page->parent();
+    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>())
+        page = page->parent();
     engine::Transform* view = page->parent();
     if (!view) return {nullptr, -1};
     const auto& pages = view->children();
     for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] == page) return {view->gameObject().GetComponent<engine::PagedScrollView>(), static_cast<int>(i)};
+        if (pages[i] == page)
+            return {view->gameObject().GetComponent<engine::PagedScrollView>(), static_cast<int>(i)};
     return {nullptr, -1};
 }
 
@@ -58,14 +60,17 @@ bool CloseRatingPrompt() {
 }
 }  // namespace
 
-std::string WalletAndSkills(int coins, int skills) { return fmt::format(" wallet {} skills {}", coins, skills); }
+std::string WalletAndSkills(int coins, int skills) {
+    return fmt::format(" wallet {} skills {}", coins, skills);
+}
 
 void AutoplayMeta::NoteCarStats(int run, int stage) {
     if (_statsLogged == std::pair{run, stage}) return;
     const VehicleController* car = RaceCoordinator::GetFirstHumanVehicle();
     if (!car || !car->HasCombinedStats()) return;
     _statsLogged = {run, stage};
-    engine::Log::Info("Autoplay: run {} stage {} car stats {}", run, stage, engine::json::Serialize(car->combinedStats()));
+    engine::Log::Info("Autoplay: run {} stage {} car stats {}", run, stage,
+                      engine::json::Serialize(car->combinedStats()));
 }
 
 bool AutoplayMeta::Busy(PlayButton& play, double now) {
@@ -100,8 +105,10 @@ bool AutoplayMeta::Act(double /*now*/) {
             PassiveSkillsController* skills = _skills.Get();
             engine::Button* button = skills ? UpgradeButton(*skills) : nullptr;
             // What the screen tells a player: the button shows, and the coins cover the price.
-            if (button && skills->HasPurchaseLeft() && skills->IsPlayerLevelHighEnough() && skills->HasEnoughCoins()) {
-                engine::Log::Info("Autoplay: upgrading a passive skill for {} coins", skills->NextCost().value_or(0));
+            if (button && skills->HasPurchaseLeft() && skills->IsPlayerLevelHighEnough() &&
+                skills->HasEnoughCoins()) {
+                engine::Log::Info("Autoplay: upgrading a passive skill for {} coins",
+                                  skills->NextCost().value_or(0));
                 button->Click();
                 ++_purchases;
                 return true;
@@ -125,12 +132,14 @@ bool AutoplayMeta::Act(double /*now*/) {
         case Step::Home:
             if (_skills || _garage) {
                 // Back where the play button is.
-                engine::Component* any = _skills ? static_cast<engine::Component*>(_skills.Get()) : _garage.Get();
+                engine::Component* any =
+                    _skills ? static_cast<engine::Component*>(_skills.Get()) : _garage.Get();
                 if (auto [view, page] = PageOf(*any); view) view->GoToPage(0);
             }
             _step = Step::Done;
             return true;
-        case Step::Done: return false;
+        case Step::Done:
+            return false;
     }
     return false;
 }

@@ -22,7 +22,6 @@ namespace OrvaneRumblow::App {
 /// " wallet <coins in the save> skills <total passive-skill level>", the tail of a run line.
 [[nodiscard]] std::string WalletAndSkills(int coins, int skills);
 
-
 class AutoplayMeta {
 public:
     /// Seconds of unscaled time between two presses in the menu.

@@ -98,7 +98,8 @@ void TuningPartSaver::Start() {
         fuel = fuel || part == TuningPartId::FuelBoost;
         magnet = magnet || part == TuningPartId::Magnet;
     }
-    if (auto* back = _backSlotDropDown.Get()) back->SetValue(coin ? c_backCoinBooster : (fuel ? c_backFuelBooster : c_backNone));
+    if (auto* back = _backSlotDropDown.Get())
+        back->SetValue(coin ? c_backCoinBooster : (fuel ? c_backFuelBooster : c_backNone));
     if (auto* front = _frontSlotDropDown.Get()) front->SetValue(magnet ? c_frontMagnet : c_frontNone);
     if (auto* back = _backSlotDropDown.Get()) back->onValueChanged.Add(this, &TuningPartSaver::SaveTuningPartToBackSlot);
     if (auto* front = _frontSlotDropDown.Get())

@@ -66,7 +66,8 @@ TEST(AutoplayBetweenRuns, BuysSkillsFitsPartsAndTheThirdRunsCarCarriesThem) {
     std::vector<std::array<int, 3>> runs;  // coins, wallet, skills
     std::smatch m;
     for (const std::string& l : played.lines)
-        if (std::regex_match(l, m, runLine)) runs.push_back({std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+        if (std::regex_match(l, m, runLine))
+            runs.push_back({std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
     ASSERT_EQ(runs.size(), 3u);
 
     const json currency = json::parse(data.Read("CurrencyData"));
@@ -108,8 +109,8 @@ TEST(AutoplayBetweenRuns, BuysSkillsFitsPartsAndTheThirdRunsCarCarriesThem) {
     EXPECT_NEAR(stats["pickUpRadius"].get<double>(), base["pickUpRadius"].get<double>() + 1.1 + 1, 1e-4)
         << "the magnet at level 1";
     const json& skills = configs["passive_skills"];
-    const std::vector<std::pair<int, const char*>> compounding{{0, "acceleration"}, {2, "tyreFriction"},
-                                                               {6, "fuelTankSize"}, {7, "topSpeed"}};
+    const std::vector<std::pair<int, const char*>> compounding{
+        {0, "acceleration"}, {2, "tyreFriction"}, {6, "fuelTankSize"}, {7, "topSpeed"}};
     for (std::size_t k = 0; k < skills.size() && k < levels.size(); ++k) {
         if (levels[k] == 0) continue;
         const int stat = skills[k]["affectedCarStats"][0].get<int>();

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     saves.GetSavefile<ProgressionDataObject>(SaveGameInfo::c_progressionDataID)->TopStage = 4;
 
     // The canvas is 960 units wide on every screen; its height follows the screen's shape.
-    const float canvasHeight = std::max(540.0f, 960.0f * static_cast<float>(height) / static_cast<float>(width));
+    const float canvasHeight =
+        std::max(540.0f, 960.0f * static_cast<float>(height) / static_cast<float>(width));
     constexpr float bottomBar = 104;
     // Built in one piece, as a scene is: every component wakes once its references are set.
     world.BeginBuild();
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     strip->anchor = strip->pivot = {0.5f, 0};
     strip->size = {960, Content::c_currencyBarHeight};
     Content::AddCurrencyBar(strip->gameObject());
-    auto* view = engine::GameObject::Create("Pages", &root->transform())->AddComponent<engine::PagedScrollView>();
+    auto* view =
+        engine::GameObject::Create("Pages", &root->transform())->AddComponent<engine::PagedScrollView>();
     view->anchor = view->pivot = {0.5f, 0};
     view->position = {0, Content::c_currencyBarHeight};
     view->size = {960, canvasHeight - Content::c_currencyBarHeight - bottomBar};
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     if (page == "garage") {
         view->GoToPage(1, true);
         // The parts a player would fit: the coin booster and the magnet.
-        for (auto* d : engine::FindObjectsOfType<engine::Dropdown>()) d->SetValue(static_cast<int>(d->options.size()) - 1);
+        for (auto* d : engine::FindObjectsOfType<engine::Dropdown>())
+            d->SetValue(static_cast<int>(d->options.size()) - 1);
     }
     if (auto* skills = engine::FindObjectOfType<PassiveSkillsController>())
         for (int i = 0; i < purchases; ++i) skills->OnClickUpgradePassiveSkill();

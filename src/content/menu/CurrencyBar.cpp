@@ -19,10 +19,13 @@ using namespace MetaLook;
 constexpr float c_groupWidth = 188;
 constexpr float c_stripWidth = 5 * c_groupWidth;
 
-float GroupX(int i) { return (static_cast<float>(i) - 2.0f) * c_groupWidth; }
+float GroupX(int i) {
+    return (static_cast<float>(i) - 2.0f) * c_groupWidth;
+}
 
 // A sliding bar in a clipping frame: empty with the bar just left of the frame, full at x 0.
-FillBar* AddFillBar(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, engine::Color color) {
+FillBar* AddFillBar(GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
+                    engine::Color color) {
     auto* back = AddImage(parent, name, position, size, c_barBack, size.y * 0.5f);
     auto* frame = Add<FillBarFrame>(back->gameObject(), "Frame", {0, 0}, size);
     auto* bar = AddImage(frame->gameObject(), "Bar", {-size.x, 0}, size, color, size.y * 0.5f);

@@ -18,7 +18,8 @@ constexpr Vector2 c_slotSize{448, 330};
 
 // One slot's column: its name, the drop-down and the text saying what the choice does.
 engine::Dropdown* AddSlot(GameObject& parent, const std::string& name, const std::string& title,
-                          std::vector<std::string> options, engine::Text** summary, engine::Widget** panelOut) {
+                          std::vector<std::string> options, engine::Text** summary,
+                          engine::Widget** panelOut) {
     auto* panel = AddImage(parent, name, {0, 0}, c_slotSize, {0, 0, 0, 0.4f}, 14);
     *panelOut = panel;
     GameObject& p = panel->gameObject();
@@ -44,7 +45,8 @@ void BuildGaragePage(GameObject& page) {
     engine::Widget* backPanel = nullptr;
     engine::Widget* frontPanel = nullptr;
     // Entry order is what the saver's choices mean.
-    auto* back = AddSlot(c, "BackSlot", "BACK", {"None", "Fuel booster", "Coin booster"}, &backText, &backPanel);
+    auto* back =
+        AddSlot(c, "BackSlot", "BACK", {"None", "Fuel booster", "Coin booster"}, &backText, &backPanel);
     auto* front = AddSlot(c, "FrontSlot", "FRONT", {"None", "Magnet"}, &frontText, &frontPanel);
     auto* layout = c.AddComponent<PortraitStack>();
     layout->_content = content;

@@ -39,8 +39,8 @@ inline engine::Widget* AddBox(engine::GameObject& parent, const std::string& nam
 }
 
 /// A green button for the page's main action; its label is made of child texts.
-inline engine::Button* AddGoButton(engine::GameObject& parent, const std::string& name, engine::Vector2 position,
-                                   engine::Vector2 size) {
+inline engine::Button* AddGoButton(engine::GameObject& parent, const std::string& name,
+                                   engine::Vector2 position, engine::Vector2 size) {
     auto* button = Look::Add<engine::Button>(parent, name, position, size);
     button->normalColor = Look::c_go;
     button->pressedColor = Look::c_goPressed;

@@ -66,8 +66,8 @@ void BuildUpgradesPage(GameObject& page) {
     buy->anchor = buy->pivot = {1, 0.5f};
     GameObject& b = buy->gameObject();
     controller->_upgradedXTimesText = AddText(b, "UpgradedXTimes", "", {0, -130}, {360, 34}, 26, c_text);
-    auto* hint = AddText(b, "Hint", "Each upgrade raises a random skill by one level.", {0, -82}, {340, 56}, 20,
-                         c_dimText);
+    auto* hint = AddText(b, "Hint", "Each upgrade raises a random skill by one level.", {0, -82}, {340, 56},
+                         20, c_dimText);
     hint->wordWrap = true;
 
     engine::Button* button = AddGoButton(b, "UpgradeButton", {0, 12}, {300, 104});

@@ -14,7 +14,9 @@ namespace OrvaneRumblow {
 using CommonUtilsBlock::DateTime;
 
 namespace {
-LocalSaveGameBlock::SaveGameManager& Saves() { return LocalSaveGameBlock::SaveGameManager::Instance(); }
+LocalSaveGameBlock::SaveGameManager& Saves() {
+    return LocalSaveGameBlock::SaveGameManager::Instance();
+}
 }  // namespace
 
 int EnergyMechanic::EnergyGottenSinceLastSession(const DateTime& referenceTime, int currentEnergy) const {
@@ -35,7 +37,8 @@ std::string EnergyMechanic::FormatCountdown(double seconds) {
 }
 
 void EnergyMechanic::OnEnable() {
-    _energyToken = CurrencyDataObject::energyAmountChanged.Add([this](int amount) { UpdateEnergyAmountText(amount); });
+    _energyToken =
+        CurrencyDataObject::energyAmountChanged.Add([this](int amount) { UpdateEnergyAmountText(amount); });
     // Deactivation ended the countdown; it picks up again when the meter shows again.
     if (_started) StartCountdown();
 }
@@ -50,7 +53,8 @@ void EnergyMechanic::Start() {
     _started = true;
     _currencyData = Saves().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
     if (!_currencyData) return;
-    const int gain = EnergyGottenSinceLastSession(_currencyData->EnergyObtainedDate(), _currencyData->Energy());
+    const int gain =
+        EnergyGottenSinceLastSession(_currencyData->EnergyObtainedDate(), _currencyData->Energy());
     if (gain > 0) AddEnergyToPlayer(gain);
     UpdateEnergyAmountText(_currencyData->Energy());
     StartCountdown();
@@ -75,12 +79,14 @@ void EnergyMechanic::AddEnergyToPlayer(int amount) {
 }
 
 void EnergyMechanic::UpdateEnergyAmountText(int amount) {
-    if (auto* text = _energyAmountText.Get()) text->text = std::to_string(amount) + "/" + std::to_string(c_maxEnergy);
+    if (auto* text = _energyAmountText.Get())
+        text->text = std::to_string(amount) + "/" + std::to_string(c_maxEnergy);
     FillEnergyBar(amount);
 }
 
 void EnergyMechanic::FillEnergyBar(int amount) {
-    if (auto* bar = _energyBar.Get()) bar->Fill(static_cast<float>(std::min(amount, c_maxEnergy)), c_maxEnergy);
+    if (auto* bar = _energyBar.Get())
+        bar->Fill(static_cast<float>(std::min(amount, c_maxEnergy)), c_maxEnergy);
 }
 
 engine::Routine EnergyMechanic::Countdown() {

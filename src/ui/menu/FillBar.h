@@ -19,8 +19,8 @@ public:
 class FillBar : public engine::Behaviour {
 public:
     engine::Ref<engine::Image> _bar;
-    float _startX = 0;  ///< local x of the bar when empty
-    float _endX = 0;    ///< local x of the bar when full
+    float _startX = 0;                ///< local x of the bar when empty
+    float _endX = 0;                  ///< local x of the bar when full
     float _animationSpeed = 0.0167f;  ///< share of the move per frame
 
     /// Slides the bar to newAmount / totalAmount (clamped to empty and full).

@@ -29,7 +29,8 @@ void PassiveSkillHighlight::Raised(int index) {
         if (auto* row = _rows[static_cast<std::size_t>(index)].Get()) row->color = _highlightColor;
     const PassiveSkillsController* c = _controller.Get();
     if (!c || static_cast<std::size_t>(index) >= c->passiveSkills().size()) return;
-    if (auto* text = _raisedText.Get()) text->text = RaisedLine(c->passiveSkills()[static_cast<std::size_t>(index)].name, c->LevelOf(index));
+    if (auto* text = _raisedText.Get())
+        text->text = RaisedLine(c->passiveSkills()[static_cast<std::size_t>(index)].name, c->LevelOf(index));
 }
 
 void PassiveSkillHighlight::Update() {
@@ -47,7 +48,8 @@ void PassiveSkillHighlight::Update() {
 void ShowWithPage::Start() {
     // The page is the ancestor that is a direct child of the paged view.
     engine::Transform* page = &transform();
-    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>()) page = page->parent();
+    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>())
+        page = page->parent();
     engine::Transform* viewObject = page->parent();
     if (!viewObject) return;
     auto* view = viewObject->gameObject().GetComponent<engine::PagedScrollView>();

@@ -14,7 +14,9 @@
 namespace OrvaneRumblow {
 
 namespace {
-LocalSaveGameBlock::SaveGameManager& Saves() { return LocalSaveGameBlock::SaveGameManager::Instance(); }
+LocalSaveGameBlock::SaveGameManager& Saves() {
+    return LocalSaveGameBlock::SaveGameManager::Instance();
+}
 
 template <class T>
 std::optional<T> ReadRecord(Orvane::IRemoteSettingsReader& remote, const char* key) {
@@ -28,7 +30,9 @@ std::optional<int> At(const std::vector<int>& list, int total) {
 }
 }  // namespace
 
-std::string PassiveSkillsController::UpgradedXTimes(int total) { return "Upgraded " + std::to_string(total) + " times"; }
+std::string PassiveSkillsController::UpgradedXTimes(int total) {
+    return "Upgraded " + std::to_string(total) + " times";
+}
 
 int PassiveSkillsController::TotalLevel() const {
     return _progressionData ? _progressionData->GetTotalPassiveSkillLevel() : 0;
@@ -73,7 +77,9 @@ void PassiveSkillsController::OnEnable() {
     _remoteListenerAdded = true;
 }
 
-void PassiveSkillsController::OnDisable() { StopListening(); }
+void PassiveSkillsController::OnDisable() {
+    StopListening();
+}
 
 void PassiveSkillsController::StopListening() {
     if (!_remoteListenerAdded) return;
@@ -95,9 +101,12 @@ void PassiveSkillsController::LoadRemoteData() {
     Orvane::IRemoteSettingsReader& remote = Orvane::RemoteSettings();
     // A record that does not read keeps the one in force before: the screen goes on with the
     // last prices it knew rather than with none.
-    if (auto skills = ReadRecord<std::vector<PassiveSkill>>(remote, c_passiveSkills)) _passiveSkills = std::move(*skills);
-    if (auto costs = ReadRecord<PassiveSkillCosts>(remote, c_costsKey)) _passiveSkillCosts = std::move(*costs);
-    if (auto gates = ReadRecord<PassiveLevelGates>(remote, c_levelGatesKey)) _passiveLevelGates = std::move(*gates);
+    if (auto skills = ReadRecord<std::vector<PassiveSkill>>(remote, c_passiveSkills))
+        _passiveSkills = std::move(*skills);
+    if (auto costs = ReadRecord<PassiveSkillCosts>(remote, c_costsKey))
+        _passiveSkillCosts = std::move(*costs);
+    if (auto gates = ReadRecord<PassiveLevelGates>(remote, c_levelGatesKey))
+        _passiveLevelGates = std::move(*gates);
     if (_passiveSkillCosts.costs.size() != _passiveLevelGates.levelGates.size())
         engine::Log::Warning("Passive skills: {} prices but {} level gates; purchases end after {}",
                              _passiveSkillCosts.costs.size(), _passiveLevelGates.levelGates.size(),
@@ -162,7 +171,8 @@ void PassiveSkillsController::UpgradePassiveSkills() {
     const int index = engine::Random::Range(0, static_cast<int>(_passiveSkills.size()));
     std::vector<int>& levels = _progressionData->PassiveSkillLevels;
     // A save from before the list grew holds fewer entries than there are skills.
-    if (static_cast<std::size_t>(index) >= levels.size()) levels.resize(static_cast<std::size_t>(index) + 1, 0);
+    if (static_cast<std::size_t>(index) >= levels.size())
+        levels.resize(static_cast<std::size_t>(index) + 1, 0);
     const int level = ++levels[static_cast<std::size_t>(index)];
     const PassiveSkill& skill = _passiveSkills[static_cast<std::size_t>(index)];
     engine::Log::Info("New level for passive skill {}. The level is now {}", skill.name, level);

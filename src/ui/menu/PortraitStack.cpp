@@ -15,7 +15,9 @@ void PortraitStack::LateUpdate() {
     if (!content) return;
     engine::Transform* parent = content->transform().parent();
     engine::Widget* page = parent ? parent->gameObject().GetComponent<engine::Widget>() : nullptr;
-    const engine::UiRect rect = page ? page->ScreenRect() : content->canvas() ? content->canvas()->screenRect() : engine::UiRect{};
+    const engine::UiRect rect = page                ? page->ScreenRect()
+                                : content->canvas() ? content->canvas()->screenRect()
+                                                    : engine::UiRect{};
     const bool tall = rect.size.y > rect.size.x;
     if (!_applied || tall != _stacked) Apply(tall);
 }

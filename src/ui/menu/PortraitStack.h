@@ -14,8 +14,8 @@ public:
     engine::Ref<engine::Widget> _content;  ///< holds the two panels; a child of the page
     engine::Ref<engine::Widget> _first;    ///< left, or on top
     engine::Ref<engine::Widget> _second;   ///< right, or below
-    float _gap = 20;                        ///< canvas units between the stacked panels
-    float _topMargin = 24;                  ///< canvas units above the stack
+    float _gap = 20;                       ///< canvas units between the stacked panels
+    float _topMargin = 24;                 ///< canvas units above the stack
 
     [[nodiscard]] bool stacked() const { return _stacked; }
 

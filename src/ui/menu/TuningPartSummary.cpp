@@ -25,10 +25,12 @@ const TuningPartData* Find(const std::vector<TuningPartData>& catalogue, TuningP
 void DescribeChanges(const CarStats& base, const CarStats& with, std::string& out) {
     const auto add = [&](const char* what, float from, float to, const char* unit) {
         if (std::fabs(to - from) < 1e-4f) return;
-        out += fmt::format("\n{} {:g}{} -> {:g}{}", what, std::round(from * 10) / 10, unit, std::round(to * 10) / 10, unit);
+        out += fmt::format("\n{} {:g}{} -> {:g}{}", what, std::round(from * 10) / 10, unit,
+                           std::round(to * 10) / 10, unit);
     };
     add("Pickup reach", base.pickUpRadius, with.pickUpRadius, " m");
-    add("Coins per pickup", static_cast<float>(base.goldGainPerCoin), static_cast<float>(with.goldGainPerCoin), "");
+    add("Coins per pickup", static_cast<float>(base.goldGainPerCoin),
+        static_cast<float>(with.goldGainPerCoin), "");
     add("Top speed", base.topSpeed, with.topSpeed, " m/s");
     add("Fuel tank", base.fuelTankSize, with.fuelTankSize, "");
     add("Health", base.maxHP, with.maxHP, "");
@@ -74,12 +76,16 @@ std::string TuningPartSummary::Describe(TuningPartId part, const std::vector<Tun
 void TuningPartSummary::OnEnable() {
     Orvane::IRemoteSettingsReader& remote = Orvane::RemoteSettings();
     if (remote.DataFetched()) {
-        if (auto parts = Orvane::ReadJsonToObject<std::vector<TuningPartData>>(remote.GetRemoteJsonByKey("tuning_parts")))
+        if (auto parts = Orvane::ReadJsonToObject<std::vector<TuningPartData>>(
+                remote.GetRemoteJsonByKey("tuning_parts")))
             _catalogue = std::move(*parts);
-        if (auto base = Orvane::ReadJsonToObject<CarStats>(remote.GetRemoteJsonByKey("base_car_stats"))) _base = *base;
+        if (auto base = Orvane::ReadJsonToObject<CarStats>(remote.GetRemoteJsonByKey("base_car_stats")))
+            _base = *base;
     }
-    if (auto* back = _backSlotDropDown.Get()) _backToken = back->onValueChanged.Add([this](int) { Refresh(); });
-    if (auto* front = _frontSlotDropDown.Get()) _frontToken = front->onValueChanged.Add([this](int) { Refresh(); });
+    if (auto* back = _backSlotDropDown.Get())
+        _backToken = back->onValueChanged.Add([this](int) { Refresh(); });
+    if (auto* front = _frontSlotDropDown.Get())
+        _frontToken = front->onValueChanged.Add([this](int) { Refresh(); });
     Refresh();
 }
 

@@ -27,7 +27,9 @@ protected:
         currency = Saves().GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
         now = DateTime::FromClockSeconds(1'800'000'000.0, DateTime::Kind::Local);
     }
-    DateTime Ago(double seconds) const { return DateTime::FromClockSeconds(now.ClockSeconds() - seconds, now.kind); }
+    DateTime Ago(double seconds) const {
+        return DateTime::FromClockSeconds(now.ClockSeconds() - seconds, now.kind);
+    }
     /// The meter as the currency bar holds it, on a clock that moves only when the test says.
     EnergyMechanic* Meter() {
         world->BeginBuild();
@@ -71,7 +73,9 @@ struct StartCase {
     const char* timerText;  ///< right after start
     float barShare;
 };
-void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EnergyAtStart : public Energy, public testing::WithParamInterface<StartCase> {};
 
@@ -93,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"AboveTheCapNothingIsAdded", 25, 4 * 3600, 25, "25/20", "", 1.0f},
                     StartCase{"TwoWholePeriodsEarnTwo", 10, 24 * 60 + 59, 12, "12/20", "12:00", 0.6f},
                     StartCase{"ClockMovedBackEarnsNothing", 10, -30 * 60, 10, "10/20", "42:00", 0.5f},
-                    StartCase{"ClockMovedBackHoursShowsTheHours", 10, -3 * 3600, 10, "10/20", "3:12:00", 0.5f}),
+                    StartCase{"ClockMovedBackHoursShowsTheHours", 10, -3 * 3600, 10, "10/20", "3:12:00",
+                              0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Energy, TheGainIsComputedFromWholePeriodsAndCapped) {
@@ -103,9 +108,9 @@ TEST_F(Energy, TheGainIsComputedFromWholePeriodsAndCapped) {
         double secondsAgo;
         int gain;
     };
-    for (const Row& r : {Row{19, 11 * 60, 0}, Row{19, 12 * 60, 1}, Row{5, 4 * 3600, 15}, Row{20, 3600, 0},
-                         Row{25, 3600, 0}, Row{10, 24 * 60 + 59, 2}, Row{0, 240 * 60, 20},
-                         Row{10, -60 * 60 - 30, -5}})
+    for (const Row& r :
+         {Row{19, 11 * 60, 0}, Row{19, 12 * 60, 1}, Row{5, 4 * 3600, 15}, Row{20, 3600, 0}, Row{25, 3600, 0},
+          Row{10, 24 * 60 + 59, 2}, Row{0, 240 * 60, 20}, Row{10, -60 * 60 - 30, -5}})
         EXPECT_EQ(m->EnergyGottenSinceLastSession(Ago(r.secondsAgo), r.energy), r.gain)
             << r.energy << " energy, " << r.secondsAgo << " s ago";
 }
@@ -170,8 +175,9 @@ TEST(EnergyCountdown, FormatsMinutesAndSecondsOrHours) {
         double seconds;
         const char* text;
     };
-    for (const Row& r : {Row{60, "01:00"}, Row{59.4, "01:00"}, Row{0.2, "00:01"}, Row{0, "00:00"}, Row{-3, "00:00"},
-                         Row{12 * 60, "12:00"}, Row{3599, "59:59"}, Row{3600, "1:00:00"}, Row{3 * 3600 + 725, "3:12:05"}})
+    for (const Row& r :
+         {Row{60, "01:00"}, Row{59.4, "01:00"}, Row{0.2, "00:01"}, Row{0, "00:00"}, Row{-3, "00:00"},
+          Row{12 * 60, "12:00"}, Row{3599, "59:59"}, Row{3600, "1:00:00"}, Row{3 * 3600 + 725, "3:12:05"}})
         EXPECT_EQ(EnergyMechanic::FormatCountdown(r.seconds), r.text) << r.seconds;
 }
 

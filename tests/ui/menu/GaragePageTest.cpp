@@ -54,7 +54,8 @@ protected:
     std::vector<TuningPartId> Installed() {
         std::vector<TuningPartId> ids;
         auto car = Saves().GetSavefile<CarDataObject>(SaveGameInfo::c_carDataID);
-        for (const auto& [part, slot] : car->GetInstalledTuningParts(CarDataObject::c_playerCarId)) ids.push_back(part);
+        for (const auto& [part, slot] : car->GetInstalledTuningParts(CarDataObject::c_playerCarId))
+            ids.push_back(part);
         return ids;
     }
     engine::Dropdown* back = nullptr;
@@ -79,8 +80,9 @@ TEST_F(Garage, AChoiceIsWrittenAtOnceAndFoundAtTheNextLaunch) {
     EXPECT_EQ(levels["CoinBoost"], 1);
     EXPECT_EQ(levels["Magnet"], 1);
     back->SetValue(TuningPartSaver::c_backFuelBooster);
-    EXPECT_EQ(nlohmann::json::parse(dir.Read("CarData"))["carStates"]["placeholder_id"]["installedTuningParts"],
-              nlohmann::json::parse(R"({"MachineGun":4,"Magnet":1,"FuelBoost":0})"));
+    EXPECT_EQ(
+        nlohmann::json::parse(dir.Read("CarData"))["carStates"]["placeholder_id"]["installedTuningParts"],
+        nlohmann::json::parse(R"({"MachineGun":4,"Magnet":1,"FuelBoost":0})"));
 
     Relaunch();
     Orvane::SetRemoteSettingsReader(&remote);

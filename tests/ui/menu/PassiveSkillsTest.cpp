@@ -94,7 +94,9 @@ struct PurchaseCase {
     const char* logged;  ///< a line the last press logs
     bool buttonAfterShowingAgain;
 };
-void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PassiveSkillPurchase : public PassiveSkills, public testing::WithParamInterface<PurchaseCase> {};
 
@@ -131,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{"PriceOfTheSecondNotMet", 249, 0, 2, 149, 1, "150",
                      "Error: Not implemented popup called NotEnoughCoins!", true},
         PurchaseCase{"LevelTwoPassesTheGate", 500, 2, 3, 50, 3, "", "The level is now", false},
-        PurchaseCase{"PastTheEndOfTheListsNothingIsSold", 1000, 2, 4, 550, 3, "", "every level on offer is bought",
-                     false}),
+        PurchaseCase{"PastTheEndOfTheListsNothingIsSold", 1000, 2, 4, 550, 3, "",
+                     "every level on offer is bought", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PassiveSkills, ShowsNamesAndLevelsByIndexAndLogsTheRaisedSkill) {
@@ -156,21 +158,26 @@ TEST_F(PassiveSkills, ShowsNamesAndLevelsByIndexAndLogsTheRaisedSkill) {
     // Every level went to the skill the event named, and its row shows it.
     const int last = raised.back();
     EXPECT_EQ(levels[static_cast<std::size_t>(last)]->text, std::to_string(c->LevelOf(last)));
-    EXPECT_TRUE(log.Contains("New level for passive skill " + c->passiveSkills()[static_cast<std::size_t>(last)].name +
-                             ". The level is now " + std::to_string(c->LevelOf(last))));
+    EXPECT_TRUE(log.Contains("New level for passive skill " +
+                             c->passiveSkills()[static_cast<std::size_t>(last)].name + ". The level is now " +
+                             std::to_string(c->LevelOf(last))));
 }
 
 TEST_F(PassiveSkills, EverySkillCanBeDrawnWhateverItsMaxLevel) {
     currency->SetCoins(100000);
-    SetLists(std::string("[") + [] {
-        std::string s;
-        for (int i = 0; i < 300; ++i) s += (i ? ",1" : "1");
-        return s;
-    }() + "]", [] {
-        std::string s = "[";
-        for (int i = 0; i < 300; ++i) s += (i ? ",0" : "0");
-        return s + "]";
-    }());
+    SetLists(
+        std::string("[") +
+            [] {
+                std::string s;
+                for (int i = 0; i < 300; ++i) s += (i ? ",1" : "1");
+                return s;
+            }() +
+            "]",
+        [] {
+            std::string s = "[";
+            for (int i = 0; i < 300; ++i) s += (i ? ",0" : "0");
+            return s + "]";
+        }());
     PassiveSkillsController* c = Show();
     for (int i = 0; i < 300; ++i) c->OnClickUpgradePassiveSkill();
     ASSERT_EQ(Total(), 300);
