@@ -1,7 +1,7 @@
 // Developer tool, run under a virtual X display: the menu's top strip over the upgrades or the
 // garage page, laid out as the menu lays pages out (the screen less the strip and a bottom bar),
 // with a player who has some coins, skill levels and parts.
-//   meta_pages_screenshot <upgrades|garage> <out.png> [width height] [purchases]
+//   meta_pages_screenshot <upgrades|garage> <out.png> [width height] [purchases] [energy]
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     const int width = argc > 4 ? std::atoi(argv[3]) : 1280;
     const int height = argc > 4 ? std::atoi(argv[4]) : 720;
     const int purchases = argc > 5 ? std::atoi(argv[5]) : 3;
+    const int energy = argc > 6 ? std::atoi(argv[6]) : 20;
     testing_support::TempDir data;
     engine::Application::SetPersistentDataPath(data.path());
 
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene(Content::c_bootstrapScene);
     frames(30);  // saves registered, remote defaults in force
     auto& saves = LocalSaveGameBlock::SaveGameManager::Instance();
-    saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID)->SetCoins(2500);
+    auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID);
+    currency->SetCoins(2500);
+    currency->SetEnergy(energy);
     saves.GetSavefile<ProgressionDataObject>(SaveGameInfo::c_progressionDataID)->TopStage = 4;
 
     // The canvas is 960 units wide on every screen; its height follows the screen's shape.
