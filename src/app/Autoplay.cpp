@@ -24,6 +24,10 @@
 #include "run/RaceCoordinator.h"
 #include "run/ResultScreen.h"
 #include "run/TutorialScreen.h"
+#include "save/CurrencyDataObject.h"
+#include "save/ProgressionDataObject.h"
+#include "save/SaveGameInfo.h"
+#include "save/SaveGameManager.h"
 #include "session/SessionData.h"
 #include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
@@ -56,7 +60,8 @@ std::string FormatStageLine(const AutoplayStage& s) {
 
 std::string FormatRunLine(const AutoplayRun& r) {
     return fmt::format("run {} summary stages {}/{} cleared {} time {}s kills {} coins {}", r.run,
-                       r.stagesPlayed, r.totalStages, r.cleared, r.seconds, r.kills, r.coins);
+                       r.stagesPlayed, r.totalStages, r.cleared, r.seconds, r.kills, r.coins) +
+           WalletAndSkills(r.wallet, r.skills);
 }
 
 int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float health, float maxHealth) {
@@ -264,6 +269,7 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
     }
     if (ShopBetweenRuns(gameObject(), now)) return;
     if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
+    if (_meta.Busy(play, now)) return;
     _pressed = true;
     _lastProgress = now;
     // Through the button when there is one, so a button that cannot be pressed stops the bot as
@@ -287,6 +293,7 @@ void AutoplayBot::ObserveRace() {
     }
     if (!race) return;
     if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
+    if (_stageOpen) _meta.NoteCarStats(_stage.run, _stage.stage);
     if (_stageOpen && race->RaceEnded()) CloseStage(*race);
 }
 
@@ -338,6 +345,11 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _runTotals.totalStages = session.raceData.totalMiniraces;
     if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces) {
         _runOpen = false;
+        auto& saves = LocalSaveGameBlock::SaveGameManager::Instance();
+        if (auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID))
+            _runTotals.wallet = currency->Coins();
+        if (auto progression = saves.GetSavefile<ProgressionDataObject>(SaveGameInfo::c_progressionDataID))
+            _runTotals.skills = progression->GetTotalPassiveSkillLevel();
         _runResults.push_back(_runTotals);
         Print(FormatRunLine(_runTotals));
     }

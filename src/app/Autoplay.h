@@ -9,7 +9,7 @@
 // operations and the popup's buttons. It reads game state only to report: one line per stage and
 // one per run, e.g.
 //   run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100
-//   run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80
+//   run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80 wallet 80 skills 0
 // Every wait is on the game's clocks, so the same seed prints the same lines.
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayMeta.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
@@ -64,6 +65,8 @@ struct AutoplayRun {
     int seconds = 0;
     int kills = 0;
     int coins = 0;
+    int wallet = 0;  ///< coins in the save when the run ended
+    int skills = 0;  ///< total passive-skill level in the save
 };
 
 [[nodiscard]] std::string FormatStageLine(const AutoplayStage& stage);
@@ -162,6 +165,7 @@ private:
     /// before the bot looks, and the statistics keep the value of that moment.
     std::optional<float> _endTimer;
 
+    AutoplayMeta _meta;
     bool _done = false;
     engine::EventToken _killedToken = 0;
     engine::EventToken _finishedToken = 0;

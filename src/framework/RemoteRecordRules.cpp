@@ -50,6 +50,18 @@ const std::vector<Bound> c_statListBounds = {{"affectedCarStats", 0, c_lastStatI
                                              {"rarity", 0, 16, true},
                                              {"duration", 0, 3600},
                                              {"baseValue", -1e6, 1e6}};
+// Passive skills and tuning parts compound (1 + increase) per level: an increase of -1 or less
+// would zero a stat or flip its sign at some level. A booster's base value is the top-speed factor
+// of its boost, so it cannot be negative, and more than ten times the car's speed is no boost a
+// track survives.
+const std::vector<Bound> c_upgradeListBounds = [] {
+    std::vector<Bound> b = c_statListBounds;
+    for (Bound& x : b) {
+        if (std::string_view(x.path) == "increasesPerStat") x = {"increasesPerStat", -1, 100, false, true};
+        if (std::string_view(x.path) == "baseValue") x = {"baseValue", 0, 10};
+    }
+    return b;
+}();
 const std::vector<Length> c_statListLengths = {
     {"", 1, 256}, {"affectedCarStats", 1, 64}, {"increasesPerStat", 1, 64}};
 
@@ -105,10 +117,10 @@ const std::vector<KeyBounds>& AllBounds() {
               {"type", 0, 16, true},
               {"range", 0, 10000, false, true},
               {"reloadTime", 0, 3600, false, true}}},
-            {"passive_skills", c_statListLengths, c_statListBounds},
+            {"passive_skills", c_statListLengths, c_upgradeListBounds},
             {"meta_passive_skill_costs", {{"costs", 1, 1024}}, {{"costs", 0, 1e9, true}}},
             {"meta_passive_skill_level_gates", {{"levelGates", 1, 1024}}, {{"levelGates", 0, 1e6, true}}},
-            {"tuning_parts", c_statListLengths, c_statListBounds},
+            {"tuning_parts", c_statListLengths, c_upgradeListBounds},
             {"abilities_mad_max", c_statListLengths, c_statListBounds},
             {"game_difficulty",
              {{"", 1, 256}},

@@ -98,12 +98,28 @@ void TuningPartSaver::Start() {
         fuel = fuel || part == TuningPartId::FuelBoost;
         magnet = magnet || part == TuningPartId::Magnet;
     }
-    if (auto* back = _backSlotDropDown.Get()) back->SetValue(coin ? 2 : (fuel ? 1 : 0));
-    if (auto* front = _frontSlotDropDown.Get()) front->SetValue(magnet ? 1 : 0);
+    if (auto* back = _backSlotDropDown.Get())
+        back->SetValue(coin ? c_backCoinBooster : (fuel ? c_backFuelBooster : c_backNone));
+    if (auto* front = _frontSlotDropDown.Get()) front->SetValue(magnet ? c_frontMagnet : c_frontNone);
     if (auto* back = _backSlotDropDown.Get()) back->onValueChanged.Add(this, &TuningPartSaver::SaveTuningPartToBackSlot);
     if (auto* front = _frontSlotDropDown.Get())
         front->onValueChanged.Add(this, &TuningPartSaver::SaveTuningPartToFrontSlot);
 }
+
+namespace {
+// Every part the garage fits starts at level 1. One already there keeps its level: choosing a part
+// again is a player's ordinary change of mind, not a failed attempt to lower a level.
+void GiveStartingLevel(UpgradeDataObject* upgrades, TuningPartId part) {
+    if (upgrades && upgrades->GetTuningPartLevel(part) < 1) upgrades->SetTuningPartLevel(part, 1);
+}
+
+// The choice is written at once: the race reads the live records, but a player who quits from the
+// garage expects the car to carry the same parts at the next launch.
+void WriteChoice() {
+    Saves().SaveGame(SaveGameInfo::c_carDataID);
+    Saves().SaveGame(SaveGameInfo::c_upgradeDataID);
+}
+}  // namespace
 
 void TuningPartSaver::SaveTuningPartToBackSlot(int choice) {
     if (!_carData) return;
@@ -111,27 +127,29 @@ void TuningPartSaver::SaveTuningPartToBackSlot(int choice) {
     const auto choose = [&](TuningPartId wanted, TuningPartId other) {
         _carData->RemoveTuningPartFromCar(_carId, other);
         _carData->AddTuningPartToCar(_carId, wanted, TuningPartSlotId::Back);
-        if (upgrades) upgrades->SetTuningPartLevel(wanted, 1);
+        GiveStartingLevel(upgrades.get(), wanted);
     };
-    if (choice == 2) {
+    if (choice == c_backCoinBooster) {
         choose(TuningPartId::CoinBoost, TuningPartId::FuelBoost);
-    } else if (choice == 1) {
+    } else if (choice == c_backFuelBooster) {
         choose(TuningPartId::FuelBoost, TuningPartId::CoinBoost);
     } else {
         _carData->RemoveTuningPartFromCar(_carId, TuningPartId::CoinBoost);
         _carData->RemoveTuningPartFromCar(_carId, TuningPartId::FuelBoost);
     }
+    WriteChoice();
 }
 
 void TuningPartSaver::SaveTuningPartToFrontSlot(int choice) {
     if (!_carData) return;
-    if (choice == 1) {
+    if (choice == c_frontMagnet) {
         _carData->AddTuningPartToCar(_carId, TuningPartId::Magnet, TuningPartSlotId::Front);
-        if (auto upgrades = Saves().GetSavefile<UpgradeDataObject>(SaveGameInfo::c_upgradeDataID))
-            upgrades->SetTuningPartLevel(TuningPartId::Magnet, 1);
+        GiveStartingLevel(Saves().GetSavefile<UpgradeDataObject>(SaveGameInfo::c_upgradeDataID).get(),
+                          TuningPartId::Magnet);
     } else {
         _carData->RemoveTuningPartFromCar(_carId, TuningPartId::Magnet);
     }
+    WriteChoice();
 }
 
 }  // namespace OrvaneRumblow

@@ -56,10 +56,16 @@ private:
 };
 
 /// The garage menu's two drop-down lists. Back entries: none, fuel booster, coin booster; front
-/// entries: none, magnet.
+/// entries: none, magnet. A choice changes the car and upgrade records and writes both.
 class TuningPartSaver : public engine::Behaviour {
 public:
     static constexpr const char* c_carId = "placeholder_id";
+    // The drop-down entries, in list order.
+    static constexpr int c_backNone = 0;
+    static constexpr int c_backFuelBooster = 1;
+    static constexpr int c_backCoinBooster = 2;
+    static constexpr int c_frontNone = 0;
+    static constexpr int c_frontMagnet = 1;
 
     engine::Ref<engine::Dropdown> _backSlotDropDown;
     engine::Ref<engine::Dropdown> _frontSlotDropDown;

@@ -1,6 +1,9 @@
 #pragma once
 // A passive skill of the remote catalogue; its position in the catalogue is its index in the
-// saved skill levels.
+// saved skill levels. The price and the player level a purchase needs depend only on how many
+// levels the player already owns in all: entry n of each list is for the purchase made with n.
+
+#include <vector>
 
 #include "platform/EnumNames.h"
 #include "records/Ability.h"
@@ -38,6 +41,26 @@ struct PassiveSkill : Bonus {
         ReflectBonus(v);
         v("id", id);
         v("rarity", rarity);
+    }
+};
+
+/// Coins each passive-skill purchase costs, by the total level owned before it.
+struct PassiveSkillCosts {
+    std::vector<int> costs;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("costs", costs);
+    }
+};
+
+/// Player level each passive-skill purchase needs, by the total level owned before it.
+struct PassiveLevelGates {
+    std::vector<int> levelGates;
+
+    template <class V>
+    void Reflect(V& v) {
+        v("levelGates", levelGates);
     }
 };
 

@@ -37,9 +37,11 @@ void SaveGameInfo::Start() {
         car->AddTuningPartToCar(CarDataObject::c_playerCarId, TuningPartId::MachineGun, TuningPartSlotId::Roof);
         saves.SaveGame(c_carDataID);
     }
-    // Record 3 is never saved, so this runs against the file's contents at every start.
+    // The garage writes record 3 once the player fits a part, so the starter gun may be at its
+    // level already; raising it again would only be refused.
     if (auto upgrades = saves.GetSavefile<UpgradeDataObject>(c_upgradeDataID))
-        upgrades->SetTuningPartLevel(TuningPartId::MachineGun, 1);
+        if (upgrades->GetTuningPartLevel(TuningPartId::MachineGun) < 1)
+            upgrades->SetTuningPartLevel(TuningPartId::MachineGun, 1);
 }
 
 }  // namespace OrvaneRumblow

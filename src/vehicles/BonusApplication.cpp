@@ -38,8 +38,10 @@ void ApplyBonus(const Bonus& bonus, int level, const CarStats& base, CarStats& c
                 c.dodgeChance += (level != 0 ? 0.19f : 0.0f) + b.dodgeChance * Grow(inc, level) - b.dodgeChance;
                 break;
             case CarStatNames::GoldGainPerCoin: {
-                const float gain = (1.0f + inc) * (1.0f + inc) * static_cast<float>(b.goldGainPerCoin) -
-                                   static_cast<float>(b.goldGainPerCoin);
+                // Compounded by level like the other stats: a fixed square would give the whole
+                // bonus to a skill at level 0 and nothing more to each level bought.
+                const float base = static_cast<float>(b.goldGainPerCoin);
+                const float gain = base * Grow(inc, level) - base;
                 c.goldGainPerCoin += static_cast<int>(engine::Mathf::RoundAwayFromZero(gain));
                 break;
             }

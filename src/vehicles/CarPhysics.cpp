@@ -128,7 +128,8 @@ void CarPhysics::HoldTheRoad() {
     // velocity across the car is taken away up to the grip, and only the rest slides. The tyres
     // hold whether or not the engine runs.
     engine::Rigidbody* rb = _rb.Get();
-    if (!rb || _lateralGrip <= 0) return;
+    const float grip = LateralGrip();
+    if (!rb || grip <= 0) return;
     // Across the car in the horizontal: a car rolled on a kerb or a ramp's edge is not pushed
     // up or down by its own grip.
     const engine::Vector3 r = transform().right();
@@ -136,8 +137,17 @@ void CarPhysics::HoldTheRoad() {
     if (glm::dot(flat, flat) < 1e-6f) return;
     const engine::Vector3 right = glm::normalize(flat);
     const float across = glm::dot(rb->velocity(), right);
-    const float most = _lateralGrip * engine::Time::fixedDeltaTime();
+    const float most = grip * engine::Time::fixedDeltaTime();
     rb->AddForce(right * -std::clamp(across, -most, most), engine::ForceMode::VelocityChange);
+}
+
+float CarPhysics::LateralGrip() const {
+    // The friction stat alone sets the colliders' sliding friction, which slows the car the same
+    // way in every direction and so barely changes how it corners; what holds it in a bend is
+    // this grip, so the stat scales it. The boosts' extra friction is left out: they are about
+    // speed, not cornering.
+    if (_referenceTyreFriction <= 0) return _lateralGrip;
+    return _lateralGrip * (_carStats.tyreFriction / _referenceTyreFriction);
 }
 
 void CarPhysics::DriveInAir() {

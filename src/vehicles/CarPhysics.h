@@ -31,6 +31,8 @@ public:
     std::vector<engine::Ref<engine::SphereCollider>> _tyreColliders;
     /// m/s² of sideways acceleration the tyres hold on the ground before the car slides.
     float _lateralGrip = HandlingTuning::Shipped().grip.lateralGrip;
+    /// The tyre friction stat at which the car holds _lateralGrip; the stat scales the grip.
+    float _referenceTyreFriction = HandlingTuning::Shipped().grip.referenceTyreFriction;
 
     void SetCarStats(const CarStats& combinedStats);
     /// The physics step.
@@ -48,6 +50,8 @@ public:
     [[nodiscard]] float maxSpeed() const { return _maxSpeed; }
     [[nodiscard]] float forwardForce() const { return _forwardForce; }
     [[nodiscard]] float maximumFlySpeedSquared() const { return _maximumFlySpeedSquared; }
+    /// m/s² of sideways acceleration the tyres hold with the car's stats.
+    [[nodiscard]] float LateralGrip() const;
     [[nodiscard]] bool hasStats() const { return _hasStats; }
     [[nodiscard]] const CarStats& carStats() const { return _carStats; }
     [[nodiscard]] const std::vector<InstalledTuningPart>& installedTuningParts() const { return _installedTuningParts; }

@@ -15,10 +15,14 @@ struct GripTuning {
     /// cannot brake, so this is what takes the spline's tightest stretches (a 40 m radius) at its
     /// top speed.
     float lateralGrip = 26;
+    /// The tyre friction stat (CarStats::tyreFriction) at which the tyres hold lateralGrip; a car
+    /// whose stats carry more friction (a grip upgrade, winter tyres) holds that much more.
+    float referenceTyreFriction = 1.2f;
 
     template <class V>
     void Reflect(V& v) {
         v("lateralGrip", lateralGrip);
+        v("referenceTyreFriction", referenceTyreFriction);
     }
 };
 

@@ -56,7 +56,7 @@ struct StageLine {
     int seconds, kills, coins, hp, maxHp;
 };
 struct RunLine {
-    int run, played, total, cleared, seconds, kills, coins;
+    int run, played, total, cleared, seconds, kills, coins, wallet, skills;
 };
 
 struct Report {
@@ -69,7 +69,7 @@ Report Parse(const std::vector<std::string>& lines) {
     static const std::regex stage(
         R"(run (\d+) stage (\d+) (cleared|lost) time (\d+)s kills (\d+) coins (\d+) hp (\d+)/(\d+))");
     static const std::regex run(
-        R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+))");
+        R"(run (\d+) summary stages (\d+)/(\d+) cleared (\d+) time (\d+)s kills (\d+) coins (\d+) wallet (\d+) skills (\d+))");
     Report r;
     std::smatch m;
     for (const std::string& line : lines) {
@@ -77,12 +77,21 @@ Report Parse(const std::vector<std::string>& lines) {
         if (std::regex_match(line, m, stage)) {
             r.stages.push_back({n(1), n(2), m[3] == "cleared", n(4), n(5), n(6), n(7), n(8)});
         } else if (std::regex_match(line, m, run)) {
-            r.runs.push_back({n(1), n(2), n(3), n(4), n(5), n(6), n(7)});
+            r.runs.push_back({n(1), n(2), n(3), n(4), n(5), n(6), n(7), n(8), n(9)});
         } else {
             r.strayLines.push_back(line);
         }
     }
     return r;
+}
+
+/// Coins the first `levels` passive-skill purchases cost at the shipped prices.
+int PriceOfLevels(int levels) {
+    std::ifstream shipped(std::string(RUMBLOW_ASSETS_DIR) + "/remote/defaults.json");
+    const auto costs = nlohmann::json::parse(shipped)["configs"]["meta_passive_skill_costs"]["costs"];
+    int spent = 0;
+    for (int n = 0; n < levels; ++n) spent += costs[static_cast<std::size_t>(n)].get<int>();
+    return spent;
 }
 
 /// The screens the bot reported reaching, from the game's log.
@@ -171,12 +180,14 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
     const auto progress = nlohmann::json::parse(data.Read("ProgressData"), nullptr, false);
     ASSERT_FALSE(progress.is_discarded());
     EXPECT_EQ(progress["TopStage"], topStage);
-    // Every coin the runs picked up is in the wallet, credited stage by stage.
+    // Every coin the runs picked up is in the wallet, credited stage by stage, less what the
+    // passive-skill levels bought between runs cost; the last run line says what is left.
     int coins = 0;
     for (const RunLine& run : report.runs) coins += run.coins;
     const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
     ASSERT_FALSE(wallet.is_discarded());
-    EXPECT_EQ(wallet["Coins"], coins);
+    EXPECT_EQ(wallet["Coins"], coins - PriceOfLevels(report.runs.back().skills));
+    EXPECT_EQ(wallet["Coins"], report.runs.back().wallet);
 
     // Splash, the tutorial, then each stage through the loader, and back to the menu after each
     // run's result screen.
@@ -266,7 +277,9 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     ASSERT_EQ(again.runs.size(), 1u);
     const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
     ASSERT_FALSE(wallet.is_discarded());
-    EXPECT_EQ(wallet["Coins"], run.coins + again.runs[0].coins) << "the first launch's coins are kept";
+    EXPECT_EQ(wallet["Coins"], run.coins + again.runs[0].coins - PriceOfLevels(again.runs[0].skills))
+        << "the first launch's coins are kept, less the skills the menu between the launches bought";
+    EXPECT_EQ(wallet["Coins"], again.runs[0].wallet);
     for (const auto& entry : stats["StageEnded"]) EXPECT_NE(entry["Item2"]["Item3"], 0) << entry.dump();
 }
 

@@ -26,8 +26,8 @@ TEST(AutoplayLines, StageAndRunLinesHaveTheirFixedShape) {
               "run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100");
     EXPECT_EQ(FormatStageLine({2, 1, false, 5, 0, 0, 0, 120}),
               "run 2 stage 1 lost time 5s kills 0 coins 0 hp 0/120");
-    EXPECT_EQ(FormatRunLine({1, 3, 6, 2, 201, 25, 80}),
-              "run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80");
+    EXPECT_EQ(FormatRunLine({1, 3, 6, 2, 201, 25, 80, 130, 2}),
+              "run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80 wallet 130 skills 2");
 }
 
 struct OfferCase {

@@ -109,7 +109,13 @@ TEST_F(MenuSceneTest, TheBarAndASwipeBothTurnPagesAndTheBarAndScreenFollow) {
     EXPECT_EQ(ScreenClass(), "Menu");
     EXPECT_EQ(colours->StatusOf(4), MenuItemStatus::Active);
     EXPECT_EQ(colours->StatusOf(2), MenuItemStatus::Enabled);
-    EXPECT_EQ(Named<engine::Image>("Junction3")->sprite, "bar_gray_blue") << "the garage has no page yet";
+    // A bar button is yellow when its page has a builder, gray while it has none.
+    const auto side = [](int barButton) {
+        for (const Content::MenuPage& p : Content::MenuPages())
+            if (p.barButton == barButton) return std::string(p.build ? "yellow" : "gray");
+        return std::string("gray");
+    };
+    EXPECT_EQ(Named<engine::Image>("Junction3")->sprite, "bar_" + side(3) + "_blue") << "the garage's button";
     EXPECT_EQ(Named<engine::Image>("Junction4")->sprite, "bar_blue_gray");
 
     // A finger dragged right from the middle of the settings list: the list hands it to the pages.
@@ -118,16 +124,16 @@ TEST_F(MenuSceneTest, TheBarAndASwipeBothTurnPagesAndTheBarAndScreenFollow) {
     EXPECT_EQ(pages->currentPage(), 0);
     EXPECT_EQ(Screen(), "MainMenu");
     EXPECT_EQ(colours->StatusOf(2), MenuItemStatus::Active);
-    EXPECT_EQ(Named<engine::Image>("Junction1")->sprite, "bar_gray_blue");
+    EXPECT_EQ(Named<engine::Image>("Junction1")->sprite, "bar_" + side(1) + "_blue");
 
     Drag({800, 150}, {200, 150});
     EXPECT_EQ(pages->currentPage(), 1);
-    // One page a swipe, and none past the last page that has something to show.
-    int lastPage = 0;
-    for (std::size_t p = 0; p < Content::MenuPages().size(); ++p)
-        if (Content::MenuPages()[p].build) lastPage = static_cast<int>(p);
+    for (int page = 2; page < pages->pageCount; ++page) {
+        Drag({800, 150}, {200, 150});
+        EXPECT_EQ(pages->currentPage(), page);
+    }
     Drag({800, 150}, {100, 150});
-    EXPECT_EQ(pages->currentPage(), std::min(2, lastPage)) << "no swiping on past the last page there is";
+    EXPECT_EQ(pages->currentPage(), pages->pageCount - 1) << "no swiping on past the last page there is";
 }
 
 TEST_F(MenuSceneTest, PagesWithoutABuilderKeepTheirBarButtonGrayAndOutOfReach) {

@@ -19,6 +19,7 @@
 #include "track/TrackTuning.h"
 #include "vehicles/AutopilotController.h"
 #include "vehicles/CarController.h"
+#include "vehicles/HandlingTuning.h"
 #include "vehicles/HumanLikeDriver.h"
 #include "vehicles/HumanSteering.h"
 
@@ -177,6 +178,37 @@ TEST_F(Handling, TheTyresHoldTheCarInTheTightestGeneratedBendAtTopSpeed) {
     }
     EXPECT_LT(worst, 3.0f) << "radius " << radius << " m at " << speed << " m/s";
     EXPECT_GT(glm::length(rb->velocity()), 0.8f * speed) << "it does not scrub off its speed either";
+}
+
+TEST_F(Handling, TheTyreFrictionStatScalesTheSidewaysGrip) {
+    // A grip upgrade raises the stat; the grip that holds the car in a bend must follow it, not
+    // only the colliders' sliding friction.
+    const float reference = HandlingTuning::Shipped().grip.referenceTyreFriction;
+    const float shipped = HandlingTuning::Shipped().grip.lateralGrip;
+    struct Row {
+        float friction;
+        float grip;
+    };
+    float lostAtReference = 0;
+    int i = 0;
+    for (const Row& r : {Row{reference, shipped}, Row{reference * 1.5f, shipped * 1.5f}, Row{0, 0}}) {
+        CarController* car = CarOnFlatGround({static_cast<float>(i++) * 100, 0.1f, 0});
+        CarStats stats = Content::DrivingRun::ShippedPlayerStats();
+        stats.tyreFriction = r.friction;
+        car->SetCombinedStats(stats);
+        EXPECT_FLOAT_EQ(car->carPhysics()->LateralGrip(), r.grip) << r.friction;
+        if (r.friction == 0) continue;
+        Step(0.5f);  // settled on its wheels
+        const engine::Vector3 right = car->transform().right();
+        rb->SetVelocity(right * 10.0f);
+        Step(0.1f);
+        const float lost = 10.0f - glm::dot(rb->velocity(), right);
+        if (r.friction == reference) {
+            lostAtReference = lost;
+        } else {
+            EXPECT_GT(lost, 1.3f * lostAtReference) << "half as much friction again holds clearly more";
+        }
+    }
 }
 
 TEST_F(Handling, AHeldKeyAtTopSpeedTurnsTheCarByABendNotRound) {

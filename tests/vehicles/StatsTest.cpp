@@ -90,9 +90,9 @@ const BonusCase kBonusCases[] = {
     {"CriticalHitChanceIsLinear", C::CriticalHitChance, 0.02f, 3, false, Crit, 0.11f},
     {"DodgeAddsFlatNineteenAtAnyLevel", C::DodgeChance, 0.5f, 1, false, Dodge, 0.1f + 0.19f + 0.05f},
     {"DodgeAtLevelZeroAddsNothing", C::DodgeChance, 0.5f, 0, false, Dodge, 0.1f},
-    {"GoldSquaresIgnoringLevel", C::GoldGainPerCoin, 0.5f, 7, false, Gold, 3 + 4},    // 6.75-3=3.75 -> 4
-    {"GoldAtLevelZeroStillAdds", C::GoldGainPerCoin, 0.5f, 0, false, Gold, 7},
-    {"GoldRoundsToNearest", C::GoldGainPerCoin, 0.25f, 1, false, Gold, 3 + 2},  // 1.6875 -> 2
+    {"GoldCompoundsWithLevel", C::GoldGainPerCoin, 0.5f, 2, false, Gold, 3 + 4},  // 6.75-3=3.75 -> 4
+    {"GoldAtLevelZeroAddsNothing", C::GoldGainPerCoin, 0.5f, 0, false, Gold, 3},
+    {"GoldRoundsToNearest", C::GoldGainPerCoin, 0.25f, 1, false, Gold, 3 + 1},  // 0.75 -> 1
     {"PickUpRadiusAddsPowerPlusOne", C::PickUpRadius, 0.5f, 2, false, Pick, 3 + 2.25f + 1},
     {"PickUpRadiusAtLevelZeroAddsTwo", C::PickUpRadius, 0.5f, 0, false, Pick, 5},
     {"ReloadTimeMultiplies", C::ReloadTime, -0.1f, 2, false, Reload, 0.81f},
@@ -149,9 +149,9 @@ TEST(BonusApplication, GoldHalvesRoundAwayFromZero) {
     CarStats combined = base;
     Bonus b;
     b.affectedCarStats = {C::GoldGainPerCoin};
-    b.increasesPerStat = {0.5f};  // 2.25 x 2 - 2 = 2.5
+    b.increasesPerStat = {0.25f};  // 1.25 x 2 - 2 = 0.5
     ApplyBonus(b, 1, base, combined);
-    EXPECT_EQ(combined.goldGainPerCoin, 5);
+    EXPECT_EQ(combined.goldGainPerCoin, 3);
 }
 
 TEST(BonusApplication, DodgeFromZeroBaseIsExactlyNineteenPerBonus) {

@@ -183,7 +183,8 @@ TEST_F(TuningPartFixture, ChoosingAPartAlreadyLevelledKeepsItsLevel) {
     Frames(1);
     front->SetValue(1);
     EXPECT_EQ(upgrades->GetTuningPartLevel(TuningPartId::Magnet), 3);
-    EXPECT_TRUE(log.Contains("Can not set tuning part level lower or same as currently saved level"));
+    // Fitting a part again is an ordinary choice, not a refused attempt to lower its level.
+    EXPECT_FALSE(log.Contains("Can not set tuning part level lower or same as currently saved level"));
 }
 
 }  // namespace
