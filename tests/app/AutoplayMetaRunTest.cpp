@@ -16,31 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayedRun.h"
 #include "save/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::Played;
+using testing_support::RunCommand;
 using testing_support::TempDir;
-
-struct Played {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
 
 Played Play(const std::string& args) {
     const std::string command = std::string("'") + RUMBLOW_EXECUTABLE + "' --headless --autoplay " + args;
-    Played p;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return p;
-    std::array<char, 512> buffer{};
-    std::string out;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    const int status = ::pclose(pipe);
-    p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) p.lines.push_back(line);
-    return p;
+    return RunCommand(command);
 }
 
 json ShippedConfigs() {

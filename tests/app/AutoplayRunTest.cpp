@@ -18,16 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayedRun.h"
 #include "save/TempDir.h"
 
 namespace {
 
+using testing_support::Played;
+using testing_support::RunCommand;
 using testing_support::TempDir;
-
-struct Played {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
 
 std::string Quote(const std::string& s) {
     return "'" + s + "'";
@@ -37,17 +35,7 @@ std::string Quote(const std::string& s) {
 Played Play(const std::string& args, const std::string& environment = {},
             const std::string& mode = "--headless --autoplay") {
     const std::string command = environment + " " + Quote(RUMBLOW_EXECUTABLE) + " " + mode + " " + args;
-    Played p;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return p;
-    std::array<char, 512> buffer{};
-    std::string out;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    const int status = ::pclose(pipe);
-    p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) p.lines.push_back(line);
-    return p;
+    return RunCommand(command);
 }
 
 struct StageLine {
