@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
@@ -24,7 +25,9 @@
 #include "run/TutorialScreen.h"
 #include "session/SessionData.h"
 #include "vehicles/CarController.h"
+#include "vehicles/AutopilotController.h"
 #include "vehicles/CarHealth.h"
+#include "vehicles/HandlingTuning.h"
 
 namespace OrvaneRumblow::App {
 
@@ -114,6 +117,9 @@ void AutoplayBot::Awake() {
         return button;
     });
     _lastProgress = Now();
+    const HumanDriverTuning& human = HandlingTuning::Shipped().humanDriver;
+    _powerUps.emplace(engine::Settings::GetString(c_autopilotDriverSetting) == "human", human.horizon,
+                      human.reactionSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -172,6 +178,7 @@ void AutoplayBot::Update() {
         NoteScreen(_activeScene);
     }
     ObserveRace();
+    if (RaceCoordinator* race = _race.Get(); race && _powerUps && _stageOpen) _powerUps->Step(*race, now);
     if (_lastLook < 0 || now - _lastLook >= c_lookSeconds) {
         _lastLook = now;
         Look();

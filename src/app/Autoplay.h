@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayPowerUps.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
@@ -134,6 +135,8 @@ private:
     void GiveUp(const std::string& why);
     [[nodiscard]] double Now() const;
 
+    /// Fires the power-ups the car picks up; made when the bot wakes, knowing which driver sits in.
+    std::optional<AutoplayPowerUps> _powerUps;
     std::vector<AutoplayStage> _stages;
     std::vector<AutoplayRun> _runResults;
     std::vector<std::string> _journey;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/models/Models.h"
+#include "content/weapons/PowerUpTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
@@ -298,6 +299,7 @@ const engine::Template& PlayerCarTemplate() {
         kind.turningTorque = 60;
         kind.angularDrag = 8;
         BuildCar(root, kind, nullptr);
+        AddPowerUpController(root);  // filled by the power-up boxes on the road
         AddTuningPartSlots(root);  // the saved parts, the roof machine gun among them, go here
     });
     return t;
