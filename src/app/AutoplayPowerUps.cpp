@@ -20,7 +20,10 @@ bool WorthFiring(PowerUpId held, const VehicleController& player, const std::vec
         const VehicleController* target = PowerUpSeekingMissile::FindTarget(ordered, player);
         if (!target || !dynamic_cast<const CarController*>(target) || !seen(*target)) return false;
         const engine::Vector3 to = target->transform().position() - at;
-        return glm::dot(to, forward) > 0 && glm::length(to) <= tuning.missileReach;
+        const float distance = glm::length(to);
+        // Ahead, in a cone the missile turns into without a loop.
+        return glm::dot(to, forward) > 0.7f * distance && distance >= tuning.missileMinDistance &&
+               distance <= tuning.missileReach;
     }
     for (const VehicleController* v : ordered) {
         if (!v || v == &player || v->Team == player.Team || !dynamic_cast<const CarController*>(v) || !seen(*v))

@@ -25,7 +25,8 @@ namespace OrvaneRumblow::App {
 using CanSee = std::function<bool(const engine::Vector3& position)>;
 
 /// Whether `held` fired by `player` now would do harm: a missile whose target is a car (it flies
-/// too low for a helicopter) ahead within reach; dynamite with an enemy car behind within reach,
+/// too low for a helicopter) ahead, within 45° of the heading, and between the least and the
+/// most distance; dynamite with an enemy car behind within reach,
 /// which drives into the blast. Only vehicles `canSee` passes count.
 [[nodiscard]] bool WorthFiring(PowerUpId held, const VehicleController& player,
                                const std::vector<VehicleController*>& ordered, const PowerUpBotTuning& tuning,

@@ -14,16 +14,16 @@ namespace OrvaneRumblow {
 
 class SpeedLines : public engine::Behaviour {
 public:
-    int _lineCount = 26;
+    int _lineCount = 18;
     float _speed = 45;           ///< m/s towards the camera
     float _nearDepth = 0.8f;     ///< m ahead of the camera where a streak is gone
     float _farDepth = 9;         ///< m ahead where it starts
-    float _length = 2.6f;        ///< m along the view
-    float _width = 0.018f;       ///< m, at a metre from the camera (scaled with depth)
+    float _length = 2.2f;        ///< m along the view
+    float _width = 0.0075f;       ///< m, at a metre from the camera (scaled with depth)
     /// Distance from the view's centre line per metre of depth: the view's half-height at 60° is
-    /// 0.58, so 0.5 and more keeps the streaks to the edges of the picture.
-    float _minSpread = 0.5f, _maxSpread = 1.15f;
-    float _alpha = 0.55f;
+    /// 0.58, so 0.6 and more keeps the streaks to the edges of the picture, off the road ahead.
+    float _minSpread = 0.6f, _maxSpread = 1.25f;
+    float _alpha = 0.38f;
 
     [[nodiscard]] const std::shared_ptr<engine::Mesh>& mesh() const { return _mesh; }
 

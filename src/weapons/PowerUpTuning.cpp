@@ -17,7 +17,7 @@ std::string PowerUpTuning::Problem() const {
     const SeekingMissileTuning& m = seekingMissile;
     for (float x : {d.explosionTimer, d.explosionRadius, d.explosionForce, m.moveSpeed, m.turnSpeed, m.destructTimer,
                     m.heightFromTrack, m.delayBeforeSeeking, m.heightCorrectionSpeed, pickup.hideSeconds,
-                    bot.missileReach, bot.dynamiteReach})
+                    bot.missileReach, bot.missileMinDistance, bot.dynamiteReach})
         if (!Finite(x)) return "a value is not a finite number";
     if (d.explosionTimer < 0) return "the dynamite's fuse is negative";
     if (d.explosionRadius <= 0) return "the dynamite's blast radius is not positive";
@@ -27,7 +27,7 @@ std::string PowerUpTuning::Problem() const {
     if (m.delayBeforeSeeking < 0) return "the missile's straight flight is negative";
     if (m.heightCorrectionSpeed < 0) return "the missile's height correction is negative";
     if (pickup.hideSeconds < 0) return "the pickup's hide time is negative";
-    if (bot.missileReach < 0 || bot.dynamiteReach < 0) return "a bot reach is negative";
+    if (bot.missileReach < 0 || bot.missileMinDistance < 0 || bot.dynamiteReach < 0) return "a bot reach is negative";
     return {};
 }
 

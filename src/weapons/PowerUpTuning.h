@@ -21,10 +21,10 @@ struct DynamiteTuning {
 };
 
 struct SeekingMissileTuning {
-    float moveSpeed = 40.0f;              ///< m/s
+    float moveSpeed = 55.0f;              ///< m/s
     float turnSpeed = 6.0f;               ///< share of the way to the target's bearing per second
     float destructTimer = 4.0f;           ///< s of flight before it blows up by itself
-    float heightFromTrack = 1.0f;         ///< m above the road
+    float heightFromTrack = 0.8f;         ///< m above the road
     float delayBeforeSeeking = 0.15f;     ///< s of straight flight before it homes
     float heightCorrectionSpeed = 0.06f;  ///< m per physics step, at most
 
@@ -48,15 +48,18 @@ struct PowerUpPickupTuning {
     }
 };
 
-/// When the autoplay bot fires what it holds: a missile at a car ahead within missileReach, the
-/// dynamite when a car is behind within dynamiteReach.
+/// When the autoplay bot fires what it holds: a missile at a car ahead within missileReach (and
+/// not so close that the missile flies over it before it can turn down), the dynamite when a
+/// car is behind within dynamiteReach.
 struct PowerUpBotTuning {
     float missileReach = 70.0f;  ///< m
+    float missileMinDistance = 8.0f;  ///< m
     float dynamiteReach = 16.0f;  ///< m
 
     template <class V>
     void Reflect(V& v) {
         v("missileReach", missileReach);
+        v("missileMinDistance", missileMinDistance);
         v("dynamiteReach", dynamiteReach);
     }
 };

@@ -235,6 +235,11 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     car->_tyreDusts = std::move(dusts);
     // The ground ray starts 0.6 m up: under 0.72 m the wheels are pressed on the road.
     car->_skidMarkGroundDistanceSquared = 0.72f * 0.72f;
+    // These tyres grip: even the hardest bends take a car no more than 20-30° across its
+    // heading, and 35° comes only with a spin, so the marks start well before that.
+    car->_skidMarkSlipAngle = 12;
+    car->_dustSlipAngle = 8;
+    car->_dustFullSlipAngle = 28;
     for (const char* wheel : {"WheelFL", "WheelFR"})
         if (engine::Transform* t = model->transform().Find(wheel)) car->_steeringTyreModels.emplace_back(&t->gameObject());
     if (kind.human) {

@@ -31,9 +31,9 @@ const Color kFin{0.25f, 0.27f, 0.3f, 1};
 // what leaves from it heads the way the car does.
 const Vector3 c_rackPosition{0, 1.2f, 1.15f};
 // In the rack's frame, whose +z points to the car's rear: behind the rear bumper, and ahead of
-// the front one.
+// the front one at the height of a car's body, which is where the missile flies.
 const Vector3 c_dropPoint{0, -0.5f, 3.5f};
-const Vector3 c_launchPoint{0, 0, -1.2f};
+const Vector3 c_launchPoint{0, -0.45f, -1.5f};
 
 std::shared_ptr<engine::Mesh> DynamiteMesh() {
     static const auto mesh = [] {
@@ -162,7 +162,7 @@ const engine::Template& SeekingMissileTemplate() {
         flame->main.startSize = {0.18f, 0.3f};
         flame->main.coneAngle = 10;
         flame->main.maxParticles = 12;
-        root.AddComponent<engine::SphereCollider>(0.35f)->SetIsTrigger(true);
+        root.AddComponent<engine::SphereCollider>(0.5f)->SetIsTrigger(true);
         root.AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         const SeekingMissileTuning& tuning = PowerUpTuning::Shipped().seekingMissile;
         auto* missile = root.AddComponent<SeekingMissile>();
