@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@
 #include "platform/physics/Physics.h"
 #include "records/IDamageable.h"
 #include "records/IRaceVehicleList.h"
+#include "save/TempDir.h"
 #include "support/WorldFixture.h"
 #include "vehicles/CarController.h"
 #include "vehicles/HumanController.h"
 #include "weapons/Launchables.h"
 #include "weapons/PowerUpController.h"
+#include "weapons/PowerUpTuning.h"
 
 using namespace OrvaneRumblow;
 
@@ -318,5 +321,41 @@ TEST_F(PowerUps, TheBoxDrawsBothKindsFromTheSeededGenerator) {
     EXPECT_NE(std::count(first.begin(), first.end(), PowerUpId::Dynamite), 0);
     EXPECT_NE(std::count(first.begin(), first.end(), PowerUpId::SeekingMissile), 0);
 }
+
+// ---- the tuning file
+
+struct TuningCase {
+    const char* name;
+    const char* json;
+    bool accepted;
+};
+void PrintTo(const TuningCase& c, std::ostream* os) { *os << c.name; }
+class PowerUpTuningFile : public testing_support::WorldFixture, public ::testing::WithParamInterface<TuningCase> {};
+
+TEST_P(PowerUpTuningFile, IsTakenOnlyWhenItMakesSense) {
+    const TuningCase& c = GetParam();
+    testing_support::TempDir dir;
+    const std::string path = dir.path() + "/powerups.json";
+    std::ofstream(path) << c.json;
+    PowerUpTuning tuning;
+    tuning.dynamite.explosionRadius = 5;
+    EXPECT_EQ(PowerUpTuning::Load(path, tuning), c.accepted);
+    if (c.accepted) {
+        EXPECT_FLOAT_EQ(tuning.dynamite.explosionRadius, 9);
+    } else {
+        EXPECT_FLOAT_EQ(tuning.dynamite.explosionRadius, 5) << "a refused file changes nothing";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerUpTuningFile,
+    ::testing::Values(TuningCase{"Sound", R"({"dynamite": {"explosionRadius": 9}})", true},
+                      TuningCase{"NoBlast", R"({"dynamite": {"explosionRadius": 0}})", false},
+                      TuningCase{"AMissileThatCannotMove", R"({"dynamite": {"explosionRadius": 9}, "seekingMissile": {"moveSpeed": -3}})", false},
+                      TuningCase{"ANegativeFuse", R"({"dynamite": {"explosionRadius": 9, "explosionTimer": -1}})", false},
+                      TuningCase{"NotANumber", R"({"dynamite": {"explosionRadius": "far"}})", false},
+                      TuningCase{"NotJson", "dynamite = big", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
