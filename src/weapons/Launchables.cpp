@@ -21,11 +21,19 @@ engine::LayerMask MaskOf(const std::string& layerName) {
 
 // ---- dynamite
 
-void Dynamite::Start() {
-    // Dropped from a moving car it lands on the road under the drop point.
+void Dynamite::Start() { SitOnRoad(); }
+
+void Dynamite::SitOnRoad() {
     const auto hit = engine::Physics::Raycast(transform().position() + engine::Vec3::up * 0.5f, engine::Vec3::down, 10,
                                               MaskOf(_trackLayer), engine::QueryTriggerInteraction::Ignore);
     if (hit) transform().SetPosition(hit->point);
+}
+
+void Dynamite::Dropped(engine::Rigidbody& car) {
+    _dropper = &car;
+    // Along the road only: it lands, it does not fly.
+    const engine::Vector3 v = car.velocity();
+    _velocity = engine::Vector3(v.x, 0, v.z) * _keepVelocity;
 }
 
 void Dynamite::Update() {
@@ -34,7 +42,15 @@ void Dynamite::Update() {
         Explode();
         return;
     }
-    _explosionTimer -= engine::Time::deltaTime();
+    const float dt = engine::Time::deltaTime();
+    _explosionTimer -= dt;
+    // Sliding on behind the car keeps the blast in the picture, just ahead of the camera, where
+    // the cars chasing the player drive into it.
+    if (const float speed = glm::length(_velocity); speed > 0) {
+        transform().SetPosition(transform().position() + _velocity * dt);
+        _velocity *= std::max(0.0f, speed - _slideDeceleration * dt) / speed;
+        SitOnRoad();
+    }
 }
 
 void Dynamite::Explode() {
@@ -46,7 +62,7 @@ void Dynamite::Explode() {
     const std::vector<Buff> powerOff{Buff(BuffId::PowerOff, c_powerOffSeconds, 0)};
     for (engine::Collider* c : engine::Physics::OverlapSphere(origin, _explosionRadius)) {
         engine::Rigidbody* body = c->attachedRigidbody();
-        if (!body || &body->gameObject() == &gameObject()) continue;
+        if (!body || &body->gameObject() == &gameObject() || body == _dropper.Get()) continue;
         auto* vehicle = body->gameObject().GetComponent<VehicleController>();
         if (vehicle) {
             // A car is several colliders on one body: it is hit once.

@@ -21,8 +21,15 @@ public:
     float _explosionForce = 0;   ///< unused: the knock is the fixed tumble
     engine::Template _explosionEffect;
     std::string _trackLayer = "Track";
+    /// Dropped from a moving car the stick slides on along the road, slowing: share of the
+    /// car's velocity it keeps, and m/s² it loses.
+    float _keepVelocity = 0;
+    float _slideDeceleration = 8;
 
     [[nodiscard]] bool exploded() const { return _exploded; }
+    /// The car it was dropped from: it slides on with that car's velocity, and its blast passes
+    /// that car by (sliding on behind it, the blast would otherwise throw the dropper too).
+    void Dropped(engine::Rigidbody& car);
     /// Blows up now, as when the fuse runs out.
     void Explode();
 
@@ -31,7 +38,11 @@ protected:
     void Update() override;
 
 private:
+    void SitOnRoad();
+
     std::vector<engine::Rigidbody*> _handledCars;  // bodies of cars already hit by this blast
+    engine::Vector3 _velocity{0, 0, 0};
+    engine::Ref<engine::Rigidbody> _dropper;
     bool _exploded = false;
 };
 

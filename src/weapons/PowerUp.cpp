@@ -48,7 +48,10 @@ void PowerUpDynamite::Use(const std::function<void()>& usedDelegate) {
     // Taken before the callback, which discards this object and its spawn point with it.
     const LaunchPose at = SpawnPose(_launchableSpawnPosition);
     if (usedDelegate) usedDelegate();
-    Launch(_launchable, at.position, at.rotation);
+    engine::GameObject* launched = Launch(_launchable, at.position, at.rotation);
+    auto* dynamite = launched ? launched->GetComponent<Dynamite>() : nullptr;
+    VehicleController* car = _thisCar.Get();
+    if (auto* body = car ? car->GetComponent<engine::Rigidbody>() : nullptr; dynamite && body) dynamite->Dropped(*body);
 }
 
 VehicleController* PowerUpSeekingMissile::FindTarget(const std::vector<VehicleController*>& ordered,

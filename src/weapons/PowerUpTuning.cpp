@@ -15,12 +15,14 @@ bool Finite(float x) { return std::isfinite(x); }
 std::string PowerUpTuning::Problem() const {
     const DynamiteTuning& d = dynamite;
     const SeekingMissileTuning& m = seekingMissile;
-    for (float x : {d.explosionTimer, d.explosionRadius, d.explosionForce, m.moveSpeed, m.turnSpeed, m.destructTimer,
+    for (float x : {d.explosionTimer, d.explosionRadius, d.explosionForce, d.keepVelocity, d.slideDeceleration, m.moveSpeed, m.turnSpeed, m.destructTimer,
                     m.heightFromTrack, m.delayBeforeSeeking, m.heightCorrectionSpeed, pickup.hideSeconds,
                     bot.missileReach, bot.missileMinDistance, bot.dynamiteReach})
         if (!Finite(x)) return "a value is not a finite number";
     if (d.explosionTimer < 0) return "the dynamite's fuse is negative";
     if (d.explosionRadius <= 0) return "the dynamite's blast radius is not positive";
+    if (d.keepVelocity < 0 || d.keepVelocity > 1) return "the dropped dynamite keeps more than the car's speed";
+    if (d.slideDeceleration < 0) return "the dropped dynamite speeds up";
     if (m.moveSpeed <= 0) return "the missile's speed is not positive";
     if (m.turnSpeed < 0) return "the missile's turn speed is negative";
     if (m.destructTimer <= 0) return "the missile's life is not positive";

@@ -11,12 +11,16 @@ struct DynamiteTuning {
     float explosionTimer = 1.0f;   ///< s from the drop to the blast
     float explosionRadius = 8.0f;  ///< m
     float explosionForce = 0.0f;   ///< kept for the record; the blast's knock is a fixed tumble
+    float keepVelocity = 0.85f;    ///< share of the car's velocity the dropped stick slides on with
+    float slideDeceleration = 8.0f;  ///< m/s² it slows by
 
     template <class V>
     void Reflect(V& v) {
         v("explosionTimer", explosionTimer);
         v("explosionRadius", explosionRadius);
         v("explosionForce", explosionForce);
+        v("keepVelocity", keepVelocity);
+        v("slideDeceleration", slideDeceleration);
     }
 };
 

@@ -190,6 +190,29 @@ TEST_F(PowerUps, TheBlastHitsACarOfThreeCollidersOnceAndThrowsWhatIsNear) {
     EXPECT_FLOAT_EQ(glm::length(farCar->velocity()), 0.0f);
 }
 
+TEST_F(PowerUps, TheDroppersOwnBlastPassesItByButNotTheCarBesideIt) {
+    CarController* holder = Holder(1, 1);
+    auto* body = holder->gameObject().AddComponent<engine::Rigidbody>();
+    body->SetUseGravity(false);
+    holder->gameObject().AddComponent<engine::BoxCollider>(engine::Vector3(1.8f, 0.7f, 3.8f));
+    auto* holderHits = holder->gameObject().AddComponent<HitCounter>();
+    world->BeginBuild();
+    auto* beside = engine::GameObject::Create("Beside");
+    beside->transform().SetPosition({3, 0, 0});
+    beside->AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+    beside->AddComponent<engine::BoxCollider>(engine::Vector3(1.8f, 0.7f, 3.8f));
+    beside->AddComponent<VehicleController>();
+    auto* besideHits = beside->AddComponent<HitCounter>();
+    world->EndBuild();
+    auto* powerUps = holder->GetComponent<PowerUpController>();
+    powerUps->InstallPowerUp(PowerUpId::Dynamite);
+    powerUps->UsePowerUp();
+    Seconds(1.3f);
+    EXPECT_EQ(Count<Dynamite>(), 0);
+    EXPECT_EQ(holderHits->hits, 0);
+    EXPECT_EQ(besideHits->hits, 1);
+}
+
 // ---- holding and firing
 
 struct FireCase {

@@ -71,6 +71,7 @@ engine::ParticleSystem* Burst(GameObject& root, int count, float speed, float si
     ps->main.startColor = start;
     ps->main.endColor = end;
     ps->main.damping = 2.0f;
+    ps->main.coneAngle = 100;  // up and out: what would fly into the road is not seen
     ps->main.maxParticles = count;
     return ps;
 }
@@ -84,12 +85,12 @@ void Sound(GameObject& root, float volume) {
 
 /// A blast of `radius` metres: a fireball, sparks flying out and smoke that rises and stays.
 void Blast(GameObject& root, float radius, float volume) {
-    Burst(root, 50, radius * 1.6f, radius * 0.35f, {1, 0.8f, 0.3f, 1}, {0.9f, 0.25f, 0.05f, 0}, 0.7f);
+    Burst(root, 70, radius * 1.3f, radius * 0.5f, {1, 0.85f, 0.35f, 1}, {1, 0.3f, 0.05f, 0}, 0.6f)->main.endSizeFactor = 1.4f;
     auto* sparks = GameObject::Create("Sparks", &root.transform());
     Burst(*sparks, 30, radius * 2.6f, 0.18f, {1, 0.95f, 0.6f, 1}, {1, 0.5f, 0.1f, 0}, 0.6f)->main.gravityModifier = 0.6f;
     auto* smoke = GameObject::Create("Smoke", &root.transform());
-    auto* s = Burst(*smoke, 24, radius * 0.5f, radius * 0.45f, {0.32f, 0.3f, 0.28f, 0.85f}, {0.25f, 0.25f, 0.25f, 0}, 1.8f);
-    s->main.endSizeFactor = 1.8f;
+    auto* s = Burst(*smoke, 20, radius * 0.6f, radius * 0.3f, {0.45f, 0.42f, 0.4f, 0.6f}, {0.35f, 0.34f, 0.33f, 0}, 1.6f);
+    s->main.endSizeFactor = 2.4f;
     s->main.gravityModifier = -0.08f;
     Sound(root, volume);
     engine::Destroy(&root, 2.5f);
@@ -134,6 +135,8 @@ const engine::Template& DynamiteTemplate() {
         dynamite->_explosionTimer = tuning.explosionTimer;
         dynamite->_explosionRadius = tuning.explosionRadius;
         dynamite->_explosionForce = tuning.explosionForce;
+        dynamite->_keepVelocity = tuning.keepVelocity;
+        dynamite->_slideDeceleration = tuning.slideDeceleration;
         dynamite->_explosionEffect = DynamiteExplosionTemplate();
     });
     return t;
