@@ -199,7 +199,12 @@ int main(int argc, char** argv) {
             frames(30);
             save("skid");
             if (std::getenv("POWERUP_SHOTS_DEBUG"))
-                if (auto* marks = engine::FindObjectOfType<SkidMarks>()) std::printf("  marks %d\n", marks->liveSegments());
+                if (auto* marks = engine::FindObjectOfType<SkidMarks>()) {
+                    float dents = 0;
+                    for (DamageableModel* d : engine::FindObjectsOfType<DamageableModel>())
+                        for (float s : d->statuses()) dents += s;
+                    std::printf("  marks %d dents %.0f\n", marks->liveSegments(), static_cast<double>(dents));
+                }
         }
     }
     world.RemoveSystem(*presentation);
