@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
@@ -30,7 +31,9 @@
 #include "save/SaveGameManager.h"
 #include "session/SessionData.h"
 #include "vehicles/CarController.h"
+#include "vehicles/AutopilotController.h"
 #include "vehicles/CarHealth.h"
+#include "vehicles/HandlingTuning.h"
 
 namespace OrvaneRumblow::App {
 
@@ -121,6 +124,9 @@ void AutoplayBot::Awake() {
         return button;
     });
     _lastProgress = Now();
+    const HumanDriverTuning& human = HandlingTuning::Shipped().humanDriver;
+    _powerUps.emplace(engine::Settings::GetString(c_autopilotDriverSetting) == "human", human.horizon,
+                      human.reactionSeconds);
 }
 
 void AutoplayBot::OnEnable() {
@@ -179,6 +185,7 @@ void AutoplayBot::Update() {
         NoteScreen(_activeScene);
     }
     ObserveRace();
+    if (RaceCoordinator* race = _race.Get(); race && _powerUps && _stageOpen) _powerUps->Step(*race, now);
     if (_lastLook < 0 || now - _lastLook >= c_lookSeconds) {
         _lastLook = now;
         Look();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AutoplayMeta.h"
+#include "app/AutoplayPowerUps.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
@@ -137,6 +138,8 @@ private:
     void GiveUp(const std::string& why);
     [[nodiscard]] double Now() const;
 
+    /// Fires the power-ups the car picks up; made when the bot wakes, knowing which driver sits in.
+    std::optional<AutoplayPowerUps> _powerUps;
     std::vector<AutoplayStage> _stages;
     std::vector<AutoplayRun> _runResults;
     std::vector<std::string> _journey;

@@ -33,6 +33,8 @@ void CarController::OnEnable() {
     _currentWaypointIndex = 0;
     _resetTimer = 0;
     _resetCount = 0;
+    _airTime = 0;
+    _dustPlaying = false;
     StartRoutine(ResetRoutine());
 }
 
@@ -144,6 +146,47 @@ void CarController::Cosmetics() {
         }
         body->transform().SetLocalRotation(engine::Quat::Euler(0, 0, roll));
     }
+    TyreMarksAndDust();
+}
+
+void CarController::TyreMarksAndDust() {
+    const float dt = engine::Time::fixedDeltaTime();
+    const engine::Vector3 v = _rb ? _rb->velocity() : engine::Vec3::zero;
+    const float speed = glm::length(v);
+    const float slip = speed > 1e-3f ? std::abs(CommonUtilsBlock::Vector3Math::GetSignedAngle(v, transform().forward(), transform().up())) : 0.0f;
+    if (_enableTyreTrails && !_tyreTrails.empty()) {
+        const bool marking = _allowControls && _grounded && _distanceFromGroundSquared < _skidMarkGroundDistanceSquared &&
+                             speed >= _skidMarkMinSpeed && slip > _skidMarkSlipAngle;
+        const engine::Vector3 normal = _groundChecker ? _groundChecker->GetRaycastHit().normal : transform().up();
+        // Darker the harder it slides: a slide across the road leaves a black strip.
+        const float darkness = std::clamp((slip - _skidMarkSlipAngle) / 30.0f + 0.45f, 0.0f, 1.0f);
+        for (auto& t : _tyreTrails)
+            if (SkidMarkTrail* trail = t.Get()) {
+                trail->emitting = marking;
+                trail->intensity = darkness;
+                trail->Step(normal);
+            }
+    }
+    if (_tyreDusts.empty()) return;
+    const bool landed = _grounded && _airTime >= _landingAirTime;
+    _airTime = _grounded ? 0.0f : _airTime + dt;
+    if (_grounded != _dustPlaying) {
+        _dustPlaying = _grounded;
+        for (auto& d : _tyreDusts)
+            if (auto* ps = d.Get()) {
+                if (_grounded)
+                    ps->Play();
+                else
+                    ps->Stop();
+            }
+    }
+    const float share = speed < _skidMarkMinSpeed ? 0.0f
+                                                  : std::clamp((slip - _dustSlipAngle) / std::max(1.0f, _dustFullSlipAngle - _dustSlipAngle), 0.0f, 1.0f);
+    for (auto& d : _tyreDusts)
+        if (auto* ps = d.Get()) {
+            ps->main.emissionRate = _dustRate * share;
+            if (landed) ps->Emit(_landingDust);
+        }
 }
 
 void CarController::ResetToWaypoint(const Track::Waypoint& wp) {

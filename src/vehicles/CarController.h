@@ -7,8 +7,11 @@
 #include <array>
 #include <vector>
 
+#include "platform/render/Effects.h"
+
 #include "vehicles/CarHealth.h"
 #include "vehicles/CarPhysics.h"
+#include "vehicles/SkidMarks.h"
 #include "vehicles/VehicleController.h"
 
 namespace OrvaneRumblow {
@@ -26,6 +29,21 @@ public:
     bool _rotateTowardsTrackShapeDuringFlight = true;
     float _rotateTowardsTrackShapeSpeed = 120;  ///< degrees per second
     engine::Ref<DamageableModel> _damageableModel;
+    std::vector<engine::Ref<SkidMarkTrail>> _tyreTrails;  ///< skid marks, one per tyre that leaves them
+    bool _enableTyreTrails = true;
+    /// Squared distance from the ground ray's origin to the road under which the tyres press on
+    /// it: the origin's height at rest, plus a little.
+    float _skidMarkGroundDistanceSquared = 0.03f;
+    float _skidMarkSlipAngle = 35;  ///< degrees between travel and heading from which tyres mark
+    /// m/s under which nothing marks: a car all but standing has no direction of travel to slip from.
+    float _skidMarkMinSpeed = 3;
+    std::vector<engine::Ref<engine::ParticleSystem>> _tyreDusts;  ///< dust under the wheels
+    /// Dust, while on the ground, grows from nothing at this slip angle (degrees)...
+    float _dustSlipAngle = 12;
+    float _dustFullSlipAngle = 40;  ///< ...to _dustRate here
+    float _dustRate = 30;           ///< particles per second and wheel
+    int _landingDust = 10;          ///< particles per wheel when it comes down from a jump
+    float _landingAirTime = 0.3f;   ///< s in the air that makes a landing
     engine::Ref<CarFuelTank> _carFuelTank;          ///< may be absent
     engine::Ref<engine::GameObject> _centerOfMass;  ///< its local position is the body's centre of mass
     bool _enabledTopSpeedVariance = false;
@@ -59,6 +77,7 @@ private:
     void FollowTrackShapeInAir();
     void TrackWaypoints();
     void Cosmetics();
+    void TyreMarksAndDust();
 
     engine::Ref<engine::Rigidbody> _rb;
     engine::Ref<GroundChecker> _groundChecker;
@@ -70,6 +89,8 @@ private:
     int _currentWaypointIndex = 0;
     float _resetTimer = 0;
     int _resetCount = 0;
+    float _airTime = 0;  ///< s since the car last had ground, for the landing's dust
+    bool _dustPlaying = false;
     std::vector<float> _resetSamples;  // squared displacements, one window
 };
 

@@ -191,6 +191,12 @@ void DamageableModel::Awake() {
     _collected.reserve(16);
 }
 
+void DamageableModel::OnEnable() {
+    std::fill(_blendShapeDamageStatuses.begin(), _blendShapeDamageStatuses.end(), 0.0f);
+    if (auto* r = _skinnedMeshRenderer.Get())
+        for (int j = 0; j < _blendShapeCount; ++j) r->SetBlendShapeWeight(j, 0);
+}
+
 void DamageableModel::Start() {
     if (_blendShapeCount == 0 || static_cast<int>(_blendShapeTriggerPoints.size()) != _blendShapeCount) _enabled = false;
 }

@@ -124,6 +124,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    /// A car taken again from its pool comes back unbent, as a new one.
+    void OnEnable() override;
 
 private:
     engine::Ref<engine::SkinnedMeshRenderer> _skinnedMeshRenderer;

@@ -67,7 +67,9 @@ public:
     virtual void ToggleLeft(bool value) { _input.leftDown = value; }
     virtual void ToggleRight(bool value) { _input.rightDown = value; }
     virtual void ToggleLeftOrRightFloat(float value) { _input.turningValue = value; }
-    virtual void ToggleActionButton(bool /*value*/) {}
+    /// The action key or button: passed on to whatever the car carries that it fires (a power-up).
+    virtual void ToggleActionButton(bool value) { actionButtonEvent.Invoke(value); }
+    engine::Event<bool> actionButtonEvent;
 
     /// Progress score: later waypoints always score higher while the distance to the next
     /// waypoint line is under 1000 m; at the same waypoint, closer scores higher.

@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "common/CameraEffects.h"
 #include "common/Simple3dCamera.h"
+#include "common/SpeedLines.h"
 #include "content/race/ChaseCamera.h"
 #include "content/race/RaceTemplates.h"
 #include "content/track/TrackProps.h"
+#include "content/vehicles/VehicleTemplates.h"
 #include "platform/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
@@ -21,6 +24,8 @@
 #include "platform/render/Rendering.h"
 #include "records/PhysicsLayers.h"
 #include "support/WorldFixture.h"
+#include "vehicles/CarController.h"
+#include "vehicles/HumanController.h"
 
 namespace {
 
@@ -197,3 +202,49 @@ TEST_F(ChaseCameraTest, HeldSteeringDoesNotSwingTheCameraAwayFromTheDirectionOfT
 }
 
 }  // namespace
+
+// ---- the turbo's speed lines on the race camera
+
+namespace turbo_lines {
+
+class RaceCameraTurbo : public testing_support::WorldFixture {};
+
+TEST_F(RaceCameraTurbo, ThePlayersBoostShowsTheSpeedLinesForItsDurationOnly) {
+    Simple3dCamera& camera = Content::CreateChaseCamera();
+    auto* effects = camera.GetComponent<OrvaneRumblow::CameraEffects>();
+    ASSERT_NE(effects, nullptr) << "the race camera carries the turbo display";
+    GameObject* lines = effects->_turboSpeedLines.Get();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_FALSE(lines->activeSelf());
+    world->BeginBuild();
+    GameObject* car = engine::Instantiate(Content::PlayerCarTemplate());
+    world->EndBuild();
+    auto* input = car->GetComponent<OrvaneRumblow::HumanController>();
+    car->GetComponent<OrvaneRumblow::CarController>()->SetInputController(input);
+    Frames(2);
+    EXPECT_FALSE(lines->activeSelf()) << "no boost, no lines";
+
+    car->GetComponent<OrvaneRumblow::CarPhysics>()->EnableTurboBuff();
+    Frames(2);
+    ASSERT_TRUE(lines->activeSelf());
+    auto* streaks = lines->GetComponent<OrvaneRumblow::SpeedLines>();
+    ASSERT_NE(streaks, nullptr);
+    const int vertices = streaks->mesh()->vertexCount();
+    EXPECT_GT(vertices, 0);
+    Seconds(1.0f);
+    EXPECT_TRUE(lines->activeSelf());
+    EXPECT_EQ(streaks->mesh()->vertexCount(), vertices) << "rewritten in place, never grown";
+    // Every streak is in front of the camera, and its bright end (corners 0 and 3 of four) lies
+    // off the middle of the picture, at the edges of the view.
+    const auto& v = streaks->mesh()->vertices();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        EXPECT_GT(v[i].z, 0.5f);
+        if (i % 4 == 0 || i % 4 == 3) {
+            EXPECT_GT(std::hypot(v[i].x, v[i].y), 0.9f * streaks->_minSpread * v[i].z);
+        }
+    }
+    Seconds(1.5f);
+    EXPECT_FALSE(lines->activeSelf()) << "the boost is over";
+}
+
+}  // namespace turbo_lines

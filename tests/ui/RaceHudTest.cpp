@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "content/ui/RaceHud.h"
+#include "content/weapons/PowerUpTemplates.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "progression/AbilityListener.h"
@@ -22,10 +24,14 @@
 #include "ui/HudTuning.h"
 #include "ui/Minimap.h"
 #include "ui/PlayerHealthPanel.h"
+#include "ui/PowerUpButton.h"
 #include "ui/SafeArea.h"
 #include "ui/UIController.h"
+#include "vehicles/CarController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/HumanController.h"
+#include "weapons/Launchables.h"
+#include "weapons/PowerUpController.h"
 
 namespace OrvaneRumblow::Content {
 namespace {
@@ -240,6 +246,11 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
     listener->_abilityDescription->size.y = AbilityListener::c_descriptionHeight;
     auto* overlay = canvas->GetComponentInChildren<DebugStatsView>();
     overlay->_textMesh->gameObject().SetActive(true);
+    // The power-up button, as it shows while the car holds one.
+    auto* fire = canvas->GetComponentInChildren<PowerUpButton>();
+    ASSERT_NE(fire, nullptr);
+    fire->SetEnabled(false);  // nothing is held here: it would hide the button again
+    fire->_button->gameObject().SetActive(true);
 
     auto* safe = canvas->GetComponentInChildren<SafeArea>();
     ASSERT_NE(safe, nullptr);
@@ -253,8 +264,8 @@ TEST_P(HudLayout, NoPanelLeavesTheScreenOrCoversAnother) {
     // button it replaces is the panel there.
     std::erase_if(panels,
                   [](engine::Widget* w) { return dynamic_cast<engine::FloatingJoystick*>(w) != nullptr; });
-    ASSERT_GE(panels.size(), 10u)
-        << "stage, health, coins, pause, switch, strip, two pads, two ability lines, overlay";
+    ASSERT_GE(panels.size(), 11u)
+        << "stage, health, coins, pause, switch, strip, two pads, two ability lines, overlay, power-up";
 
     const engine::UiRect area = safe->SafeRect();
     const float s = canvas->GetComponent<engine::Canvas>()->scaleFactor();
@@ -288,6 +299,84 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayout,
                                          ScreenCase{"WidePhoneNotchAtTheSide", 2400, 1080, {48, 0, 48, 16}},
                                          ScreenCase{"Tablet1024x768", 1024, 768, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the power-up button
+
+/// The race as the button sees it: the player's car, once there is one.
+class PlayerRace : public engine::Behaviour, public IVehicleRace {
+public:
+    engine::Ref<VehicleController> player;
+    [[nodiscard]] VehicleController* GetHumanVehicle() const override { return player.Get(); }
+    [[nodiscard]] engine::Transform* HealthBarCanvas() const override { return nullptr; }
+    void VehicleDestroyed(VehicleController&) override {}
+};
+
+struct FireCase {
+    const char* name;
+    /// Presses and lets go, a frame apart (`frame` runs one).
+    std::function<void(engine::Button&, const std::function<void()>& frame)> press;
+};
+void PrintTo(const FireCase& c, std::ostream* os) { *os << c.name; }
+class PowerUpButtonPress : public RaceHud, public ::testing::WithParamInterface<FireCase> {};
+
+TEST_P(PowerUpButtonPress, ShowsWhatIsHeldFiresItAndHides) {
+    BuildHud();
+    auto* race = GameObject::Create("Race")->AddComponent<PlayerRace>();
+    world->BeginBuild();
+    GameObject* carObject = GameObject::Create("PlayerCar");
+    auto* car = carObject->AddComponent<CarController>();
+    auto* powerUps = AddPowerUpController(*carObject);
+    world->EndBuild();
+    race->player = car;
+    Frames(2);
+    engine::Button* button = ButtonNamed("PowerUpButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->gameObject().activeSelf()) << "nothing held, nothing shown";
+
+    powerUps->InstallPowerUp(PowerUpId::SeekingMissile);
+    Frames(1);
+    ASSERT_TRUE(button->gameObject().activeSelf());
+    auto* fire = canvas->GetComponentInChildren<PowerUpButton>();
+    EXPECT_EQ(fire->_label->text, PowerUpButton::c_missileLabel);
+    EXPECT_EQ(fire->_icon->sprite, PowerUpButton::c_missileSprite);
+
+    // The window applies what the devices sent at the start of each frame.
+    auto frame = [this] {
+        engine::Input::NewFrame();
+        Frames(1);
+    };
+    GetParam().press(*button, frame);
+    frame();
+    Frames(2);
+    EXPECT_EQ(engine::FindObjectsOfType<SeekingMissile>().size(), 1u) << "fired";
+    EXPECT_FALSE(powerUps->CanUsePowerUp());
+    EXPECT_FALSE(button->gameObject().activeSelf()) << "hidden once fired";
+
+    powerUps->InstallPowerUp(PowerUpId::Dynamite);
+    Frames(1);
+    EXPECT_TRUE(button->gameObject().activeSelf());
+    EXPECT_EQ(fire->_label->text, PowerUpButton::c_dynamiteLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerUpButtonPress,
+    ::testing::Values(FireCase{"ATap", [](engine::Button& b, const std::function<void()>&) { b.Click(); }},
+                      FireCase{"TheKey",
+                               [](engine::Button& b, const std::function<void()>& frame) {
+                                   ASSERT_NE(b.shortcutKey, engine::KeyCode::None);
+                                   engine::InputFeed::Key(b.shortcutKey, true);
+                                   frame();
+                                   engine::InputFeed::Key(b.shortcutKey, false);
+                               }},
+                      FireCase{"TheGamepad",
+                               [](engine::Button& b, const std::function<void()>& frame) {
+                                   ASSERT_TRUE(b.gamepadButton.has_value());
+                                   engine::InputFeed::GamepadConnected(true);
+                                   engine::InputFeed::GamepadButtonChanged(*b.gamepadButton, true);
+                                   frame();
+                                   engine::InputFeed::GamepadButtonChanged(*b.gamepadButton, false);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaceHud, TheHudIsDrawnOverTheBarsAndNumbersThatJoinTheCanvasLater) {
     BuildHud();

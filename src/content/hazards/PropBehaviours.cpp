@@ -1,5 +1,6 @@
 #include "content/hazards/PropBehaviours.h"
 
+#include "content/weapons/PowerUpTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
 #include "hazards/Hazards.h"
@@ -131,6 +132,8 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
         Collectable(root, CollectibleType::Coin);
     } else if (name == "FuelCan") {
         Collectable(root, CollectibleType::Fuel);
+    } else if (name == "PowerUpBox") {
+        AddPowerUpPickup(root);
     }
 }
 

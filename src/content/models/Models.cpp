@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -47,18 +48,48 @@ const Color kDark{0.18f, 0.18f, 0.2f, 1};
 const Color kGlass{0.55f, 0.75f, 0.9f, 1};
 }  // namespace
 
+const std::vector<DentTarget>& CarDentTargets() {
+    // Round the body at bumper height, above where the tyres meet the road: a landing on the
+    // wheels dents nothing, a knock on a corner or a door does.
+    static const std::vector<DentTarget> targets = [] {
+        const float y = 0.72f;
+        const float s = 0.70710678f;
+        return std::vector<DentTarget>{
+            {{0, y, 1.9f}, {0, 0, -1}},        {{0.8f, y, 1.75f}, {-s, 0, -s}}, {{-0.8f, y, 1.75f}, {s, 0, -s}},
+            {{0.9f, y, 0.75f}, {-1, 0, 0}},    {{-0.9f, y, 0.75f}, {1, 0, 0}},  {{0.9f, y, -0.75f}, {-1, 0, 0}},
+            {{-0.9f, y, -0.75f}, {1, 0, 0}},   {{0.8f, y, -1.75f}, {-s, 0, s}}, {{-0.8f, y, -1.75f}, {s, 0, s}},
+            {{0, y, -1.9f}, {0, 0, 1}}};
+    }();
+    return targets;
+}
+
 std::shared_ptr<Mesh> CarBody(const VehicleLook& l) {
     return Cached(Key("car", l), [&] {
         MeshBuilder b;
-        b.Box({0, 0.55f, 0}, {1.8f, 0.5f, 3.8f}, l.body)
+        // The body and the cabin in cells, so a dent bends a panel instead of a whole side.
+        b.Box({0, 0.55f, 0}, {1.8f, 0.5f, 3.8f}, l.body, c_dentCellSize)
             .Wedge({0, 0.95f, 1.35f}, {1.7f, 0.3f, 0.9f}, l.body)  // sloped bonnet rising to the cabin
-            .Box({0, 1.05f, -0.35f}, {1.5f, 0.5f, 1.6f}, l.cabin)
+            .Box({0, 1.05f, -0.35f}, {1.5f, 0.5f, 1.6f}, l.cabin, c_dentCellSize)
             .Box({0, 1.05f, 0.47f}, {1.4f, 0.4f, 0.05f}, kGlass)
             .Box({0, 0.45f, 1.95f}, {1.9f, 0.25f, 0.15f}, l.trim)
             .Box({0, 0.45f, -1.95f}, {1.9f, 0.25f, 0.15f}, l.trim)
             .Box({0.6f, 0.6f, 1.96f}, {0.3f, 0.12f, 0.05f}, Color(1, 1, 0.8f))
             .Box({-0.6f, 0.6f, 1.96f}, {0.3f, 0.12f, 0.05f}, Color(1, 1, 0.8f));
-        return b.Build("CarBody");
+        std::shared_ptr<Mesh> mesh = b.Build("CarBody");
+        // One dent shape per target: at full weight the metal near it is pushed in, most at the
+        // target and fading to nothing at c_dentRadius. Moved by position alone, so the corners
+        // the faces share move together and the body never opens at its seams.
+        for (const DentTarget& t : CarDentTargets()) {
+            std::vector<Vector3> deltas(mesh->vertices().size(), Vector3(0));
+            for (std::size_t i = 0; i < deltas.size(); ++i) {
+                const float d = glm::distance(mesh->vertices()[i], t.at) / c_dentRadius;
+                if (d >= 1) continue;
+                const float fall = (1 - d * d) * (1 - d * d);
+                deltas[i] = t.inward * (c_dentDepth * fall);
+            }
+            mesh->AddBlendShape(fmt::format("Dent{}", mesh->blendShapeCount()), std::move(deltas));
+        }
+        return mesh;
     });
 }
 
@@ -174,7 +205,9 @@ std::shared_ptr<Mesh> FuelCan() {
 
 GameObject* SpawnCar(const VehicleLook& look, std::string name, Transform* parent) {
     GameObject* root = GameObject::Create(std::move(name), parent);
-    GameObject* body = SpawnMesh(CarBody(look), "Body", &root->transform());
+    GameObject* body = GameObject::Create("Body", &root->transform());
+    // Blended into the car's own copy once it is dented; undented cars still draw the shared mesh.
+    body->AddComponent<engine::SkinnedMeshRenderer>(CarBody(look));
     (void)body->GetComponent<MeshRenderer>()->material();  // its own instance: hit flashes stay on this car
     GameObject* turret = SpawnMesh(Turret(look), "Turret", &root->transform());
     turret->transform().SetLocalPosition({0, 1.3f, -0.35f});

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/Types.h"
 
@@ -28,6 +29,17 @@ struct VehicleLook {
 
 namespace Models {
 
+/// Where a car's body dents and which way it is pushed in, in the car's own frame.
+struct DentTarget {
+    engine::Vector3 at;
+    engine::Vector3 inward;  ///< unit
+};
+inline constexpr float c_dentRadius = 0.75f;   ///< m around a target that a dent bends
+inline constexpr float c_dentDepth = 0.28f;    ///< m a fully dented target is pushed in
+inline constexpr float c_dentCellSize = 0.3f;  ///< m, the body's panels are cut into
+/// The dent targets of CarBody, in the order of its blend shapes.
+const std::vector<DentTarget>& CarDentTargets();
+
 // Meshes (built once per look and shared).
 std::shared_ptr<engine::Mesh> CarBody(const VehicleLook& look);
 std::shared_ptr<engine::Mesh> Wheel(const VehicleLook& look);
@@ -42,7 +54,8 @@ std::shared_ptr<engine::Mesh> TrafficCone();
 std::shared_ptr<engine::Mesh> Coin();
 std::shared_ptr<engine::Mesh> FuelCan();
 
-/// A car: root with children "Body" (own material instance), "Turret" and "WheelFL", "WheelFR",
+/// A car: root with children "Body" (a skinned renderer with one blend shape per dent target,
+/// own material instance), "Turret" and "WheelFL", "WheelFR",
 /// "WheelRL", "WheelRR" (spin them about x).
 engine::GameObject* SpawnCar(const VehicleLook& look, std::string name, engine::Transform* parent = nullptr);
 /// A helicopter: root with "Body", "Rotor" (spin about y) and "TailRotor" (spin about x).

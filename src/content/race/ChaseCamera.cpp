@@ -1,12 +1,32 @@
 #include "content/race/ChaseCamera.h"
 
+#include <memory>
+
+#include "common/CameraEffects.h"
 #include "common/CameraOcclusionFade.h"
 #include "common/Simple3dCamera.h"
+#include "common/SpeedLines.h"
 #include "content/track/Atmosphere.h"
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 
 namespace OrvaneRumblow::Content {
+
+namespace {
+/// The turbo's streaks, in the camera's frame; off until a boost switches them on.
+engine::GameObject& AddSpeedLines(engine::GameObject& camera) {
+    engine::GameObject* lines = engine::GameObject::Create("TurboSpeedLines", &camera.transform());
+    static const auto material = [] {
+        auto m = std::make_shared<engine::Material>("SpeedLines", engine::ShaderKind::Additive);
+        m->color = {1, 0.97f, 0.9f, 1};
+        return m;
+    }();
+    lines->AddComponent<engine::MeshRenderer>(nullptr, material);
+    lines->AddComponent<SpeedLines>();
+    lines->SetActive(false);
+    return *lines;
+}
+}  // namespace
 
 Simple3dCamera& CreateChaseCamera() {
     engine::GameObject* obj = engine::GameObject::Create("Main Camera");
@@ -28,6 +48,7 @@ Simple3dCamera& CreateChaseCamera() {
     follow->_obstacleLayers = engine::LayerMask::GetMask({"Default", "Hazard"});
     auto* fade = obj->AddComponent<CameraOcclusionFade>();
     fade->_fadeLayers = engine::LayerMask::GetMask({"Default", "Prop", "Hazard"});
+    obj->AddComponent<CameraEffects>()->_turboSpeedLines = &AddSpeedLines(*obj);
     return *follow;
 }
 

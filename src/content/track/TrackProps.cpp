@@ -3,6 +3,7 @@
 #include "content/hazards/PropBehaviours.h"
 #include "content/models/Models.h"
 #include "content/track/BackdropClearOfRoad.h"
+#include "content/weapons/PowerUpTemplates.h"
 
 #include <algorithm>
 #include <array>
@@ -447,6 +448,7 @@ const std::map<std::string, Shape, std::less<>>& Shapes() {
         {"Jumper", {Body::Solid, false, {}, {}, true}},
         {"Coin", {Body::Trigger, true, {0.55f, 0, 0}, {0, 0.5f, 0}}},
         {"FuelCan", {Body::Trigger, true, {0.6f, 0, 0}, {0, 0.45f, 0}}},
+        {"PowerUpBox", {Body::Trigger, false, {1.6f, 1.8f, 1.6f}, {0, 0.9f, 0}}},
         {"HazardSawblades", {Body::Trigger, false, {3.2f, 1.7f, 1.0f}, {0, 0.85f, 0}}},
         {"HazardBarrel", {Body::Solid, false, {0.95f, 1.25f, 0.95f}, {0, 0.62f, 0}}},
         {"poisonRiver", {Body::Trigger, false, {11.0f, 0.5f, 3.0f}, {0, 0.25f, 0}}},
@@ -551,6 +553,11 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
                       Model(root, Models::FuelCan());
                       AddCollider(root, "FuelCan", Models::FuelCan());
                       AddTrackPropBehaviour("FuelCan", root);
+                  }));
+        m.emplace("PowerUpBox", engine::Template("PowerUpBox", [](engine::GameObject& root) {
+                      Model(root, PowerUpBoxMesh());
+                      AddCollider(root, "PowerUpBox", PowerUpBoxMesh());
+                      AddTrackPropBehaviour("PowerUpBox", root);
                   }));
         return m;
     }();

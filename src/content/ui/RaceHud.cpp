@@ -17,6 +17,7 @@
 #include "ui/LocalPosition.h"
 #include "ui/Minimap.h"
 #include "ui/PlayerHealthPanel.h"
+#include "ui/PowerUpButton.h"
 #include "ui/SafeArea.h"
 #include "ui/UIController.h"
 #include "vehicles/HumanController.h"
@@ -51,6 +52,9 @@ constexpr float c_abilityNameY = 130;         // centre, under the top row
 constexpr float c_abilityDescriptionY = 212;  // centre, under the name
 constexpr float c_steerButtonSize = 136;
 constexpr float c_steerButtonEdge = 24;
+// Beside the right steering pad, under the same thumb.
+constexpr float c_powerUpButtonSize = 112;
+constexpr float c_powerUpButtonGap = 22;
 constexpr float c_stripWidth = 44;
 constexpr float c_stripTop = 74;     // under the stage label
 constexpr float c_stripHeight = 276;  // down to above the steering pads, with room for a bottom inset
@@ -89,6 +93,8 @@ void RegisterHudSprites() {
     engine::Sprites::Register(c_rightUpSprite, {Shape::ArrowRight, up});
     engine::Sprites::Register(c_rightDownSprite, {Shape::ArrowRight, c_gold});
     engine::Sprites::Register("hud_coin", {Shape::Circle, c_gold});
+    engine::Sprites::Register(PowerUpButton::c_dynamiteSprite, {Shape::Burst, {1.0f, 0.45f, 0.2f, 1}});
+    engine::Sprites::Register(PowerUpButton::c_missileSprite, {Shape::Crosshair, {1.0f, 0.9f, 0.35f, 1}});
 }
 
 template <class W>
@@ -282,6 +288,29 @@ void BuildControls(GameObject& hud) {
     scheme->_button = button;
 }
 
+void BuildPowerUpButton(GameObject& hud) {
+    const float size = c_powerUpButtonSize;
+    auto* button = Add<engine::Button>(hud, "PowerUpButton", {1, 1}, {1, 1},
+                                       {-(c_steerButtonEdge + c_steerButtonSize + c_powerUpButtonGap), -c_steerButtonEdge},
+                                       {size, size});
+    button->normalColor = {0.35f, 0.12f, 0.55f, 0.72f};
+    button->pressedColor = {0.95f, 0.65f, 0.1f, 0.8f};
+    button->shortcutKey = engine::KeyCode::E;
+    button->gamepadButton = engine::GamepadButton::West;
+    GameObject& b = button->gameObject();
+    auto* icon = Add<Image>(b, "PowerUpIcon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -12}, {size * 0.46f, size * 0.46f});
+    auto* label = Add<Text>(b, "PowerUpLabel", {0.5f, 1}, {0.5f, 1}, {0, -14}, {size, 24});
+    label->fontSize = 17;
+    auto* key = Add<Text>(b, "PowerUpKey", {1, 0}, {1, 0}, {-10, 6}, {28, 24});
+    key->text = "E";
+    key->fontSize = 16;
+    key->color = {1, 1, 1, 0.6f};
+    auto* fire = hud.AddComponent<PowerUpButton>();
+    fire->_button = button;
+    fire->_icon = icon;
+    fire->_label = label;
+}
+
 void BuildDebugOverlay(GameObject& hud) {
     // Right-hand side, under the ability text and above the right steering pad.
     auto* text =
@@ -308,6 +337,7 @@ engine::GameObject& BuildRaceHud(engine::GameObject& canvas) {
     BuildCoinCounter(*hud);
     BuildAbilityText(*hud);
     BuildDebugOverlay(*hud);
+    BuildPowerUpButton(*hud);
     BuildControls(*hud);  // last: the steering pads sit on top of everything else
     return *hud;
 }

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "content/models/Models.h"
+#include "content/weapons/PowerUpTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
@@ -25,6 +28,7 @@
 #include "vehicles/HandlingTuning.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
+#include "vehicles/SkidMarks.h"
 #include "vehicles/VehicleEffects.h"
 #include "weapons/Effects.h"
 
@@ -34,6 +38,10 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector3;
+
+/// Dent per N·s of a collision's impulse: a firm knock between two cars (some 5000 N·s) bends
+/// a panel a quarter of the way in, a few more crumple it.
+constexpr float c_dentPercentPerImpulse = 0.005f;
 
 /// How one car kind differs from the others.
 struct CarKind {
@@ -70,6 +78,49 @@ std::shared_ptr<engine::PhysicMaterial> BodyMaterial() {
         return p;
     }();
     return m;
+}
+
+/// The body's dent targets: a point per blend shape of the body mesh, where contacts dent it.
+DamageableModel* AddDents(GameObject& body) {
+    auto* dents = body.AddComponent<DamageableModel>();
+    for (const Models::DentTarget& target : Models::CarDentTargets()) {
+        GameObject* point = GameObject::Create("DentPoint", &body.transform());
+        point->transform().SetLocalPosition(target.at);
+        dents->_blendShapeTriggerPoints.emplace_back(point);
+    }
+    // Contacts within 0.8 m: the sides' points stay out of reach of the tyres' road contacts.
+    dents->_triggerPointRadiusSqr = 0.8f * 0.8f;
+    dents->_damageIntensity = c_dentPercentPerImpulse;
+    return dents;
+}
+
+/// Skid-mark pens and dust under the rear wheels, where a sliding car's tyres scrub.
+std::pair<std::vector<engine::Ref<SkidMarkTrail>>, std::vector<engine::Ref<engine::ParticleSystem>>> AddTyreMarksAndDust(
+    GameObject& root) {
+    std::vector<engine::Ref<SkidMarkTrail>> trails;
+    std::vector<engine::Ref<engine::ParticleSystem>> dusts;
+    for (float x : {0.95f, -0.95f}) {
+        GameObject* foot = GameObject::Create("TyreTrail", &root.transform());
+        foot->transform().SetLocalPosition({x, 0.0f, -1.25f});
+        trails.emplace_back(foot->AddComponent<SkidMarkTrail>());
+        GameObject* dust = GameObject::Create("TyreDust", &root.transform());
+        dust->transform().SetLocalPosition({x, 0.15f, -1.45f});
+        auto* ps = dust->AddComponent<engine::ParticleSystem>();
+        ps->main.looping = true;
+        ps->main.emissionRate = 0;
+        ps->main.startLifetime = {0.5f, 1.0f};
+        ps->main.startSpeed = {0.6f, 2.2f};
+        ps->main.startSize = {0.35f, 0.8f};
+        ps->main.endSizeFactor = 2.4f;
+        ps->main.startColor = {0.78f, 0.68f, 0.52f, 0.5f};
+        ps->main.endColor = {0.74f, 0.64f, 0.5f, 0};
+        ps->main.coneAngle = 55;
+        ps->main.gravityModifier = -0.03f;
+        ps->main.damping = 1.8f;
+        ps->main.maxParticles = 32;
+        dusts.emplace_back(ps);
+    }
+    return {std::move(trails), std::move(dusts)};
 }
 
 /// Everything a car has, whoever drives it; `decorate` adds the kind's own model parts.
@@ -144,6 +195,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
         ps->main.maxParticles = 24;
     }
     root.AddComponent<TurboEffect>()->_turboEffectsParent = turboParent;
+    auto [trails, dusts] = AddTyreMarksAndDust(root);
 
     auto* amplifier = root.AddComponent<CollisionAmplifier>();
     amplifier->collisionForce = kind.human ? 2000.0f : 0.0f;  // N per m/s: the player's rams shove
@@ -178,7 +230,16 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     // Small surges: a car over its (surged) limit has no drive, and without drive a sliding car
     // cannot turn, so a big drop of the limit in a bend slides it off the road.
     car->_topSpeedVarianceAmount = 1.04f;
-    car->_enableDamageModeling = false;  // the procedural bodies have no dent shapes
+    if (bodyModel) car->_damageableModel = AddDents(*bodyModel);
+    car->_tyreTrails = std::move(trails);
+    car->_tyreDusts = std::move(dusts);
+    // The ground ray starts 0.6 m up: under 0.72 m the wheels are pressed on the road.
+    car->_skidMarkGroundDistanceSquared = 0.72f * 0.72f;
+    // These tyres grip: even the hardest bends take a car no more than 20-30° across its
+    // heading, and 35° comes only with a spin, so the marks start well before that.
+    car->_skidMarkSlipAngle = 12;
+    car->_dustSlipAngle = 8;
+    car->_dustFullSlipAngle = 28;
     for (const char* wheel : {"WheelFL", "WheelFR"})
         if (engine::Transform* t = model->transform().Find(wheel)) car->_steeringTyreModels.emplace_back(&t->gameObject());
     if (kind.human) {
@@ -298,6 +359,7 @@ const engine::Template& PlayerCarTemplate() {
         kind.turningTorque = 60;
         kind.angularDrag = 8;
         BuildCar(root, kind, nullptr);
+        AddPowerUpController(root);  // filled by the power-up boxes on the road
         AddTuningPartSlots(root);  // the saved parts, the roof machine gun among them, go here
     });
     return t;

@@ -73,6 +73,31 @@ MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& size, const Color
     return *this;
 }
 
+MeshBuilder& MeshBuilder::Box(const Vector3& c, const Vector3& size, const Color& color, float cellSize) {
+    if (cellSize <= 0) return Box(c, size, color);
+    const Vector3 h = size * 0.5f;
+    const std::array<Vector3, 6> normals = {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 1, 0),
+                                            Vector3(0, -1, 0), Vector3(0, 0, 1), Vector3(0, 0, -1)};
+    for (const Vector3& n : normals) {
+        const Vector3 up = std::abs(n.y) > 0.5f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+        const Vector3 right = glm::cross(n, up);
+        const Vector3 fc = c + n * glm::dot(glm::abs(n), h);
+        const float rw = glm::dot(glm::abs(right), h), uh = glm::dot(glm::abs(up), h);
+        const int cols = std::max(1, static_cast<int>(std::ceil(2 * rw / cellSize)));
+        const int rows = std::max(1, static_cast<int>(std::ceil(2 * uh / cellSize)));
+        auto at = [&](int i, int j) {
+            return fc + right * (rw * (2.0f * static_cast<float>(i) / static_cast<float>(cols) - 1)) +
+                   up * (uh * (2.0f * static_cast<float>(j) / static_cast<float>(rows) - 1));
+        };
+        for (int i = 0; i < cols; ++i)
+            for (int j = 0; j < rows; ++j) {
+                auto q = Facing<4>({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)}, n);
+                Quad(q[0], q[1], q[2], q[3], color);
+            }
+    }
+    return *this;
+}
+
 MeshBuilder& MeshBuilder::Wedge(const Vector3& c, const Vector3& size, const Color& color) {
     const Vector3 h = size * 0.5f;
     const Vector3 bl(c.x - h.x, c.y - h.y, c.z - h.z), br(c.x + h.x, c.y - h.y, c.z - h.z);

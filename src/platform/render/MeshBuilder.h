@@ -25,6 +25,9 @@ public:
     MeshBuilder& ResetPose() { return Pose(Vec3::zero); }
 
     MeshBuilder& Box(const Vector3& center, const Vector3& size, const Color& color);
+    /// The same box with each face cut into cells of at most `cellSize` metres, for meshes whose
+    /// vertices are moved later (a dented body); 0 or less is the plain box.
+    MeshBuilder& Box(const Vector3& center, const Vector3& size, const Color& color, float cellSize);
     /// A ramp: full height at +z, zero at −z.
     MeshBuilder& Wedge(const Vector3& center, const Vector3& size, const Color& color);
     /// Along +y, centred on `center`.
