@@ -44,7 +44,8 @@ void StopAll(std::vector<engine::Ref<engine::ParticleSystem>>& systems) {
 }  // namespace
 
 void Collectible::Start() {
-    _meshRenderer = GetComponent<engine::MeshRenderer>();
+    // The model may sit on a child of its own, which spins.
+    _meshRenderer = GetComponentInChildren<engine::MeshRenderer>();
     _collider = GetComponent<engine::Collider>();
     _carLayer = engine::LayerMask::NameToLayer("VehicleBody");
     _itemColliderLayer = engine::LayerMask::NameToLayer("ItemCollider");

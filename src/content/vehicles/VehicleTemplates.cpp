@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/models/Models.h"
+#include "content/vehicles/CarLookAndSound.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
@@ -144,6 +145,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
         ps->main.maxParticles = 24;
     }
     root.AddComponent<TurboEffect>()->_turboEffectsParent = turboParent;
+    AddCarShadowAndEngine(root, *rayOrigin, kind.human);
 
     auto* amplifier = root.AddComponent<CollisionAmplifier>();
     amplifier->collisionForce = kind.human ? 2000.0f : 0.0f;  // N per m/s: the player's rams shove

@@ -75,6 +75,22 @@ std::shared_ptr<AudioClip> EngineHum() {
     });
 }
 
+std::shared_ptr<AudioClip> EngineRev() {
+    static std::shared_ptr<AudioClip> clip;
+    return Once(clip, [] {
+        // Whole cycles again; the odd harmonics of a 120 Hz buzz, firing at 60 Hz.
+        std::vector<float> s(kRate);
+        for (int i = 0; i < kRate; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float firing = 0.7f + 0.3f * std::sin(2 * kPi * 60 * t);
+            float buzz = 0;
+            for (int h = 1; h <= 7; h += 2) buzz += std::sin(2 * kPi * 120 * static_cast<float>(h) * t) / static_cast<float>(h);
+            s[static_cast<std::size_t>(i)] = 0.55f * firing * buzz;
+        }
+        return std::make_shared<AudioClip>("EngineRev", kRate, ToPcm(s));
+    });
+}
+
 std::shared_ptr<AudioClip> Gunshot() {
     static std::shared_ptr<AudioClip> clip;
     return Once(clip, [] {

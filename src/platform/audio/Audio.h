@@ -34,6 +34,8 @@ private:
 /// The game's sounds, synthesised once and shared.
 namespace Clips {
 std::shared_ptr<AudioClip> EngineHum();  ///< one second, loops seamlessly
+/// An engine under load, bright and buzzing, to be pitched down at low speed; loops seamlessly.
+std::shared_ptr<AudioClip> EngineRev();
 std::shared_ptr<AudioClip> Gunshot();
 std::shared_ptr<AudioClip> Explosion();
 std::shared_ptr<AudioClip> Pickup();      ///< a bright rising chime (coins)
