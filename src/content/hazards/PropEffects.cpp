@@ -1,6 +1,7 @@
 #include "content/hazards/PropEffects.h"
 
 #include <memory>
+#include <vector>
 
 #include "common/MotionEffects.h"
 #include "common/SurfaceEffects.h"
@@ -28,9 +29,10 @@ std::shared_ptr<engine::Mesh> Sheet(const char* name, float width, float depth) 
 // so each counts its own scrolled time.
 std::shared_ptr<engine::Material> FlowMaterial() {
     auto m = std::make_shared<engine::Material>("PoisonFlow", engine::ShaderKind::Unlit);
-    m->SetTexture("_MainTex", "Noise");
-    m->SetTextureScale("_MainTex", {4, 1});
-    m->color = {0.45f, 1.0f, 0.2f, 0.55f};
+    // Pale ripples over the green, big enough to be seen moving on a phone.
+    m->SetTexture("_MainTex", "Stripes");
+    m->SetTextureScale("_MainTex", {5, 1.5f});
+    m->color = {0.75f, 1.0f, 0.45f, 0.3f};
     m->transparent = true;
     return m;
 }
@@ -52,24 +54,30 @@ void RiverLooks(GameObject& root) {
     scroll->frameRate = 1.0f / 30.0f;
     scroll->direction = {0.35f, 0.05f};  // along the river, with a slight drift across
 
-    // Now and then a few toxic bubbles break the surface.
-    GameObject* bubbles = GameObject::Create("Bubbles", &root.transform());
-    bubbles->transform().SetLocalPosition({0, 0.1f, 0});
-    auto* ps = bubbles->AddComponent<engine::ParticleSystem>();
-    ps->main.startLifetime = {0.5f, 0.9f};
-    ps->main.startSpeed = {0.6f, 1.4f};
-    ps->main.startSize = {0.2f, 0.4f};
-    ps->main.coneAngle = 20;
-    ps->main.shapeRadius = 4;
-    ps->main.startColor = {0.6f, 1.0f, 0.3f, 0.9f};
-    ps->main.endColor = {0.3f, 0.8f, 0.1f, 0};
-    ps->main.maxParticles = 16;
+    // Now and then a few toxic bubbles break the surface, here and there along the river (each
+    // emitter's sphere is small, or bubbles would float in the air above it).
+    std::vector<engine::Ref<engine::ParticleSystem>> emitters;
+    for (float x : {-3.5f, 0.0f, 3.5f}) {
+        GameObject* bubbles = GameObject::Create("Bubbles", &root.transform());
+        bubbles->transform().SetLocalPosition({x, 0.1f, 0});
+        auto* ps = bubbles->AddComponent<engine::ParticleSystem>();
+        ps->main.startLifetime = {0.4f, 0.7f};
+        ps->main.startSpeed = {0.2f, 0.5f};
+        ps->main.startSize = {0.35f, 0.6f};
+        ps->main.endSizeFactor = 1.4f;  // a bubble swells as it rises and pops
+        ps->main.coneAngle = 20;
+        ps->main.shapeRadius = 1.0f;
+        ps->main.startColor = {0.8f, 1.0f, 0.4f, 0.95f};
+        ps->main.endColor = {0.5f, 0.9f, 0.2f, 0};
+        ps->main.maxParticles = 8;
+        emitters.emplace_back(ps);
+    }
     auto* interval = root.AddComponent<Effects::ParticleRandomInterval>();
-    interval->minWaitTime = 0.4f;
-    interval->maxWaitTime = 1.2f;
-    interval->minParticles = 2;
-    interval->maxParticles = 5;
-    interval->ParticleSystems = {ps};
+    interval->minWaitTime = 0.5f;
+    interval->maxWaitTime = 1.4f;
+    interval->minParticles = 1;
+    interval->maxParticles = 3;
+    interval->ParticleSystems = emitters;
 }
 
 void RampLooks(GameObject& root) {

@@ -17,11 +17,12 @@ namespace OrvaneRumblow::Content {
 namespace {
 
 // One mesh and one material for every car's shadow: all of them draw in a single call.
-// At the shadow's resting scale (30) the patch is 2.6 m by 4.8 m, a little past the body.
+// At the shadow's resting scale (30) the patch is 3.6 m by 6 m: its soft edge fades out just
+// past the body (1.8 m by 3.8 m), so the dark core shows round the wheels.
 std::shared_ptr<engine::Mesh> ShadowMesh() {
     static const std::shared_ptr<engine::Mesh> mesh = [] {
         engine::MeshBuilder b;
-        b.Plane({0, 0, 0}, 2.6f / 30.0f, 4.8f / 30.0f, 1, 1, engine::Color::White());
+        b.Plane({0, 0, 0}, 3.6f / 30.0f, 6.0f / 30.0f, 1, 1, engine::Color::White());
         return b.Build("CarShadow");
     }();
     return mesh;
@@ -31,7 +32,7 @@ std::shared_ptr<engine::Material> ShadowMaterial() {
     static const std::shared_ptr<engine::Material> material = [] {
         auto m = std::make_shared<engine::Material>("CarShadow", engine::ShaderKind::Unlit);
         m->SetTexture("_MainTex", "SoftDot");
-        m->color = {0.05f, 0.03f, 0.02f, 0.6f};
+        m->color = {0.04f, 0.02f, 0.01f, 0.85f};
         m->transparent = true;
         return m;
     }();
