@@ -11,13 +11,16 @@ namespace OrvaneRumblow::CommonUtilsBlock {
 
 // ---- RotateAroundSelf
 
-void RotateAroundSelf::OnEnable() { _routine = StartRoutine(Spin()); }
+// A run that draws nothing (headless autoplay) has no use for decorations: none is started.
+void RotateAroundSelf::OnEnable() {
+    if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
+}
 
 void RotateAroundSelf::OnDisable() { StopRoutine(_routine); }
 
 engine::Routine RotateAroundSelf::Spin() {
     for (;;) {
-        if (engine::Drawing::enabled()) transform().Rotate(_axis, _speed, _space);
+        transform().Rotate(_axis, _speed, _space);
         co_await engine::NextFrame();
     }
 }
@@ -31,14 +34,12 @@ void RotateAroundSelfWithPauses::OnEnable() {
     _stopTimer = 0;
     _shaking = false;
     transform().SetLocalPosition(_restLocalPosition);
-    _routine = StartRoutine(Spin());
+    if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
 }
 
 void RotateAroundSelfWithPauses::OnDisable() { StopRoutine(_routine); }
 
-void RotateAroundSelfWithPauses::Turn(float degrees) {
-    if (engine::Drawing::enabled()) transform().Rotate(_axis, degrees, _space);
-}
+void RotateAroundSelfWithPauses::Turn(float degrees) { transform().Rotate(_axis, degrees, _space); }
 
 engine::Routine RotateAroundSelfWithPauses::Spin() {
     float delay = EffectRandom::Range(_minDelay, _maxDelay);
@@ -70,8 +71,7 @@ engine::Routine RotateAroundSelfWithPauses::Shake(float seconds) {
     while (timer < seconds) {
         // The offsets add up frame by frame, so the object sways about where it stands.
         const float s = std::sin(engine::Time::time() * _shakeSpeed);
-        if (engine::Drawing::enabled())
-            transform().SetLocalPosition(transform().localPosition() + _shakeAmountPerAxis * s);
+        transform().SetLocalPosition(transform().localPosition() + _shakeAmountPerAxis * s);
         timer += engine::Time::deltaTime();
         co_await engine::NextFrame();
     }
@@ -84,7 +84,9 @@ engine::Routine RotateAroundSelfWithPauses::Shake(float seconds) {
 // scale the object was authored with, not the one a first frame of pulsing left behind.
 void ScalePulse::Awake() { orgScale = transform().localScale(); }
 
-void ScalePulse::OnEnable() { StartRoutine(Pulse()); }
+void ScalePulse::OnEnable() {
+    if (engine::Drawing::enabled()) StartRoutine(Pulse());
+}
 
 engine::Routine ScalePulse::Pulse() {
     transform().SetLocalScale(orgScale);
@@ -101,7 +103,7 @@ engine::Routine ScalePulse::Pulse() {
         } else {
             u -= dt;
         }
-        if (engine::Drawing::enabled()) transform().SetLocalScale(engine::Vector3(1, 1, 1) * (1 + multiplier * 2 * u));
+        transform().SetLocalScale(engine::Vector3(1, 1, 1) * (1 + multiplier * 2 * u));
         co_await engine::NextFrame();
     }
 }

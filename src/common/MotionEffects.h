@@ -1,7 +1,7 @@
 #pragma once
 // Decorations that move their own object each frame: pickups that spin (steadily, or with pauses
 // in which they slow and wobble) and pulse. They change only how things look: in a headless run
-// that draws nothing they leave the transform alone.
+// that draws nothing they do not run at all.
 //
 // Each acts on the object it sits on; put it on the visual child of a prop, not on the prop's
 // root, which the prop animator places, turns and grows.

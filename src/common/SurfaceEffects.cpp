@@ -14,7 +14,7 @@ void UVScroller::Awake() {
     // The renderer's own copy: rivers enabled at different times each count their own time,
     // and one shared material would jump between their offsets.
     if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
-        renderer->material();
+        (void)renderer->material();  // makes the renderer's own copy
         scrollMaterial = renderer->sharedMaterial();
     }
 }
@@ -24,7 +24,8 @@ void UVScroller::OnEnable() {
         engine::Log::Error("Scroll material not set");
         return;
     }
-    StartRoutine(Scroll());
+    // Nothing to scroll for in a run that draws nothing.
+    if (engine::Drawing::enabled()) StartRoutine(Scroll());
 }
 
 engine::Routine UVScroller::Scroll() {
@@ -43,7 +44,7 @@ engine::Routine UVScroller::Scroll() {
 // Started on every activation, not only the first: a pooled river shown again bubbles as a new
 // one does.
 void ParticleRandomInterval::OnEnable() {
-    if (!ParticleSystems.empty()) StartRoutine(Bursts());
+    if (!ParticleSystems.empty() && engine::Drawing::enabled()) StartRoutine(Bursts());
 }
 
 engine::Routine ParticleRandomInterval::Bursts() {

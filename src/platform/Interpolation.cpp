@@ -41,6 +41,8 @@ PoseHistory::~PoseHistory() { Untrack(); }
 void PoseHistory::Track(Transform& t) {
     if (_transform == &t) return;
     Untrack();
+    // Switched off (a run that draws nothing), nothing is tracked: no cost for pooled bodies.
+    if (!R().enabled) return;
     _transform = &t;
     R().all.push_back(this);
     R().byTransform[&t] = this;

@@ -67,7 +67,8 @@ private:
 class Interpolation {
 public:
     /// On by default; off, everything is drawn at its last step's pose (as a phone that cannot
-    /// afford it would, or to compare).
+    /// afford it would, or to compare), and transforms that start tracking afterwards are not
+    /// tracked at all (a headless run that draws nothing switches it off for good).
     [[nodiscard]] static bool enabled();
     static void SetEnabled(bool value);
 

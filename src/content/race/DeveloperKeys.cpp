@@ -5,9 +5,11 @@
 
 #include "common/DebugControls.h"
 #include "common/SoundEffects.h"
+#include "common/SurfaceEffects.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/audio/Audio.h"
+#include "platform/ui/Widgets.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -40,6 +42,18 @@ void AddDeveloperKeys() {
     sounds->PressP = SoundSet(*keys, "Everything",
                               {Clips::Gunshot(), Clips::Explosion(), Clips::Pickup(), Clips::FuelPickup(), Clips::Click()},
                               0.1f);
+
+    // A line saying what the keys do, at the start of each stage, that clears itself away.
+    engine::GameObject* hint = engine::GameObject::Create("DeveloperKeysHint");
+    hint->AddComponent<engine::Canvas>()->sortingOrder = 50;
+    auto* text = engine::GameObject::Create("Text", &hint->transform())->AddComponent<engine::Text>();
+    text->text = "Shift + A / S / D: slower, faster, normal time    T Y U I O P: sounds";
+    text->fontSize = 18;
+    text->anchor = {0.5f, 1.0f};
+    text->pivot = {0.5f, 1.0f};
+    text->position = {0, -12};
+    text->size = {900, 28};
+    hint->AddComponent<AutoHideEffect>()->_autoHideTimer = 6;
 }
 
 }  // namespace OrvaneRumblow::Content

@@ -359,6 +359,7 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
         AudioEngine::Open(AudioOutput::Device);
     }
     Drawing::SetEnabled(!impl->config.headless || impl->config.drawHeadless);
+    if (!Drawing::enabled()) Interpolation::SetEnabled(false);
     return std::unique_ptr<Presentation>(new Presentation(std::move(impl)));
 }
 
@@ -383,6 +384,7 @@ bool Presentation::DriverReachesAPerson(std::string_view driver, bool requested)
 
 Presentation::~Presentation() {
     Drawing::SetEnabled(true);
+    Interpolation::SetEnabled(true);
     // The world keeps a plain pointer to its systems.
     if (World* w = World::CurrentOrNull()) w->RemoveSystem(*this);
 }
