@@ -182,6 +182,8 @@ struct Presentation::Impl {
             why = fmt::format("OpenGL {}.{} is older than 3.3", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
             return false;
         }
+        Log::Info("Presentation: drawing with {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
         device = CreateGlDevice(config.gles);
         if (!device) {

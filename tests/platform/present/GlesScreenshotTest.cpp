@@ -1,5 +1,5 @@
-// Runs under a virtual X display (see CMakeLists.txt): the demo scene, its models, fog, particles
-// and interface, drawn through desktop OpenGL and through OpenGL ES 3.0, must come out as the
+// Runs under a virtual X display (see CMakeLists.txt): the demo scene, its models, fog, particles,
+// interface and an image pass over it all, drawn through desktop OpenGL and through OpenGL ES 3.0, must come out as the
 // same picture. Skips, saying why, where either context cannot be made.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include "platform/World.h"
 #include "platform/present/Demo.h"
 #include "platform/present/Presentation.h"
+#include "platform/render/Effects.h"
+#include "platform/render/Rendering.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ bool Draw(bool gles, Picture& out, std::string& why) {
     world->AddSystem(*presentation);
     SceneManager::RegisterScene("PresentationDemo", [](Scene& s) { BuildPresentationDemo(s); });
     SceneManager::LoadScene("PresentationDemo");
+    // The race's kind of image pass too, so the full-screen shader is compared as well.
+    auto* pass = Camera::main()->gameObject().AddComponent<FullScreenPass>();
+    pass->material = std::make_shared<Material>("Grade", ShaderKind::FullScreen);
+    pass->material->color = {1.04f, 1.0f, 0.94f, 1};
+    pass->material->SetFloat("_Saturation", 1.2f);
+    pass->material->SetFloat("_Vignette", 0.45f);
     for (int i = 0; i < 12 && presentation->PumpEvents(); ++i) world->Frame(1.0f / 60.0f);
     out.path = (std::filesystem::path(::testing::TempDir()) / (gles ? "rumblow_demo_gles.png" : "rumblow_demo_gl.png")).string();
     const bool saved = presentation->SaveScreenshot(out.path);
