@@ -71,7 +71,8 @@ engine::Routine Collectible::Collect() {
     if (_collider) _collider->SetEnabled(false);
     StopAll(_spawnParticles);
     PlayAll(_collectParticles);
-    if (auto* sound = _collectSound.Get()) sound->Play();
+    if (auto* sounds = _collectSounds.Get()) sounds->PlaySound();
+    else if (auto* sound = _collectSound.Get()) sound->Play();
     co_await engine::WaitRealSeconds(_hideTime);
     if (_meshRenderer) _meshRenderer->SetEnabled(true);
     if (_collider) _collider->SetEnabled(true);

@@ -20,6 +20,7 @@
 #include "platform/GameObject.h"
 #include "platform/Interpolation.h"
 #include "platform/math/Mathf.h"
+#include "platform/audio/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Effects.h"
@@ -144,7 +145,8 @@ TEST_F(SmoothMotionTest, TheTrackDecorationsMoveOnTheTemplatesAPlayerMeets) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(SmoothMotionTest, ACollectedCoinHidesItsSpinningModelAndShowsItAgain) {
+TEST_F(SmoothMotionTest, ACollectedCoinHidesItsSpinningModelChimesAndShowsItAgain) {
+    engine::AudioEngine::Open(engine::AudioOutput::Silent);
     GameObject* coin = engine::Instantiate(*Content::FindTrackPropTemplate("Coin"));
     auto* model = Content::PickupSpinner(*coin).GetComponent<engine::MeshRenderer>();
     Frames(1);
@@ -155,9 +157,15 @@ TEST_F(SmoothMotionTest, ACollectedCoinHidesItsSpinningModelAndShowsItAgain) {
     rb->SetIsKinematic(true);
     Frames(3);
     EXPECT_FALSE(model->enabled()) << "collected: hidden";
+    // It rings one of its chimes, each pickup a different one from the last.
+    auto* chimes = coin->GetComponent<Collectible>()->_collectSounds.Get();
+    ASSERT_NE(chimes, nullptr);
+    EXPECT_EQ(chimes->clips.size(), 3u);
+    EXPECT_EQ(chimes->playingCount(), 1);
     car->SetActive(false);
     Seconds(1.0f);
     EXPECT_TRUE(model->enabled()) << "shown again after its hide time";
+    engine::AudioEngine::Close();
 }
 
 TEST_F(SmoothMotionTest, TheRaceCameraCarriesItsImagePassAndItsSwitch) {

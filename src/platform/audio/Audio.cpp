@@ -140,6 +140,24 @@ std::shared_ptr<AudioClip> Pickup() {
     });
 }
 
+std::shared_ptr<AudioClip> CoinChime(int variant) {
+    static std::shared_ptr<AudioClip> clips[3];
+    if (variant <= 0 || variant > 2) return Pickup();
+    return Once(clips[variant], [variant] {
+        const float to = variant == 1 ? 1174.7f : 1480.0f;  // a fourth, a major sixth above 880 Hz
+        const int n = kRate / 5;
+        std::vector<float> s(static_cast<std::size_t>(n));
+        float phase = 0;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float f = t < 0.07f ? 880.0f : to;
+            phase += 2 * kPi * f / kRate;
+            s[static_cast<std::size_t>(i)] = (std::sin(phase) + 0.3f * std::sin(phase * 2)) * std::exp(-t * 8);
+        }
+        return std::make_shared<AudioClip>(variant == 1 ? "CoinChimeFourth" : "CoinChimeSixth", kRate, ToPcm(s));
+    });
+}
+
 std::shared_ptr<AudioClip> FuelPickup() {
     static std::shared_ptr<AudioClip> clip;
     return Once(clip, [] {

@@ -39,6 +39,9 @@ std::shared_ptr<AudioClip> EngineRev();
 std::shared_ptr<AudioClip> Gunshot();
 std::shared_ptr<AudioClip> Explosion();
 std::shared_ptr<AudioClip> Pickup();      ///< a bright rising chime (coins)
+/// The coin chime rising by a fifth (0, the same as Pickup), a fourth (1) or a major sixth (2):
+/// a row of coins picked one after another rings as a little tune, not one note repeated.
+std::shared_ptr<AudioClip> CoinChime(int variant);
 std::shared_ptr<AudioClip> FuelPickup();  ///< a low gulp rising in pitch (fuel)
 std::shared_ptr<AudioClip> Click();
 }  // namespace Clips
