@@ -13,6 +13,8 @@ namespace OrvaneRumblow::CommonUtilsBlock {
 
 // A run that draws nothing (headless autoplay) has no use for decorations: none is started.
 void RotateAroundSelf::OnEnable() {
+    // A pooled pickup shown again starts turned as it was built, as a new one does.
+    transform().SetLocalRotation(_restLocalRotation);
     if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
 }
 
@@ -27,13 +29,18 @@ engine::Routine RotateAroundSelf::Spin() {
 
 // ---- RotateAroundSelfWithPauses
 
-void RotateAroundSelfWithPauses::Awake() { _restLocalPosition = transform().localPosition(); }
+void RotateAroundSelfWithPauses::Awake() {
+    _restLocalPosition = transform().localPosition();
+    _restLocalRotation = transform().localRotation();
+}
 
 void RotateAroundSelfWithPauses::OnEnable() {
-    // A pooled pickup shown again starts as a new one: no wobble left over, no half-run pause.
+    // A pooled pickup shown again starts as a new one: no wobble or turn left over, no half-run
+    // pause.
     _stopTimer = 0;
     _shaking = false;
     transform().SetLocalPosition(_restLocalPosition);
+    transform().SetLocalRotation(_restLocalRotation);
     if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
 }
 

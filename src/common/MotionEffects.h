@@ -21,12 +21,14 @@ public:
     engine::Space _space = engine::Space::World;
 
 protected:
+    void Awake() override { _restLocalRotation = transform().localRotation(); }
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     engine::Routine Spin();
     engine::RoutineHandle _routine;
+    engine::Quaternion _restLocalRotation{1, 0, 0, 0};
 };
 
 /// Spins at `_speed` for a random while, then turns at `_slowSpeed` for a random stop time,
@@ -58,6 +60,7 @@ private:
     float _stopTimer = 0;
     bool _shaking = false;
     engine::Vector3 _restLocalPosition{0, 0, 0};
+    engine::Quaternion _restLocalRotation{1, 0, 0, 0};
 };
 
 /// A triangle pulse of the local scale around 1: up for half of `time`, down for the other

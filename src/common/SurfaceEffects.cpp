@@ -24,6 +24,8 @@ void UVScroller::OnEnable() {
         engine::Log::Error("Scroll material not set");
         return;
     }
+    // Scrolled from the start again, as a new one (a pooled river shown anew).
+    scrollMaterial->SetTextureOffset("_MainTex", {0, 0});
     // Nothing to scroll for in a run that draws nothing.
     if (engine::Drawing::enabled()) StartRoutine(Scroll());
 }

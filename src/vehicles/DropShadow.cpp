@@ -8,6 +8,11 @@
 
 namespace OrvaneRumblow {
 
+// A pooled car taken out again shows no shadow where it last stood until the next step places it.
+void DropShadow::OnEnable() {
+    if (engine::GameObject* shadow = _shadow.Get()) shadow->SetActive(false);
+}
+
 void DropShadow::Place() {
     GroundChecker* checker = _groundCheckerForShadows.Get();
     engine::GameObject* shadow = _shadow.Get();

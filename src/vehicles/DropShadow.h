@@ -25,6 +25,7 @@ public:
 
 protected:
     void Awake() override { _transform = &transform(); }
+    void OnEnable() override;
     void FixedUpdate() override { Place(); }
 
 private:

@@ -55,10 +55,15 @@ TEST_F(EffectsTest, RotationIsPerFrameNotPerSecond) {
         }
         // One frame of turning happens as it is enabled.
         EXPECT_NEAR(turned, c.degreesInOneSecond, 1.01f);
-        o->SetActive(false);
+        spin->SetEnabled(false);
         const float stopped = Yaw(o->transform());
         Frames(10);
         EXPECT_FLOAT_EQ(Yaw(o->transform()), stopped) << "disabled, it stands still";
+        // Given back to a pool and taken out again: turned as it was built, then spinning.
+        spin->SetEnabled(true);
+        o->SetActive(false);
+        o->SetActive(true);
+        EXPECT_NEAR(Mathf::DeltaAngle(0, Yaw(o->transform())), 1.0f, 0.01f) << "one frame's turn from rest";
         Destroy(o);
     }
 }

@@ -111,6 +111,15 @@ TEST_F(DropShadowTest, EveryCarAPlayerMeetsCastsItsShadowOnTheRoad) {
         EXPECT_LT(b.extents.x * 2, 4.0f);
         EXPECT_GT(b.extents.z * 2, 3.9f);
         EXPECT_LT(b.extents.z * 2, 6.5f);
+        // Back to a pool and out again somewhere else: no shadow left where it stood, then one
+        // under it at its new place.
+        car->SetActive(false);
+        car->transform().SetPosition({x, 0.3f, 300});
+        car->SetActive(true);
+        EXPECT_FALSE(shadow->activeSelf());
+        Seconds(0.2f);
+        EXPECT_TRUE(shadow->activeSelf());
+        EXPECT_NEAR(shadow->transform().position().z, car->transform().position().z, 0.5f);
     }
 }
 
