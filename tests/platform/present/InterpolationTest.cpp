@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "PresentFixture.h"
@@ -116,6 +117,34 @@ TEST_F(InterpolationTest, AnObjectMovedInFixedUpdateIsDrawnBetweenItsSteps) {
     o->transform().SetPosition({-100, 0, 0});
     smooth->Snap();
     EXPECT_FLOAT_EQ(Interpolation::DrawnPosition(o->transform()).x, -100.0f);
+}
+
+TEST_F(InterpolationTest, AnOverlayProjectedThroughTheDrawnCameraStaysOnTheDrawnBody) {
+    // A camera riding along with a body, both moved by the steps: the body keeps its place in the
+    // picture, and so must a health bar projected onto it.
+    struct Rider : Behaviour {
+        void FixedUpdate() override { transform().Translate({10 * Time::fixedDeltaTime(), 0, 0}, Space::World); }
+    };
+    Rigidbody* rb = Glider(10);
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform().SetPosition({0, 2, -8});
+    cam->AddComponent<Camera>();
+    cam->AddComponent<Rider>();
+    cam->AddComponent<InterpolatedTransform>();
+    Frames(5);
+    float drawnMin = 1e9f, drawnMax = -1e9f, stepMin = 1e9f, stepMax = -1e9f;
+    for (int i = 0; i < 24; ++i) {
+        Frames(1);
+        const Vector3 body = Interpolation::DrawnPosition(rb->transform());
+        const float drawn = cam->GetComponent<Camera>()->DrawnWorldToScreenPoint(body).x;
+        const float stepped = cam->GetComponent<Camera>()->WorldToScreenPoint(body).x;
+        drawnMin = std::min(drawnMin, drawn);
+        drawnMax = std::max(drawnMax, drawn);
+        stepMin = std::min(stepMin, stepped);
+        stepMax = std::max(stepMax, stepped);
+    }
+    EXPECT_LT(drawnMax - drawnMin, 0.5f) << "points";
+    EXPECT_GT(stepMax - stepMin, 2.0f) << "the fixture shows the shake of the undrawn camera";
 }
 
 TEST_F(InterpolationTest, SwitchedOffEverythingIsDrawnAtItsLastStep) {
