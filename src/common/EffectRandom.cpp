@@ -13,13 +13,17 @@ engine::Pcg32& G() {
 engine::StaticReset s_reset{[] { G().Seed(kSeed); }};
 }  // namespace
 
-float EffectRandom::Range(float min, float max) { return min + (max - min) * G().NextFloatInclusive(); }
+float EffectRandom::Range(float min, float max) {
+    return min + (max - min) * G().NextFloatInclusive();
+}
 
 int EffectRandom::RangeInclusive(int min, int max) {
     if (max <= min) return min;
     return min + static_cast<int>(G().NextBelow(static_cast<std::uint32_t>(max - min + 1)));
 }
 
-void EffectRandom::Seed(std::uint64_t seed) { G().Seed(seed); }
+void EffectRandom::Seed(std::uint64_t seed) {
+    G().Seed(seed);
+}
 
 }  // namespace OrvaneRumblow::CommonUtilsBlock

@@ -18,7 +18,9 @@ void RotateAroundSelf::OnEnable() {
     if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
 }
 
-void RotateAroundSelf::OnDisable() { StopRoutine(_routine); }
+void RotateAroundSelf::OnDisable() {
+    StopRoutine(_routine);
+}
 
 engine::Routine RotateAroundSelf::Spin() {
     for (;;) {
@@ -44,9 +46,13 @@ void RotateAroundSelfWithPauses::OnEnable() {
     if (engine::Drawing::enabled()) _routine = StartRoutine(Spin());
 }
 
-void RotateAroundSelfWithPauses::OnDisable() { StopRoutine(_routine); }
+void RotateAroundSelfWithPauses::OnDisable() {
+    StopRoutine(_routine);
+}
 
-void RotateAroundSelfWithPauses::Turn(float degrees) { transform().Rotate(_axis, degrees, _space); }
+void RotateAroundSelfWithPauses::Turn(float degrees) {
+    transform().Rotate(_axis, degrees, _space);
+}
 
 engine::Routine RotateAroundSelfWithPauses::Spin() {
     float delay = EffectRandom::Range(_minDelay, _maxDelay);
@@ -89,7 +95,9 @@ engine::Routine RotateAroundSelfWithPauses::Shake(float seconds) {
 
 // Taken when the object is built, before the first OnEnable starts the pulse from it: the
 // scale the object was authored with, not the one a first frame of pulsing left behind.
-void ScalePulse::Awake() { orgScale = transform().localScale(); }
+void ScalePulse::Awake() {
+    orgScale = transform().localScale();
+}
 
 void ScalePulse::OnEnable() {
     if (engine::Drawing::enabled()) StartRoutine(Pulse());

@@ -38,11 +38,11 @@ public:
     engine::Vector3 _axis{0, 1, 0};
     float _speed = 1;  ///< degrees per frame
     engine::Space _space = engine::Space::World;
-    float _minDelay = 1, _maxDelay = 2;        ///< s of spinning
-    float _stopTimeMin = 0.5f, _stopTimeMax = 1; ///< s of the slow phase
-    float _slowSpeed = 0;                      ///< degrees per frame
+    float _minDelay = 1, _maxDelay = 2;           ///< s of spinning
+    float _stopTimeMin = 0.5f, _stopTimeMax = 1;  ///< s of the slow phase
+    float _slowSpeed = 0;                         ///< degrees per frame
     bool _shakeWhileSlow = true;
-    float _shakeSpeed = 20;                    ///< rad/s of the wobble's sine
+    float _shakeSpeed = 20;                        ///< rad/s of the wobble's sine
     engine::Vector3 _shakeAmountPerAxis{0, 0, 0};  ///< m added per frame at the sine's peak
 
     [[nodiscard]] bool shaking() const { return _shaking; }

@@ -53,7 +53,8 @@ void PlayRandomSoundClip::PlaySound() {
     auto* source = gameObject().AddComponent<engine::AudioSource>();
     source->clip = clip;
     source->pitch = std::max(pitch + EffectRandom::Range(-pitchRandomizer, pitchRandomizer), 0.05f);
-    source->volume = std::clamp(volume + EffectRandom::Range(-volumeRandomizer, volumeRandomizer), 0.0f, 1.0f);
+    source->volume =
+        std::clamp(volume + EffectRandom::Range(-volumeRandomizer, volumeRandomizer), 0.0f, 1.0f);
     source->outputAudioMixerGroup = output;
     source->Play();
     StartRoutine(RemoveAfter(source, clip->length()));

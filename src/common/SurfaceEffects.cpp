@@ -53,7 +53,8 @@ engine::Routine ParticleRandomInterval::Bursts() {
     for (;;) {
         co_await engine::WaitSeconds(EffectRandom::Range(minWaitTime, maxWaitTime));
         for (auto& emitter : ParticleSystems)
-            if (engine::ParticleSystem* ps = emitter.Get()) ps->Emit(EffectRandom::RangeInclusive(minParticles, maxParticles));
+            if (engine::ParticleSystem* ps = emitter.Get())
+                ps->Emit(EffectRandom::RangeInclusive(minParticles, maxParticles));
     }
 }
 

@@ -19,7 +19,7 @@ namespace OrvaneRumblow::CommonUtilsBlock {
 /// `direction` × the time scrolled since it was enabled.
 class UVScroller : public engine::Behaviour {
 public:
-    float frameRate = 0.05f;  ///< s between offset steps
+    float frameRate = 0.05f;          ///< s between offset steps
     engine::Vector2 direction{0, 0};  ///< texture widths per second
     /// Unset: the object's own renderer's material (its own copy, not one shared with others).
     std::shared_ptr<engine::Material> scrollMaterial;

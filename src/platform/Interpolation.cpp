@@ -1,9 +1,8 @@
 #include "platform/Interpolation.h"
 
 #include <algorithm>
-#include <unordered_map>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 
 #include "platform/StaticState.h"
 #include "platform/Time.h"
@@ -36,7 +35,9 @@ Matrix4x4 PoseMatrix(const Vector3& p, const Quaternion& q) {
 
 // ---- one transform
 
-PoseHistory::~PoseHistory() { Untrack(); }
+PoseHistory::~PoseHistory() {
+    Untrack();
+}
 
 void PoseHistory::Track(Transform& t) {
     if (_transform == &t) return;
@@ -76,7 +77,9 @@ void PoseHistory::EndStep() {
     _correctionFrame = ~std::uint64_t{0};
 }
 
-bool PoseHistory::MovedSinceStep() const { return _transform->chainKey() != _key; }
+bool PoseHistory::MovedSinceStep() const {
+    return _transform->chainKey() != _key;
+}
 
 void PoseHistory::SnapIfMoved() {
     if (_transform && MovedSinceStep()) Snap();
@@ -112,8 +115,12 @@ bool PoseHistory::Correction(float fraction, Matrix4x4& out) const {
 
 // ---- all of them
 
-bool Interpolation::enabled() { return R().enabled; }
-void Interpolation::SetEnabled(bool value) { R().enabled = value; }
+bool Interpolation::enabled() {
+    return R().enabled;
+}
+void Interpolation::SetEnabled(bool value) {
+    R().enabled = value;
+}
 
 float Interpolation::Fraction() {
     const TimeState& t = World::Current().time();
@@ -161,6 +168,8 @@ Quaternion Interpolation::DrawnRotation(const Transform& t) {
     return glm::normalize(glm::quat_cast(glm::mat3(correction)) * t.rotation());
 }
 
-std::size_t Interpolation::trackedCount() { return R().all.size(); }
+std::size_t Interpolation::trackedCount() {
+    return R().all.size();
+}
 
 }  // namespace engine

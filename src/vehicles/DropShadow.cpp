@@ -36,7 +36,8 @@ void DropShadow::Place() {
     t.SetPosition(hit.point + engine::Vector3(0, _offsetY, 0));
     t.SetRotation(engine::Quat::FromToRotation(_transform->up(), hit.normal) * _transform->rotation());
     // At rest the hit is under a metre away and the cap holds; in the air the shadow shrinks.
-    const float scale = std::min(_defaultScale / std::max(hit.distance * _distanceFactor, 1e-6f), _defaultScale);
+    const float scale =
+        std::min(_defaultScale / std::max(hit.distance * _distanceFactor, 1e-6f), _defaultScale);
     t.SetLocalScale(engine::Vector3(scale));
 }
 

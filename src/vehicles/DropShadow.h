@@ -15,10 +15,10 @@ class DropShadow : public engine::Behaviour {
 public:
     engine::Ref<GroundChecker> _groundCheckerForShadows;
     engine::Ref<engine::GameObject> _shadow;
-    float _offsetY = 0.07f;                     ///< m above the hit point
-    float _defaultScale = 30;                   ///< the shadow's scale at the ground (and its cap)
+    float _offsetY = 0.07f;    ///< m above the hit point
+    float _defaultScale = 30;  ///< the shadow's scale at the ground (and its cap)
     float _distanceFactor = 0.5f;
-    float _maxHeightFromGroundSquared = 400;    ///< m²: beyond 20 m the shadow is hidden
+    float _maxHeightFromGroundSquared = 400;  ///< m²: beyond 20 m the shadow is hidden
 
     /// One step of placing the shadow (FixedUpdate calls it).
     void Place();

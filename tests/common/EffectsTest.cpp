@@ -235,7 +235,8 @@ TEST_F(EffectsTest, EngineSoundFollowsSpeedRevEasedIdleAtOnce) {
         float speed;
         float idleVolume, idlePitch, revVolume, revPitch;  // where the rev sound settles
     };
-    for (const Case c : {Case{0, 0.5f, 0.8f, 0, 0.4f}, Case{15, 0.3f, 1.0f, 0.3f, 0.7f}, Case{30, 0.1f, 1.2f, 0.6f, 1.0f}}) {
+    for (const Case c :
+         {Case{0, 0.5f, 0.8f, 0, 0.4f}, Case{15, 0.3f, 1.0f, 0.3f, 0.7f}, Case{30, 0.1f, 1.2f, 0.6f, 1.0f}}) {
         SCOPED_TRACE(c.speed);
         sound->carspeed = c.speed;
         const float revBefore = sound->revVol;
@@ -267,7 +268,8 @@ TEST_F(EffectsTest, RandomClipNeverRepeatsAndCleansUpItsSources) {
         heard.insert(previous);
     }
     EXPECT_EQ(heard.size(), 3u);
-    EXPECT_EQ(static_cast<int>(o->GetComponents<AudioSource>().size()), 40) << "overlapping calls each get a source";
+    EXPECT_EQ(static_cast<int>(o->GetComponents<AudioSource>().size()), 40)
+        << "overlapping calls each get a source";
     Seconds(3);
     EXPECT_TRUE(o->GetComponents<AudioSource>().empty()) << "each source goes once its clip has played";
 

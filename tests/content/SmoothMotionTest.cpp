@@ -19,8 +19,8 @@
 #include "hazards/Collectibles.h"
 #include "platform/GameObject.h"
 #include "platform/Interpolation.h"
-#include "platform/math/Mathf.h"
 #include "platform/audio/Audio.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/present/Presentation.h"
 #include "platform/render/Effects.h"
@@ -79,7 +79,9 @@ TEST_F(SmoothMotionTest, TheChaseCameraFollowsTheCarAsDrawnWithoutJudder) {
     // How far ahead of the camera the car is, frame by frame: as drawn, and as the steps leave
     // it (the camera standing at its last step while the car glides).
     float worstDrawn = 0, worstStepped = 0, travelled = 0;
-    auto gap = [&](const Vector3& camera) { return (Interpolation::DrawnPosition(obj->transform()) - camera).z; };
+    auto gap = [&](const Vector3& camera) {
+        return (Interpolation::DrawnPosition(obj->transform()) - camera).z;
+    };
     float lastDrawn = gap(Interpolation::DrawnPosition(cam)), lastStepped = gap(cam.position());
     Vector3 lastCar = Interpolation::DrawnPosition(obj->transform());
     for (int i = 0; i < 60; ++i) {
@@ -139,7 +141,8 @@ TEST_F(SmoothMotionTest, TheTrackDecorationsMoveOnTheTemplatesAPlayerMeets) {
     for (auto* ps : river->GetComponentsInChildren<engine::ParticleSystem>()) bubbles += ps->particleCount();
     for (int i = 0; i < 120 && bubbles == 0; ++i) {
         Frames(1);
-        for (auto* ps : river->GetComponentsInChildren<engine::ParticleSystem>()) bubbles += ps->particleCount();
+        for (auto* ps : river->GetComponentsInChildren<engine::ParticleSystem>())
+            bubbles += ps->particleCount();
     }
     EXPECT_GT(bubbles, 0) << "the river bubbles now and then";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);

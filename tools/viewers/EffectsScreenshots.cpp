@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     engine::MeshBuilder b;
     b.Plane({0, 0.5f, 0}, 400, 400, 1, 1, engine::Color(0.85f, 0.62f, 0.38f));
     b.Plane({0, 0.505f, 0}, 12, 400, 1, 1, engine::Color(0.30f, 0.26f, 0.24f));
-    ground->AddComponent<engine::MeshRenderer>(b.Build("Ground"),
-                                               std::make_shared<engine::Material>("Ground", engine::ShaderKind::Unlit));
+    ground->AddComponent<engine::MeshRenderer>(
+        b.Build("Ground"), std::make_shared<engine::Material>("Ground", engine::ShaderKind::Unlit));
     world.EndBuild();
 
     Prop("poisonRiver", {0, 0, 14});

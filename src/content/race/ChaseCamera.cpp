@@ -1,8 +1,8 @@
 #include "content/race/ChaseCamera.h"
 
 #include "common/CameraOcclusionFade.h"
-#include "common/SurfaceEffects.h"
 #include "common/Simple3dCamera.h"
+#include "common/SurfaceEffects.h"
 #include "content/track/Atmosphere.h"
 #include "platform/GameObject.h"
 #include "platform/Interpolation.h"

@@ -39,9 +39,9 @@ void AddDeveloperKeys() {
     sounds->PressU = SoundSet(*keys, "Interface", {Clips::Click()}, 0.0f);
     sounds->PressI = SoundSet(*keys, "Engine", {Clips::EngineHum(), Clips::EngineRev()}, 0.0f);
     sounds->PressO = SoundSet(*keys, "Impacts", {Clips::Explosion(), Clips::Gunshot(), Clips::Click()}, 0.2f);
-    sounds->PressP = SoundSet(*keys, "Everything",
-                              {Clips::Gunshot(), Clips::Explosion(), Clips::Pickup(), Clips::FuelPickup(), Clips::Click()},
-                              0.1f);
+    sounds->PressP = SoundSet(
+        *keys, "Everything",
+        {Clips::Gunshot(), Clips::Explosion(), Clips::Pickup(), Clips::FuelPickup(), Clips::Click()}, 0.1f);
 
     // A line saying what the keys do, at the start of each stage, that clears itself away.
     engine::GameObject* hint = engine::GameObject::Create("DeveloperKeysHint");

@@ -50,7 +50,8 @@ engine::AnimationCurve Curve(std::initializer_list<std::pair<float, float>> poin
 void AddCarShadowAndEngine(engine::GameObject& root, engine::GameObject& rayOrigin, bool human) {
     // Its own checker, looking straight down and further than the car's, so a car high over a
     // crest still has its shadow on the road below; switched off, it looks only when asked.
-    auto* look = engine::GameObject::Create("ShadowGroundCheck", &root.transform())->AddComponent<GroundChecker>();
+    auto* look =
+        engine::GameObject::Create("ShadowGroundCheck", &root.transform())->AddComponent<GroundChecker>();
     look->_transform = &rayOrigin;
     look->_groundLayerName = "Track";
     look->_groundCheckLength = 20;

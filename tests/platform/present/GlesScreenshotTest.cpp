@@ -1,6 +1,6 @@
 // Runs under a virtual X display (see CMakeLists.txt): the demo scene, its models, fog, particles,
-// interface and an image pass over it all, drawn through desktop OpenGL and through OpenGL ES 3.0, must come out as the
-// same picture. Skips, saying why, where either context cannot be made.
+// interface and an image pass over it all, drawn through desktop OpenGL and through OpenGL ES 3.0, must come
+// out as the same picture. Skips, saying why, where either context cannot be made.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -53,7 +53,9 @@ bool Draw(bool gles, Picture& out, std::string& why) {
     pass->material->SetFloat("_Saturation", 1.2f);
     pass->material->SetFloat("_Vignette", 0.45f);
     for (int i = 0; i < 12 && presentation->PumpEvents(); ++i) world->Frame(1.0f / 60.0f);
-    out.path = (std::filesystem::path(::testing::TempDir()) / (gles ? "rumblow_demo_gles.png" : "rumblow_demo_gl.png")).string();
+    out.path = (std::filesystem::path(::testing::TempDir()) /
+                (gles ? "rumblow_demo_gles.png" : "rumblow_demo_gl.png"))
+                   .string();
     const bool saved = presentation->SaveScreenshot(out.path);
     world->RemoveSystem(*presentation);
     world.reset();
@@ -104,7 +106,8 @@ TEST(GlesScreenshotTest, TheSameFrameOnOpenGlEsMatchesDesktopOpenGl) {
     }
     const double meanDifference = static_cast<double>(total) / static_cast<double>(desktop.rgb.size());
     EXPECT_LT(meanDifference, 1.0) << desktop.path << " vs " << es.path;
-    EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.002) << desktop.path << " vs " << es.path;
+    EXPECT_LT(static_cast<double>(far) / static_cast<double>(pixels), 0.002)
+        << desktop.path << " vs " << es.path;
 }
 
 }  // namespace

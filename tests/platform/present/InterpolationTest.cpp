@@ -96,7 +96,8 @@ TEST_F(InterpolationTest, ABodyMovedByHandIsDrawnWhereItWasPut) {
         EXPECT_FLOAT_EQ(Interpolation::DrawnPosition(rb->transform()).x, 500.0f);
         // Then from there on, never back towards where it came from.
         const Track t = Run(rb->transform(), 10);
-        for (std::size_t i = 0; i < t.drawn.size(); ++i) EXPECT_GE(t.drawn[i], 500.0f - 1e-3f) << "frame " << i;
+        for (std::size_t i = 0; i < t.drawn.size(); ++i)
+            EXPECT_GE(t.drawn[i], 500.0f - 1e-3f) << "frame " << i;
         Destroy(&rb->gameObject());
         Frames(1);
     }
@@ -123,7 +124,9 @@ TEST_F(InterpolationTest, AnOverlayProjectedThroughTheDrawnCameraStaysOnTheDrawn
     // A camera riding along with a body, both moved by the steps: the body keeps its place in the
     // picture, and so must a health bar projected onto it.
     struct Rider : Behaviour {
-        void FixedUpdate() override { transform().Translate({10 * Time::fixedDeltaTime(), 0, 0}, Space::World); }
+        void FixedUpdate() override {
+            transform().Translate({10 * Time::fixedDeltaTime(), 0, 0}, Space::World);
+        }
     };
     Rigidbody* rb = Glider(10);
     GameObject* cam = GameObject::Create("Camera");
