@@ -53,6 +53,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     cli.add_flag("--debug", o.debug,
                  "Developers' extras: the menu's stage picker and the race's stats overlay");
     cli.add_flag("--demo", o.demo, "Show the rendering and interface demo scene");
+    cli.add_flag("--gles", o.gles,
+                 "Draw through an OpenGL ES 3.0 context, as a phone does (also the setting graphics_api: \"gles\")");
     cli.add_flag("--track-preview", o.trackPreview,
                  "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");
     std::string driver;

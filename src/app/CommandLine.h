@@ -17,6 +17,7 @@ struct Options {
     std::string settingsFile;  ///< user settings layered over assets/settings.json
     std::string screenshotFile;  ///< save the last frame as PNG (needs a window)
     bool demo = false;           ///< show the presentation demo scene
+    bool gles = false;           ///< draw through an OpenGL ES 3.0 context
     bool trackPreview = false;   ///< fly the race camera down a generated track (--seed picks it)
     /// A bot plays whole runs: it answers dialogs, taps through the tutorial, presses play,
     /// lets the autopilot drive, picks abilities and prints one line per stage and per run.

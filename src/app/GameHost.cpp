@@ -87,6 +87,20 @@ std::string ChooseDataFolder(const Options& options, std::unique_ptr<TemporaryFo
     return dataDir;
 }
 
+// The window's graphics API must be known before the window exists, ahead of the settings load
+// that the rest of the game waits for (which reports a file it could not read): the shipped and
+// the user's settings are read here for this one value.
+bool UseGles(const Options& options) {
+    using engine::Application;
+    using engine::Settings;
+    if (options.gles) return true;
+    Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile);
+    const std::string api = Settings::GetString("graphics_api", "opengl");
+    if (api == "gles") return true;
+    if (api != "opengl") engine::Log::Warning("Unknown graphics_api \"{}\" in the settings; drawing with OpenGL", api);
+    return false;
+}
+
 void ShowReadOnlyNotice(const std::string& dataDir, const std::string& why) {
     engine::Log::Warning(
         "The data folder {} cannot be written ({}); the game plays on, but progress is not saved", dataDir,
@@ -198,6 +212,7 @@ int RunGame(const Options& requested, GameObserver* observer) {
         config.targetFrameRate = Application::targetFrameRate();
         // Nobody watches headless autoplay, nor a game that found no display and plays itself.
         config.drawHeadless = options.headless && !options.autoplay;
+        config.gles = UseGles(options);
         // The world owns the presentation so it outlives every component that draws or plays sound.
         // Why a window could not be made is said once, below, in the player's terms.
         if (!options.headless) Log::SetConsoleLevel(LogLevel::Warning);

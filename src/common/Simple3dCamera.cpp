@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/Vector3Math.h"
+#include "platform/Interpolation.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
@@ -143,6 +144,8 @@ void Simple3dCamera::SnapToTarget() {
     const Vector3 to = (look ? LookPoint(t, *look) : t.position()) - position;
     if (Vec3::Magnitude(to) > 1e-4f) _transform->SetRotation(engine::Quat::LookRotation(to, Vec3::up));
     _snappedTarget = target;
+    // A jump to a new car is not motion to draw.
+    if (auto* smooth = GetComponent<engine::InterpolatedTransform>()) smooth->Snap();
 }
 
 void Simple3dCamera::SnapIfNewTarget() {

@@ -44,7 +44,8 @@ void StopAll(std::vector<engine::Ref<engine::ParticleSystem>>& systems) {
 }  // namespace
 
 void Collectible::Start() {
-    _meshRenderer = GetComponent<engine::MeshRenderer>();
+    // The model may sit on a child of its own, which spins.
+    _meshRenderer = GetComponentInChildren<engine::MeshRenderer>();
     _collider = GetComponent<engine::Collider>();
     _carLayer = engine::LayerMask::NameToLayer("VehicleBody");
     _itemColliderLayer = engine::LayerMask::NameToLayer("ItemCollider");
@@ -70,7 +71,8 @@ engine::Routine Collectible::Collect() {
     if (_collider) _collider->SetEnabled(false);
     StopAll(_spawnParticles);
     PlayAll(_collectParticles);
-    if (auto* sound = _collectSound.Get()) sound->Play();
+    if (auto* sounds = _collectSounds.Get()) sounds->PlaySound();
+    else if (auto* sound = _collectSound.Get()) sound->Play();
     co_await engine::WaitRealSeconds(_hideTime);
     if (_meshRenderer) _meshRenderer->SetEnabled(true);
     if (_collider) _collider->SetEnabled(true);

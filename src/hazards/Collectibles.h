@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/SoundEffects.h"
 #include "platform/Event.h"
 #include "platform/Routine.h"
 #include "platform/World.h"
@@ -49,6 +50,8 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> _collectParticles;
     /// Played on every pickup; may be absent.
     engine::Ref<engine::AudioSource> _collectSound;
+    /// Played instead of `_collectSound` when set: a clip picked at random, never the last one.
+    engine::Ref<PlayRandomSoundClip> _collectSounds;
     float _hideTime = 0.8f;  ///< s of real time hidden after a pickup
     float _speed = 0.1f;     ///< pull progress per second of frame time, per running pull
 

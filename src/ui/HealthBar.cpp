@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Interpolation.h"
 #include "platform/Time.h"
 #include "platform/render/Rendering.h"
 #include "session/GlobalObjectPool.h"
@@ -71,7 +72,9 @@ bool HealthBar::Project(const engine::Vector3& world, engine::Vector2& anchored,
     const engine::Vector2 size = engine::Vector2(static_cast<float>(engine::Screen::width()),
                                                  static_cast<float>(engine::Screen::height())) /
                                  screenScale;
-    const engine::Vector3 s = cam->WorldToScreenPoint(world);
+    // Where the car and the camera are drawn this frame, or the bar would shake against a car
+    // that glides between physics steps.
+    const engine::Vector3 s = cam->DrawnWorldToScreenPoint(world);
     if (s.z <= 0) return false;
     // Canvas units, centred, y up.
     const float x = s.x / screenScale - size.x * 0.5f;
@@ -86,7 +89,7 @@ engine::Routine HealthBar::Follow() {
     engine::Vector3 last{0, 0, 0};
     engine::Vector3 previous{0, 0, 0};
     for (;;) {
-        if (auto* target = _objectToFollow.Get()) last = target->transform().position();
+        if (auto* target = _objectToFollow.Get()) last = engine::Interpolation::DrawnPosition(target->transform());
         float scale = 1;
         engine::Vector2 anchored;
         const bool inFront = Project(last, anchored, scale);

@@ -100,7 +100,8 @@ TEST_F(BulletHit, FlashesAndThrowsSparksOffTheSurface) {
 
 struct PickupSoundCase {
     const char* prop;
-    const char* clip;
+    const char* clip;  ///< the clip it plays (for a set, the first of them)
+    int clips;         ///< how many it picks from at random; 0 for a single sound
 };
 void PrintTo(const PickupSoundCase& c, std::ostream* os) { *os << c.prop; }
 class PickupSounds : public testing_support::WorldFixture, public ::testing::WithParamInterface<PickupSoundCase> {};
@@ -117,11 +118,19 @@ TEST_P(PickupSounds, PlayWhenACarCollectsTheItem) {
     auto* item = prop->GetComponent<Collectible>();
     ASSERT_NE(item, nullptr);
     engine::AudioSource* sound = item->_collectSound.Get();
-    ASSERT_NE(sound, nullptr);
-    ASSERT_NE(sound->clip, nullptr);
-    EXPECT_EQ(sound->clip->name(), c.clip);
+    PlayRandomSoundClip* set = item->_collectSounds.Get();
+    auto playing = [&] { return set ? set->playingCount() > 0 : sound->isPlaying(); };
+    if (c.clips > 0) {
+        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(static_cast<int>(set->clips.size()), c.clips);
+        EXPECT_EQ(set->clips.front()->name(), c.clip);
+    } else {
+        ASSERT_NE(sound, nullptr);
+        ASSERT_NE(sound->clip, nullptr);
+        EXPECT_EQ(sound->clip->name(), c.clip);
+    }
     Frames(1);
-    EXPECT_FALSE(sound->isPlaying());
+    EXPECT_FALSE(playing());
     world->BeginBuild();
     auto* car = engine::GameObject::Create("Car");
     car->SetLayer(engine::LayerMask::NameToLayer("VehicleBody"));
@@ -131,11 +140,11 @@ TEST_P(PickupSounds, PlayWhenACarCollectsTheItem) {
     world->EndBuild();
     Frames(3);
     EXPECT_FALSE(item->shown());
-    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_TRUE(playing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PickupSounds,
-                         ::testing::Values(PickupSoundCase{"Coin", "Pickup"}, PickupSoundCase{"FuelCan", "FuelPickup"}),
+                         ::testing::Values(PickupSoundCase{"Coin", "Pickup", 3}, PickupSoundCase{"FuelCan", "FuelPickup", 0}),
                          [](const auto& info) { return std::string(info.param.prop); });
 
 TEST(PickupClips, CoinAndFuelSoundApart) {

@@ -49,9 +49,20 @@ void Collectable(engine::GameObject& root, CollectibleType type) {
     item->_collectibleType = type;
     item->_collectParticles = {PickupSparkle(root, type == CollectibleType::Coin ? engine::Color(1, 0.85f, 0.2f, 1)
                                                                                  : engine::Color(0.3f, 0.9f, 0.3f, 1))};
-    auto* sound = engine::GameObject::Create("CollectSound", &root.transform())->AddComponent<engine::AudioSource>();
-    sound->clip = type == CollectibleType::Coin ? engine::Clips::Pickup() : engine::Clips::FuelPickup();
-    sound->volume = type == CollectibleType::Coin ? 0.5f : 0.6f;
+    engine::GameObject* soundObject = engine::GameObject::Create("CollectSound", &root.transform());
+    if (type == CollectibleType::Coin) {
+        // Coins come in rows: each one rings a different chime from the last.
+        auto* chimes = soundObject->AddComponent<PlayRandomSoundClip>();
+        chimes->clips = {engine::Clips::CoinChime(0), engine::Clips::CoinChime(1), engine::Clips::CoinChime(2)};
+        chimes->volume = 0.5f;
+        chimes->volumeRandomizer = 0.05f;
+        chimes->pitchRandomizer = 0.02f;
+        item->_collectSounds = chimes;
+        return;
+    }
+    auto* sound = soundObject->AddComponent<engine::AudioSource>();
+    sound->clip = engine::Clips::FuelPickup();
+    sound->volume = 0.6f;
     item->_collectSound = sound;
 }
 

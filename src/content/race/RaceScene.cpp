@@ -5,6 +5,7 @@
 #include "content/popups/PopupTemplates.h"
 #include "content/popups/ResultScreenPopup.h"
 #include "content/race/ChaseCamera.h"
+#include "content/race/DeveloperKeys.h"
 #include "content/race/RaceTemplates.h"
 #include "content/race/StageStartCurtain.h"
 #include "content/track/Atmosphere.h"
@@ -87,6 +88,7 @@ void BuildRaceScene(engine::Scene&) {
     coordinator->gameObject().AddComponent<KillCounter>();
     BuildPools();
     GameObject::Create("StageStartCurtain")->AddComponent<StageStartCurtain>()->coordinator = coordinator;
+    AddDeveloperKeys();
 
     coordinator->_randomTrackTemplate = TrackTemplate();
     coordinator->_car1Reference = PlayerCarTemplate();

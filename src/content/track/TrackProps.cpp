@@ -1,6 +1,7 @@
 #include "content/track/TrackProps.h"
 
 #include "content/hazards/PropBehaviours.h"
+#include "content/hazards/PropEffects.h"
 #include "content/models/Models.h"
 #include "content/track/BackdropClearOfRoad.h"
 #include "content/weapons/PowerUpTemplates.h"
@@ -479,6 +480,7 @@ engine::Template MeshTemplate(const char* name, std::shared_ptr<engine::Mesh> (*
         Model(root, mesh);
         AddCollider(root, name, mesh);
         AddTrackPropBehaviour(name, root);
+        AddTrackPropEffects(name, root);
     });
 }
 
@@ -545,14 +547,16 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
         add("obstacleWarningLethal", WarningLethalMesh);
         add("obstacleWarningNonLethal", WarningNonLethalMesh);
         m.emplace("Coin", engine::Template("Coin", [](engine::GameObject& root) {
-                      Model(root, Models::Coin());
+                      Model(PickupSpinner(root), Models::Coin());
                       AddCollider(root, "Coin", Models::Coin());
                       AddTrackPropBehaviour("Coin", root);
+                      AddTrackPropEffects("Coin", root);
                   }));
         m.emplace("FuelCan", engine::Template("FuelCan", [](engine::GameObject& root) {
-                      Model(root, Models::FuelCan());
+                      Model(PickupSpinner(root), Models::FuelCan());
                       AddCollider(root, "FuelCan", Models::FuelCan());
                       AddTrackPropBehaviour("FuelCan", root);
+                      AddTrackPropEffects("FuelCan", root);
                   }));
         m.emplace("PowerUpBox", engine::Template("PowerUpBox", [](engine::GameObject& root) {
                       Model(root, PowerUpBoxMesh());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/models/Models.h"
+#include "content/vehicles/CarLookAndSound.h"
 #include "content/weapons/PowerUpTemplates.h"
 #include "content/weapons/WeaponTemplates.h"
 #include "hazards/Collectibles.h"
@@ -196,6 +197,7 @@ void BuildCar(GameObject& root, const CarKind& kind, void (*decorate)(GameObject
     }
     root.AddComponent<TurboEffect>()->_turboEffectsParent = turboParent;
     auto [trails, dusts] = AddTyreMarksAndDust(root);
+    AddCarShadowAndEngine(root, *rayOrigin, kind.human);
 
     auto* amplifier = root.AddComponent<CollisionAmplifier>();
     amplifier->collisionForce = kind.human ? 2000.0f : 0.0f;  // N per m/s: the player's rams shove

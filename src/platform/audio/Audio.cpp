@@ -76,6 +76,22 @@ std::shared_ptr<AudioClip> EngineHum() {
     });
 }
 
+std::shared_ptr<AudioClip> EngineRev() {
+    static std::shared_ptr<AudioClip> clip;
+    return Once(clip, [] {
+        // Whole cycles again; the odd harmonics of a 120 Hz buzz, firing at 60 Hz.
+        std::vector<float> s(kRate);
+        for (int i = 0; i < kRate; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float firing = 0.7f + 0.3f * std::sin(2 * kPi * 60 * t);
+            float buzz = 0;
+            for (int h = 1; h <= 7; h += 2) buzz += std::sin(2 * kPi * 120 * static_cast<float>(h) * t) / static_cast<float>(h);
+            s[static_cast<std::size_t>(i)] = 0.55f * firing * buzz;
+        }
+        return std::make_shared<AudioClip>("EngineRev", kRate, ToPcm(s));
+    });
+}
+
 std::shared_ptr<AudioClip> Gunshot() {
     static std::shared_ptr<AudioClip> clip;
     return Once(clip, [] {
@@ -122,6 +138,24 @@ std::shared_ptr<AudioClip> Pickup() {
             s[static_cast<std::size_t>(i)] = (std::sin(phase) + 0.3f * std::sin(phase * 2)) * std::exp(-t * 8);
         }
         return std::make_shared<AudioClip>("Pickup", kRate, ToPcm(s));
+    });
+}
+
+std::shared_ptr<AudioClip> CoinChime(int variant) {
+    static std::shared_ptr<AudioClip> clips[3];
+    if (variant <= 0 || variant > 2) return Pickup();
+    return Once(clips[variant], [variant] {
+        const float to = variant == 1 ? 1174.7f : 1480.0f;  // a fourth, a major sixth above 880 Hz
+        const int n = kRate / 5;
+        std::vector<float> s(static_cast<std::size_t>(n));
+        float phase = 0;
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float f = t < 0.07f ? 880.0f : to;
+            phase += 2 * kPi * f / kRate;
+            s[static_cast<std::size_t>(i)] = (std::sin(phase) + 0.3f * std::sin(phase * 2)) * std::exp(-t * 8);
+        }
+        return std::make_shared<AudioClip>(variant == 1 ? "CoinChimeFourth" : "CoinChimeSixth", kRate, ToPcm(s));
     });
 }
 

@@ -34,9 +34,14 @@ private:
 /// The game's sounds, synthesised once and shared.
 namespace Clips {
 std::shared_ptr<AudioClip> EngineHum();  ///< one second, loops seamlessly
+/// An engine under load, bright and buzzing, to be pitched down at low speed; loops seamlessly.
+std::shared_ptr<AudioClip> EngineRev();
 std::shared_ptr<AudioClip> Gunshot();
 std::shared_ptr<AudioClip> Explosion();
 std::shared_ptr<AudioClip> Pickup();      ///< a bright rising chime (coins)
+/// The coin chime rising by a fifth (0, the same as Pickup), a fourth (1) or a major sixth (2):
+/// a row of coins picked one after another rings as a little tune, not one note repeated.
+std::shared_ptr<AudioClip> CoinChime(int variant);
 std::shared_ptr<AudioClip> FuelPickup();  ///< a low gulp rising in pitch (fuel)
 std::shared_ptr<AudioClip> Click();
 }  // namespace Clips

@@ -839,6 +839,7 @@ void PhysicsWorld::SyncPoses() {
         if (layersChanged) RecountMemberLayers(rb);
         if (massChanged) UpdateMass(rb);
         if (moved) {
+            rb._drawn.Snap();  // moved by hand (a teleport): drawn there, not swept across the view
             const btTransform pose = ToBt(bt.position(), bt.rotation()) * FrameTransform(rb._frame);
             if (rb._isKinematic) {
                 body.setWorldTransform(pose);  // Bullet derives the velocity of the move from it

@@ -14,9 +14,14 @@ Rigidbody::~Rigidbody() {
     if (_body && _world) _world->Disable(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().Enable(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().Enable(*this);
+    // A pooled body taken out again starts where it is put, not where it was last drawn.
+    _drawn.Track(transform());
+}
 
 void Rigidbody::OnDisable() {
+    _drawn.Untrack();
     if (_world) _world->Disable(*this);
 }
 

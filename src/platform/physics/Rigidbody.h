@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Interpolation.h"
 #include "platform/math/Types.h"
 
 class btRigidBody;
@@ -151,6 +152,7 @@ private:
     std::uint64_t _poseKey = 0;
     std::uint32_t _memberLayers = 0;    // union of the members' layer bits (ray culling)
     float _dampingStep = -1.0f;         // step length the Bullet damping was converted for
+    PoseHistory _drawn;                 // the last two step poses, for frames between steps
 };
 
 }  // namespace engine

@@ -16,9 +16,11 @@
 #include <fmt/format.h>
 
 #include "platform/Application.h"
+#include "platform/Interpolation.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/present/ImGuiGles3.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Rendering.h"
@@ -120,7 +122,8 @@ struct Presentation::Impl {
         AudioEngine::Close();
         device.reset();  // GL objects go while the context is still there
         if (imgui) {
-            ImGui_ImplOpenGL3_Shutdown();
+            if (config.gles) ImGui_ImplGles3_Shutdown();
+            else ImGui_ImplOpenGL3_Shutdown();
             ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext();
         }
@@ -150,9 +153,10 @@ struct Presentation::Impl {
             why = fmt::format("no display; SDL fell back to its \"{}\" video driver", driver ? driver : "");
             return false;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            config.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, config.gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as fingers, not as a mouse
@@ -169,12 +173,19 @@ struct Presentation::Impl {
             return false;
         }
         SDL_GL_MakeCurrent(window, gl);
-        if (epoxy_gl_version() < 33) {
+        if (config.gles && (epoxy_is_desktop_gl() || epoxy_gl_version() < 30)) {
+            why = fmt::format("no OpenGL ES 3.0 context (got {} {}.{})", epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES",
+                              epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+            return false;
+        }
+        if (!config.gles && epoxy_gl_version() < 33) {
             why = fmt::format("OpenGL {}.{} is older than 3.3", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
             return false;
         }
+        Log::Info("Presentation: drawing with {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-        device = CreateGlDevice(false);
+        device = CreateGlDevice(config.gles);
         if (!device) {
             why = "the shaders did not build";
             return false;
@@ -193,7 +204,8 @@ struct Presentation::Impl {
         UiDraw::ApplyStyle();
         io.FontGlobalScale = 0.5f;  // the overlay's text: 20 px from the 40 px atlas
         ImGui_ImplSDL2_InitForOpenGL(window, gl);
-        ImGui_ImplOpenGL3_Init("#version 330 core");
+        if (config.gles) ImGui_ImplGles3_Init("#version 300 es");
+        else ImGui_ImplOpenGL3_Init("#version 330 core");
         AlertDialog::SetPresenter([this](const AlertRequest&) { return TakeInGameAnswer(); });
         // SDL hands the address to the desktop's opener as one argument (no shell in between);
         // Application::OpenURL has already refused anything but a web address.
@@ -319,8 +331,9 @@ struct Presentation::Impl {
     }
 };
 
-std::unique_ptr<Presentation> Presentation::CreateCaptureWindow(int width, int height) {
+std::unique_ptr<Presentation> Presentation::CreateCaptureWindow(int width, int height, bool gles) {
     PresentationConfig cfg;
+    cfg.gles = gles;
     cfg.headless = false;
     cfg.vsync = false;
     cfg.targetFrameRate = 0;
@@ -353,6 +366,7 @@ std::unique_ptr<Presentation> Presentation::Create(const PresentationConfig& con
         AudioEngine::Open(AudioOutput::Device);
     }
     Drawing::SetEnabled(!impl->config.headless || impl->config.drawHeadless);
+    if (!Drawing::enabled()) Interpolation::SetEnabled(false);
     return std::unique_ptr<Presentation>(new Presentation(std::move(impl)));
 }
 
@@ -377,11 +391,13 @@ bool Presentation::DriverReachesAPerson(std::string_view driver, bool requested)
 
 Presentation::~Presentation() {
     Drawing::SetEnabled(true);
+    Interpolation::SetEnabled(true);
     // The world keeps a plain pointer to its systems.
     if (World* w = World::CurrentOrNull()) w->RemoveSystem(*this);
 }
 
 bool Presentation::headless() const { return _impl->config.headless; }
+bool Presentation::gles() const { return !_impl->config.headless && _impl->config.gles; }
 
 bool Presentation::PumpEvents() {
     if (!_impl->config.headless) _impl->Pump();
@@ -436,10 +452,17 @@ void Presentation::SetOverlayVisible(bool visible) { _impl->overlay = visible; }
 std::string Presentation::OverlayText() const { return _impl->Overlay(); }
 
 void Presentation::BeginFrame() {
+    // Nothing is drawn in a headless run that skips drawing: no poses to keep for it.
+    if (Drawing::enabled()) Interpolation::BeginFrame();
     Input::NewFrame();
     if (Input::GetKeyDown(KeyCode::F3)) _impl->overlay = !_impl->overlay;
     UiEvents::Process();
     AlertDialog::Process();
+}
+
+void Presentation::FixedStep(float) {
+    // Runs after physics (a higher Order), so the step's poses are written back.
+    if (Drawing::enabled()) Interpolation::EndStep();
 }
 
 void Presentation::Render() {
@@ -452,7 +475,8 @@ void Presentation::Render() {
 
     if (m.window) {
         m.device->BeginOverlay();
-        ImGui_ImplOpenGL3_NewFrame();
+        if (m.config.gles) ImGui_ImplGles3_NewFrame();
+        else ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         UiDraw::DrawAll();
@@ -467,7 +491,8 @@ void Presentation::Render() {
             ImGui::End();
         }
         ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (m.config.gles) ImGui_ImplGles3_RenderDrawData(ImGui::GetDrawData());
+        else ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         m.device->Present(dw, dh);
         SDL_GL_SwapWindow(m.window);
     }

@@ -30,6 +30,8 @@ struct PresentationConfig {
     /// Headless: still cull and batch the scene each frame, so the draw statistics can be read.
     /// Off, a headless frame skips drawing altogether (whole-run autoplay at full speed).
     bool drawHeadless = true;
+    /// An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core: what a phone has.
+    bool gles = false;
 };
 
 /// What the last frame cost (the overlay shows these).
@@ -51,7 +53,7 @@ public:
     static std::unique_ptr<Presentation> Create(const PresentationConfig& config);
     /// A real window for capturing frames (no vsync, no pacing, no sound); nullptr when no
     /// OpenGL window can be made here.
-    static std::unique_ptr<Presentation> CreateCaptureWindow(int width, int height);
+    static std::unique_ptr<Presentation> CreateCaptureWindow(int width, int height, bool gles = false);
     ~Presentation() override;
     /// Whether a window made with SDL's video `driver` is one a person can see: not SDL's
     /// offscreen or dummy driver taken by itself for want of a display, unless the driver was
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] const std::string& noWindowReason() const;
 
     [[nodiscard]] bool headless() const;
+    /// Whether the window draws through an OpenGL ES context.
+    [[nodiscard]] bool gles() const;
     /// Reads window events into the input queue; false once the window is closed (or Quit()).
     bool PumpEvents();
     /// Seconds for the next World::Frame: real time in a window, paced to the target frame
@@ -83,6 +87,7 @@ public:
 
     // WorldSystem
     void BeginFrame() override;
+    void FixedStep(float dt) override;
     void Render() override;
     [[nodiscard]] int Order() const override { return 100; }  // after physics and the rest
 

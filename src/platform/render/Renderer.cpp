@@ -4,7 +4,10 @@
 #include <array>
 #include <map>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/GameObject.h"
+#include "platform/Interpolation.h"
 #include "platform/Time.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Registry.h"
@@ -41,10 +44,13 @@ RenderStats Renderer::Render(RenderDevice& device, int width, int height) {
     FrameUniforms u;
     Color clear = Color::Black();
     const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
+    Quaternion camRotation{1, 0, 0, 0};
     if (cam) {
-        u.view = cam->worldToCameraMatrix();
+        // The camera is drawn where it stands between its last two steps, as the car it follows is.
+        u.cameraPosition = Interpolation::DrawnPosition(cam->transform());
+        camRotation = Interpolation::DrawnRotation(cam->transform());
+        u.view = glm::inverse(glm::translate(Matrix4x4(1), u.cameraPosition) * glm::mat4_cast(camRotation));
         u.projection = cam->projectionMatrix(aspect);
-        u.cameraPosition = cam->transform().position();
         clear = cam->backgroundColor;
     }
     if (Light* sun = Light::sun()) {
@@ -87,7 +93,7 @@ RenderStats Renderer::Render(RenderDevice& device, int width, int height) {
             _batches[used].material = mat;
             ++used;
         }
-        _batches[it->second].models.push_back(r->transform().localToWorldMatrix());
+        _batches[it->second].models.push_back(Interpolation::DrawnLocalToWorld(r->transform()));
     }
     // Opaque first, grouped by material so state changes stay few; transparent ones last.
     std::vector<Batch*> order;
@@ -105,7 +111,7 @@ RenderStats Renderer::Render(RenderDevice& device, int width, int height) {
     }
 
     const Matrix4x4 identity(1.0f);
-    const glm::mat3 camRot = glm::mat3_cast(cam->transform().rotation());
+    const glm::mat3 camRot = glm::mat3_cast(camRotation);
     for (ParticleSystem* ps : Registry<ParticleSystem>::All()) {
         if (ps->particleCount() == 0) continue;
         const Mesh& m = ps->BuildMesh(camRot[0], camRot[1]);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Interpolation.h"
 #include "platform/StaticState.h"
 #include "platform/render/Registry.h"
 
@@ -145,8 +146,16 @@ Matrix4x4 Camera::projectionMatrix(float aspect) const {
     return glm::perspectiveLH_NO(glm::radians(VerticalFieldOfView(aspect)), aspect, nearClipPlane, farClipPlane);
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    const Vector4 view = worldToCameraMatrix() * Vector4(world, 1);
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ToScreen(worldToCameraMatrix(), world); }
+
+Vector3 Camera::DrawnWorldToScreenPoint(const Vector3& world) const {
+    const Matrix4x4 pose = glm::translate(Matrix4x4(1), Interpolation::DrawnPosition(transform())) *
+                           glm::mat4_cast(Interpolation::DrawnRotation(transform()));
+    return ToScreen(glm::inverse(pose), world);
+}
+
+Vector3 Camera::ToScreen(const Matrix4x4& worldToCamera, const Vector3& world) const {
+    const Vector4 view = worldToCamera * Vector4(world, 1);
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     const Vector4 clip = projectionMatrix(aspect) * view;
     const float w = std::abs(clip.w) < 1e-6f ? 1e-6f : clip.w;

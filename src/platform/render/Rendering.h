@@ -102,12 +102,18 @@ public:
     /// x, y in screen points (origin top-left), z the distance ahead of the camera (negative
     /// behind it).
     [[nodiscard]] Vector3 WorldToScreenPoint(const Vector3& world) const;
+    /// The same, for the camera as this frame draws it (between its last two physics steps,
+    /// see Interpolation.h): what screen-space overlays that track a moving thing use.
+    [[nodiscard]] Vector3 DrawnWorldToScreenPoint(const Vector3& world) const;
     /// Ray from the camera through a screen point: origin and unit direction.
     [[nodiscard]] std::pair<Vector3, Vector3> ScreenPointToRay(Vector2 screenPoint) const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    [[nodiscard]] Vector3 ToScreen(const Matrix4x4& worldToCamera, const Vector3& world) const;
 };
 
 /// The one directional light: shines along its transform's forward().
