@@ -113,7 +113,8 @@ TEST_F(SmoothMotionTest, TheTrackDecorationsMoveOnTheTemplatesAPlayerMeets) {
     GameObject* can = spawn("FuelCan");
     GameObject* river = spawn("poisonRiver");
     GameObject* ramp = spawn("Jumper");
-    ASSERT_TRUE(coin && can && river && ramp);
+    GameObject* box = spawn("PowerUpBox");
+    ASSERT_TRUE(coin && can && river && ramp && box);
 
     // The pickups spin on their model's child; the prop's root, which the prop animator places
     // and grows, stays as it was put.
@@ -125,6 +126,9 @@ TEST_F(SmoothMotionTest, TheTrackDecorationsMoveOnTheTemplatesAPlayerMeets) {
     ASSERT_NE(canModel.GetComponent<CommonUtilsBlock::ScalePulse>(), nullptr);
     const engine::Quaternion coinTurn = coinModel.transform().rotation();
     const engine::Quaternion canTurn = canModel.transform().rotation();
+    GameObject& boxModel = Content::PickupSpinner(*box);
+    ASSERT_NE(boxModel.GetComponent<engine::MeshRenderer>(), nullptr);
+    const engine::Quaternion boxTurn = boxModel.transform().rotation();
 
     auto* flow = river->transform().Find("Flow")->gameObject().GetComponent<engine::MeshRenderer>();
     auto* stripes = ramp->transform().Find("TurboStripes")->gameObject().GetComponent<engine::MeshRenderer>();
@@ -133,6 +137,8 @@ TEST_F(SmoothMotionTest, TheTrackDecorationsMoveOnTheTemplatesAPlayerMeets) {
     Seconds(1.5f);  // not a whole number of turns
     EXPECT_GT(engine::Quat::Angle(coinTurn, coinModel.transform().rotation()), 1.0f);
     EXPECT_GT(engine::Quat::Angle(canTurn, canModel.transform().rotation()), 1.0f);
+    EXPECT_GT(engine::Quat::Angle(boxTurn, boxModel.transform().rotation()), 1.0f);
+    EXPECT_EQ(box->transform().rotation(), engine::Quaternion(1, 0, 0, 0));
     EXPECT_EQ(coin->transform().rotation(), engine::Quaternion(1, 0, 0, 0));
     EXPECT_EQ(coin->transform().localScale(), Vector3(1));
     EXPECT_GT(Vec3::Magnitude(Vector3(flow->sharedMaterial()->GetTextureOffset("_MainTex"), 0)), 0.1f);

@@ -103,6 +103,13 @@ void AddTrackPropEffects(std::string_view name, GameObject& root) {
     if (name == "Coin") {
         auto* spin = PickupSpinner(root).AddComponent<Effects::RotateAroundSelf>();
         spin->_speed = 3;  // 180° a second at 60 frames a second
+    } else if (name == "PowerUpBox") {
+        // Slower than a coin and breathing, so a box reads as a prize from further away.
+        GameObject& box = PickupSpinner(root);
+        box.AddComponent<Effects::RotateAroundSelf>()->_speed = 1.5f;
+        auto* pulse = box.AddComponent<Effects::ScalePulse>();
+        pulse->multiplier = 0.08f;
+        pulse->time = 1.0f;
     } else if (name == "FuelCan") {
         GameObject& can = PickupSpinner(root);
         auto* spin = can.AddComponent<Effects::RotateAroundSelfWithPauses>();

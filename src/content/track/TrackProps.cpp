@@ -559,9 +559,10 @@ const engine::Template* FindTrackPropTemplate(std::string_view name) {
                       AddTrackPropEffects("FuelCan", root);
                   }));
         m.emplace("PowerUpBox", engine::Template("PowerUpBox", [](engine::GameObject& root) {
-                      Model(root, PowerUpBoxMesh());
+                      Model(PickupSpinner(root), PowerUpBoxMesh());
                       AddCollider(root, "PowerUpBox", PowerUpBoxMesh());
                       AddTrackPropBehaviour("PowerUpBox", root);
+                      AddTrackPropEffects("PowerUpBox", root);
                   }));
         return m;
     }();
