@@ -10,6 +10,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/EdgeInfo.h"
 #include "platform/physics/MeshShapeData.h"
 #include "platform/physics/PrimitiveShapes.h"
@@ -254,6 +255,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    BulletMemory::Install();  // already done before main; this keeps it linked in
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _dispatcher->setNearCallback(&NearCallback);
@@ -374,13 +376,17 @@ void PhysicsWorld::Flush() {
             if (objects[i]->getBroadphaseHandle()) cache->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), _dispatcher.get());
     }
     while (!_pending.empty()) {
-        std::vector<Ref<Component>> batch;
+        // Two lists swapped back and forth keep their storage: a flush allocates nothing.
+        std::vector<Ref<Component>> batch = std::move(_flushBatch);
+        batch.clear();
         batch.swap(_pending);
         // Bodies first, so colliders find their body already there.
         for (auto& ref : batch)
             if (auto* rb = dynamic_cast<Rigidbody*>(ref.Get()); rb && rb->_wanted && !rb->_body) RegisterBody(*rb);
         for (auto& ref : batch)
             if (auto* c = dynamic_cast<Collider*>(ref.Get()); c && c->_wanted && !c->_registered) RegisterCollider(*c);
+        batch.clear();
+        _flushBatch = std::move(batch);
     }
 }
 
