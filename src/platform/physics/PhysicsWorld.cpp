@@ -803,7 +803,8 @@ constexpr int kChecksBeforeSettling = 8;
 }  // namespace
 
 void PhysicsWorld::SyncPoses() {
-    std::vector<Collider*> replace;  // colliders to take out and place again (re-parented, rescaled)
+    std::vector<Collider*>& replace = _syncReplace;  // colliders to take out and place again (re-parented, rescaled)
+    replace.clear();
     auto noteLayer = [&](Collider& c) {
         const int layer = c.gameObject().layer();
         if (layer == c._layer) return false;
@@ -863,7 +864,10 @@ void PhysicsWorld::SyncPoses() {
         Transform::watchedEdits() != _seenWatchedEdits || GameObject::layerChanges() != _seenLayerChanges;
     _seenWatchedEdits = Transform::watchedEdits();
     _seenLayerChanges = GameObject::layerChanges();
-    std::vector<Collider*> settling, unsettling;
+    std::vector<Collider*>& settling = _syncSettling;
+    std::vector<Collider*>& unsettling = _syncUnsettling;
+    settling.clear();
+    unsettling.clear();
     const std::size_t scanned = recheckSettled ? _statics.size() : _liveStatics;
     // Placing static geometry wakes bodies but puts none to sleep, moves none and adds or removes
     // none: the sleeping ones are listed once for the whole loop.

@@ -1,0 +1,29 @@
+#pragma once
+// Small blocks the engine makes and drops all the time - Bullet's (broadphase tree nodes, the
+// collision algorithm of every new pair, the object and shape of every collider put back in the
+// world), routine frames and their scheduler slots - come from lists of freed blocks kept by
+// size, so a warm race makes no heap allocation for them. Requests above kLargestPooled go to
+// the C heap. What the lists hold is not given back while the process runs: it stays at what the
+// busiest moment needed.
+
+#include <cstddef>
+
+namespace engine::BlockPool {
+
+/// The largest request (bytes) served from the lists.
+inline constexpr std::size_t kLargestPooled = std::size_t{1} << 20;
+
+/// A block of at least `size` bytes, 16-byte aligned; throws std::bad_alloc when there is no memory.
+void* Allocate(std::size_t size);
+/// Gives back a block from Allocate (nullptr does nothing).
+void Free(void* block);
+/// Blocks the lists hold ready for reuse, over all sizes.
+[[nodiscard]] std::size_t SpareBlocks();
+
+/// Base for a class whose objects come from the lists.
+struct Pooled {
+    static void* operator new(std::size_t size) { return Allocate(size); }
+    static void operator delete(void* block) noexcept { Free(block); }
+};
+
+}  // namespace engine::BlockPool
