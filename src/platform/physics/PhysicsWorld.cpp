@@ -580,7 +580,8 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     body.setInterpolationWorldTransform(objectPose);
 
     // Colliders placed elsewhere (static, or on a body further up) move here; their pairs go on.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    rb.gameObject().GetComponentsInChildren(_bodyColliders);
+    for (Collider* c : _bodyColliders) {
         if (!c->_wanted || c->shape() == ColliderShape::Mesh || FindHost(*c) != &rb) continue;
         Detach(*c);
         AttachToBody(*c, rb);
