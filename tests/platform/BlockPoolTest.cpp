@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/BlockPool.h"
@@ -17,9 +19,11 @@ using namespace engine;
 namespace {
 
 struct SizeCase {
+    const char* name;
     std::size_t size;
     bool pooled;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockPoolSizes : public ::testing::TestWithParam<SizeCase> {};
 
@@ -42,10 +46,13 @@ TEST_P(BlockPoolSizes, AlignedWholeAndReusedOnlyWhenPooled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockPoolSizes,
-                         ::testing::Values(SizeCase{0, true}, SizeCase{1, true}, SizeCase{16, true},
-                                           SizeCase{17, true}, SizeCase{1000, true},
-                                           SizeCase{BlockPool::kLargestPooled, true},
-                                           SizeCase{BlockPool::kLargestPooled + 1, false}));
+                         ::testing::Values(SizeCase{"Empty", 0, true}, SizeCase{"OneByte", 1, true},
+                                           SizeCase{"FillsTheSmallestClass", 16, true},
+                                           SizeCase{"JustOverTheSmallestClass", 17, true},
+                                           SizeCase{"Middling", 1000, true},
+                                           SizeCase{"LargestPooled", BlockPool::kLargestPooled, true},
+                                           SizeCase{"BeyondThePool", BlockPool::kLargestPooled + 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlockPool, AFreedSmallBlockIsNotHandedOutForALargerRequest) {
     void* small = BlockPool::Allocate(16);
