@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,10 @@ inline void Count() {
 
 }  // namespace
 
+// AddressSanitizer has its own allocation functions, which must stay in place: under it nothing
+// is counted.
+#if !defined(__SANITIZE_ADDRESS__)
+#define RUMBLOW_COUNTS_ALLOCATIONS 1
 extern "C" {
 void* malloc(std::size_t size) {
     Count();
@@ -92,8 +97,17 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     return 0;
 }
 }
+#endif
 
 namespace RumblowBench {
+
+bool AllocationsCounted() {
+#ifdef RUMBLOW_COUNTS_ALLOCATIONS
+    return true;
+#else
+    return false;
+#endif
+}
 
 void SetAllocationCounting(bool on) { g_counting.store(on, std::memory_order_relaxed); }
 std::uint64_t CountedAllocations() { return g_count.load(std::memory_order_relaxed); }

@@ -8,6 +8,8 @@
 
 namespace RumblowBench {
 
+/// False in a build whose allocation functions cannot be replaced (AddressSanitizer's).
+[[nodiscard]] bool AllocationsCounted();
 /// Starts or stops counting; allocations while stopped are not counted.
 void SetAllocationCounting(bool on);
 /// Allocations counted since the process started.

@@ -252,10 +252,13 @@ int Report(int seeds, bool human) {
                 enemyCars ? 100.0 * (enemyCars - enemiesFellOff) / enemyCars : 0, enemyCars);
     std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n",
                 wall > 0 ? simulated / wall : 0, c_speedGoal);
-    std::printf("allocations per warm race frame (from %.0f s into a stage): %.3f over %lld frames (goal 0)\n",
-                static_cast<double>(c_warmAfterSeconds),
-                warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0.0,
-                static_cast<long long>(warmFrames));
+    if (RumblowBench::AllocationsCounted())
+        std::printf("allocations per warm race frame (from %.0f s into a stage): %.3f over %lld frames (goal 0)\n",
+                    static_cast<double>(c_warmAfterSeconds),
+                    warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0.0,
+                    static_cast<long long>(warmFrames));
+    else
+        std::printf("allocations per warm race frame: not counted in this build (AddressSanitizer)\n");
     std::printf("worst frame: %.1f ms in a warm race, %.1f ms between stages and at a stage start (goal <= %.0f ms)\n",
                 worstWarmMs, worstStageStartMs, c_worstFrameGoalMs);
     std::printf("peak memory: %.0f MB (goal <= %.0f MB)\n", PeakResidentMb(), c_memoryGoalMb);

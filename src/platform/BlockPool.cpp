@@ -45,7 +45,7 @@ int ClassOf(std::size_t total) {
 
 void* Allocate(std::size_t size) {
     std::uint32_t* header = nullptr;
-    if (size > kLargestPooled) {
+    if (!kRecycles || size > kLargestPooled) {
         header = static_cast<std::uint32_t*>(std::malloc(size + kHeader));
         if (!header) throw std::bad_alloc();
         *header = kFromHeap;

@@ -13,6 +13,21 @@ namespace engine::BlockPool {
 /// The largest request (bytes) served from the lists.
 inline constexpr std::size_t kLargestPooled = std::size_t{1} << 20;
 
+/// Whether freed blocks are kept for reuse. Not under AddressSanitizer: there every block goes
+/// back to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUMBLOW_BLOCK_POOL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUMBLOW_BLOCK_POOL_UNDER_ASAN 1
+#endif
+#endif
+#ifdef RUMBLOW_BLOCK_POOL_UNDER_ASAN
+inline constexpr bool kRecycles = false;
+#else
+inline constexpr bool kRecycles = true;
+#endif
+
 /// A block of at least `size` bytes, 16-byte aligned; throws std::bad_alloc when there is no memory.
 void* Allocate(std::size_t size);
 /// Gives back a block from Allocate (nullptr does nothing).

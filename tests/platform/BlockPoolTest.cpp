@@ -36,9 +36,10 @@ TEST_P(BlockPoolSizes, AlignedWholeAndReusedOnlyWhenPooled) {
     std::memset(a, 0xAB, c.size);
     const std::size_t spareBefore = BlockPool::SpareBlocks();
     BlockPool::Free(a);
-    EXPECT_EQ(BlockPool::SpareBlocks(), spareBefore + (c.pooled ? 1 : 0));
+    const bool kept = c.pooled && BlockPool::kRecycles;
+    EXPECT_EQ(BlockPool::SpareBlocks(), spareBefore + (kept ? 1 : 0));
     void* b = BlockPool::Allocate(c.size);
-    if (c.pooled) {
+    if (kept) {
         EXPECT_EQ(b, a) << "the block just freed is the first one handed out again";
         EXPECT_EQ(BlockPool::SpareBlocks(), spareBefore);
     }
@@ -61,7 +62,9 @@ TEST(BlockPool, AFreedSmallBlockIsNotHandedOutForALargerRequest) {
     EXPECT_NE(large, small);
     std::memset(large, 0xCD, 4096);
     void* again = BlockPool::Allocate(16);
-    EXPECT_EQ(again, small);
+    if (BlockPool::kRecycles) {
+        EXPECT_EQ(again, small);
+    }
     BlockPool::Free(again);
     BlockPool::Free(large);
     BlockPool::Free(nullptr);  // does nothing, as free() does
