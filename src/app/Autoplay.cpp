@@ -304,6 +304,12 @@ void AutoplayBot::ObserveRace() {
     if (_stageOpen && race->RaceEnded()) CloseStage(*race);
 }
 
+std::optional<float> AutoplayBot::stageTimer() const {
+    const RaceCoordinator* race = _race.Get();
+    if (!_stageOpen || !race || race->RaceEnded()) return std::nullopt;
+    return race->RaceTimer();
+}
+
 void AutoplayBot::OpenStage(RaceCoordinator& race) {
     const SessionData& session = SessionData::Instance();
     if (!_runOpen || session.raceData.finishedMiniraces == 0) {

@@ -115,6 +115,8 @@ public:
     /// result popup opened.
     [[nodiscard]] const std::vector<std::string>& journey() const { return _journey; }
     [[nodiscard]] bool done() const { return _done; }
+    /// The race timer of the stage being played, or nothing between stages and once it ended.
+    [[nodiscard]] std::optional<float> stageTimer() const;
 
 protected:
     void Awake() override;

@@ -153,6 +153,10 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         // hold the frame loop, and with it the remote settings' fall-back, for its whole time-out.
         if (presentation.headless()) world.workers().JoinLocal();
         ++frame;
+        if (observer && observer->frameDone) {
+            const AutoplayBot* b = bot.Get();
+            observer->frameDone(b ? b->stageTimer() : std::nullopt);
+        }
     }
     stopSignal = StopSignals::Received();
     if (stopSignal) Log::Info("Stopped by {}", StopSignals::Name(stopSignal));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace OrvaneRumblow::App {
 struct GameObserver {
     /// Receives the autoplay report lines in place of stdout.
     std::function<void(const std::string&)> printLine;
+    /// Called after every frame with the autoplay stage's race timer (nothing between stages).
+    std::function<void(std::optional<float> stageTimer)> frameDone;
     // Filled when the game ends.
     std::int64_t frames = 0;
     double simulatedSeconds = 0;  ///< unscaled game time that passed

@@ -89,6 +89,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// The same into `out` (its old contents dropped), reusing its storage.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     /// This object first, then each parent in turn.
     template <class T>
     T* GetComponentInParent() const {
@@ -117,7 +123,9 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : _components)
+            if (!c->_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* child : _transform.children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }

@@ -18,10 +18,13 @@
 // resumes when it ends) and Task<T> (see Task.h).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "platform/BlockPool.h"
 
 namespace engine {
 
@@ -40,6 +43,11 @@ struct WaitCondition {
 
 /// What every routine-like coroutine's promise has: where it waits and who to resume after it.
 struct RoutinePromiseBase {
+    // Routine frames are made and dropped all through a race (a coin's pull, a wave's spawn):
+    // they come from the engine's block pool instead of the heap.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* frame) noexcept { BlockPool::Free(frame); }
+
     RoutineSlot* slot = nullptr;
     RoutinePromiseBase* parent = nullptr;
     std::coroutine_handle<> self;

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/BlockPool.h"
 #include "platform/Routine.h"
 
 namespace engine {
 
-struct RoutineSlot {
+struct RoutineSlot : BlockPool::Pooled {
     std::uint64_t id = 0;
     const Component* owner = nullptr;  ///< nullptr for tasks, which the world owns
     std::coroutine_handle<> root;      ///< owned: destroyed when the slot ends

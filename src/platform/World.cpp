@@ -181,7 +181,8 @@ void World::ForEachLive(std::size_t hook, Fn&& call) {
 
 void World::RunPendingStarts() {
     while (!_pendingStart.empty()) {
-        std::vector<Ref<Component>> batch;
+        std::vector<Ref<Component>> batch = std::move(_startBatch);
+        batch.clear();
         batch.swap(_pendingStart);
         for (auto& ref : batch) {
             Component* c = ref.Get();
@@ -191,6 +192,8 @@ void World::RunPendingStarts() {
             c->Start();
             if (Component* still = ref.Get()) still->_inStart = false;
         }
+        batch.clear();
+        _startBatch = std::move(batch);
     }
 }
 
@@ -203,19 +206,27 @@ void World::BeginBuild() { ++_buildDepth; }
 void World::EndBuild() {
     assert(_buildDepth > 0);
     if (--_buildDepth > 0) return;
-    std::vector<GameObject*> objects;
-    std::vector<Ref<GameObject>> built;
-    built.swap(_built);
-    for (auto& ref : built)
-        if (GameObject* o = ref.Get()) {
-            o->_born = true;
-            objects.push_back(o);
-        }
+    std::vector<Ref<GameObject>> objects = TakeObjectList();
+    objects.swap(_built);
+    std::erase_if(objects, [](const Ref<GameObject>& ref) { return !ref; });
+    for (auto& ref : objects) ref->_born = true;
     Wake(objects);
+    GiveObjectList(std::move(objects));
 }
 
-void World::Wake(const std::vector<GameObject*>& objectsIn) {
-    std::vector<Ref<GameObject>> objects(objectsIn.begin(), objectsIn.end());
+std::vector<Ref<GameObject>> World::TakeObjectList() {
+    if (_spareObjectLists.empty()) return {};
+    std::vector<Ref<GameObject>> list = std::move(_spareObjectLists.back());
+    _spareObjectLists.pop_back();
+    return list;
+}
+
+void World::GiveObjectList(std::vector<Ref<GameObject>>&& list) {
+    list.clear();
+    _spareObjectLists.push_back(std::move(list));
+}
+
+void World::Wake(std::vector<Ref<GameObject>>& objects) {
     auto usable = [](GameObject* o) { return o && !o->_destroyPending && o->activeInHierarchy(); };
     for (auto& ref : objects) {
         for (std::size_t i = 0; usable(ref.Get()) && i < ref->_components.size(); ++i) {
@@ -276,16 +287,14 @@ void World::CompactUpdateList() {
 }
 
 void World::OnActivated(GameObject& root) {
-    std::vector<Ref<GameObject>> subtree;
+    std::vector<Ref<GameObject>> subtree = TakeObjectList();
     CollectSubtree(root, subtree, true);
-    std::vector<GameObject*> objects;
-    for (auto& r : subtree)
-        if (r) objects.push_back(r.Get());
-    Wake(objects);
+    Wake(subtree);
+    GiveObjectList(std::move(subtree));
 }
 
 void World::OnDeactivated(GameObject& root) {
-    std::vector<Ref<GameObject>> subtree;
+    std::vector<Ref<GameObject>> subtree = TakeObjectList();
     CollectSubtree(root, subtree, true);
     // Everything collected was active until now: the root and the descendants whose flag is on.
     for (auto& ref : subtree) {
@@ -297,6 +306,7 @@ void World::OnDeactivated(GameObject& root) {
             if (_routines.StopAllOwnedBy(c)) c->_lostStartRoutine = true;
         }
     }
+    GiveObjectList(std::move(subtree));
 }
 
 void World::OnComponentAttached(Component& c) {

@@ -104,7 +104,13 @@ public:
     void OnComponentEnabledChanged(Component& c, bool enabled);
 
 private:
-    void Wake(const std::vector<GameObject*>& objects);
+    /// Awakes and enables what the list holds; the list may be changed (refs are taken first).
+    void Wake(std::vector<Ref<GameObject>>& objects);
+    // Lists for the walks above, kept for their storage, so that taking a pooled object out and
+    // putting it back allocates nothing. A walk started inside another (an OnEnable that
+    // activates something) takes another list.
+    std::vector<Ref<GameObject>> TakeObjectList();
+    void GiveObjectList(std::vector<Ref<GameObject>>&& list);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RunPendingStarts();
@@ -140,6 +146,8 @@ private:
     };
     std::vector<DelayedDestroy> _delayedDestroy;
     std::vector<Ref<GameObject>> _built;  // created while a build is open
+    std::vector<std::vector<Ref<GameObject>>> _spareObjectLists;
+    std::vector<Ref<Component>> _startBatch;  // RunPendingStarts' working list, kept for its storage
     int _buildDepth = 0;
     World* _previous = nullptr;
 };

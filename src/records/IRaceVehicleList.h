@@ -13,6 +13,9 @@ class IRaceVehicleList {
 public:
     virtual ~IRaceVehicleList() = default;
     [[nodiscard]] virtual std::vector<VehicleController*> GetOrderedVehicles() const = 0;
+    /// The same list into `out` (its old contents dropped), so that a caller asking every frame
+    /// reuses one list instead of making a new one each time.
+    virtual void GetOrderedVehiclesInto(std::vector<VehicleController*>& out) const { out = GetOrderedVehicles(); }
 };
 
 }  // namespace OrvaneRumblow

@@ -97,10 +97,15 @@ std::optional<int> RaceCoordinator::ShredderCurrentWaypoint() const {
 
 std::vector<VehicleController*> RaceCoordinator::GetOrderedVehicles() const {
     std::vector<VehicleController*> out;
+    GetOrderedVehiclesInto(out);
+    return out;
+}
+
+void RaceCoordinator::GetOrderedVehiclesInto(std::vector<VehicleController*>& out) const {
+    out.clear();
     out.reserve(orderedVehicleList.size());
     for (const auto& ref : orderedVehicleList)
         if (VehicleController* v = ref.Get()) out.push_back(v);
-    return out;
 }
 
 void RaceCoordinator::OrderVehicles() {

@@ -140,6 +140,7 @@ public:
     [[nodiscard]] std::optional<int> ShredderCurrentWaypoint() const override;
     // IRaceVehicleList
     [[nodiscard]] std::vector<VehicleController*> GetOrderedVehicles() const override;
+    void GetOrderedVehiclesInto(std::vector<VehicleController*>& out) const override;
 
     // The enemy waves, spawned along this stage's _waypoints (see WaveSpawner).
     /// The spawn of one enemy of `type` for each lane bit of `lane` at every waypoint of that index.

@@ -77,10 +77,13 @@ int WaveSpawner::LaneToMask(Lane lane) {
 }
 
 void WaveSpawner::SpawnDueAt(int marker, const Track::WaypointList& waypoints) {
-    for (EnemySpawnConfig::EnemySpawn* spawn : EnemySpawner::Instance().GetSpawnByMarker(marker)) {
+    // Both lists are kept for their storage: a marker is passed every few steps.
+    EnemySpawner::Instance().GetSpawnByMarker(marker, _dueSpawns);
+    for (EnemySpawnConfig::EnemySpawn* spawn : _dueSpawns) {
         if (spawn->FullySpawned()) continue;
         spawn->SetFullySpawned(true);
-        const std::vector<EnemySpawnConfig::LaneEnemy> enemies = spawn->_enemies;
+        _dueEnemies = spawn->_enemies;
+        const std::vector<EnemySpawnConfig::LaneEnemy>& enemies = _dueEnemies;
         for (const auto& enemy : enemies)
             if (SourceOf(enemy._type)) AddMoreCars(waypoints, marker, enemy._lane, enemy._type);
     }

@@ -48,6 +48,8 @@ public:
 
 private:
     std::vector<engine::Ref<VehicleController>>& _race;
+    std::vector<EnemySpawnConfig::EnemySpawn*> _dueSpawns;
+    std::vector<EnemySpawnConfig::LaneEnemy> _dueEnemies;
 };
 
 }  // namespace OrvaneRumblow

@@ -44,9 +44,14 @@ void EnemySpawner::SetSpawnMarker(int marker) {
 
 std::vector<EnemySpawnConfig::EnemySpawn*> EnemySpawner::GetSpawnByMarker(int markerId) {
     std::vector<EnemySpawnConfig::EnemySpawn*> out;
+    GetSpawnByMarker(markerId, out);
+    return out;
+}
+
+void EnemySpawner::GetSpawnByMarker(int markerId, std::vector<EnemySpawnConfig::EnemySpawn*>& out) {
+    out.clear();
     for (auto& spawn : ConfigInstance().EnemySpawns())
         if (spawn.waypointMarker == markerId) out.push_back(&spawn);
-    return out;
 }
 
 }  // namespace OrvaneRumblow

@@ -27,6 +27,8 @@ public:
 
     /// Every spawn of the copy carrying that marker, in configuration order.
     std::vector<EnemySpawnConfig::EnemySpawn*> GetSpawnByMarker(int markerId);
+    /// The same into `out` (its old contents dropped), reusing its storage.
+    void GetSpawnByMarker(int markerId, std::vector<EnemySpawnConfig::EnemySpawn*>& out);
 
 private:
     EnemySpawnConfig::EnemySpawn& EmptySpawn();

@@ -1,6 +1,7 @@
 #include "track/BastionEffect.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -257,6 +258,13 @@ void BastionEffect::Initialize() {
     _blockFromStart.assign(_blocks.size(), false);
     _verticesStale = false;
     _dirty = true;
+    // Every per-step list holds at most one entry per block: sized now, a step allocates nothing.
+    _animatingList.reserve(_blocks.size());
+    _mergedAnimating.reserve(_blocks.size());
+    _dueBlocks.reserve(_blocks.size());
+    _requeued.reserve(_blocks.size());
+    _waitingQueue.reserve(_blocks.size());
+    _changedBlocks.reserve(_blocks.size());
     _initialized = true;
 }
 
@@ -448,8 +456,11 @@ void BastionEffect::Run() {
             _blockAnimationStartTimes[b] = t;
             _blockAnimationSpeeds[b] = engine::Random::Range(1.0f, 3.0f);
         }
-        const auto middle = _animatingList.insert(_animatingList.end(), _dueBlocks.begin(), _dueBlocks.end());
-        std::inplace_merge(_animatingList.begin(), middle, _animatingList.end());
+        // std::inplace_merge would take a buffer from the heap at every step.
+        _mergedAnimating.clear();
+        std::merge(_animatingList.begin(), _animatingList.end(), _dueBlocks.begin(), _dueBlocks.end(),
+                   std::back_inserter(_mergedAnimating));
+        _animatingList.swap(_mergedAnimating);
     }
     // Steps in which no block moved cost no upload.
     WriteMesh();

@@ -96,6 +96,7 @@ private:
     // Blocks sliding in, ascending: a step moves these only, not the settled ones that make up
     // most of a piece once the car is on it.
     std::vector<std::size_t> _animatingList;
+    std::vector<std::size_t> _mergedAnimating;  // the next step's list, built beside it
     // Waiting blocks by when each is worth looking at again, as a length of the car's path (a
     // min-heap): a block further than the trigger distance stays out of reach until the car has
     // come that much nearer, which it cannot do in less path than that. Flattened blocks stay in

@@ -21,10 +21,13 @@ int Minimap::SpriteIndexForTeam(int team, std::size_t count) {
     return index;
 }
 
-std::vector<VehicleController*> Minimap::Vehicles() {
+const std::vector<VehicleController*>& Minimap::Vehicles() {
     if (!_race) _race = engine::InterfaceRef<IRaceVehicleList>::Find();
-    if (IRaceVehicleList* race = _race.Get()) return race->GetOrderedVehicles();
-    return {};
+    if (IRaceVehicleList* race = _race.Get())
+        race->GetOrderedVehiclesInto(_vehicles);
+    else
+        _vehicles.clear();
+    return _vehicles;
 }
 
 void Minimap::Start() {
@@ -34,7 +37,7 @@ void Minimap::Start() {
 }
 
 void Minimap::UpdateIcons() {
-    const std::vector<VehicleController*> vehicles = Vehicles();
+    const std::vector<VehicleController*>& vehicles = Vehicles();
     if (vehicles.empty()) return;
     if (engine::Image* leader = _firstPlayerIcon.Get()) {
         const int i = SpriteIndexForTeam(vehicles.front()->Team, _teamCarSprites.size());
@@ -49,7 +52,7 @@ void Minimap::UpdateIcons() {
 }
 
 void Minimap::UpdatePositions() {
-    const std::vector<VehicleController*> vehicles = Vehicles();
+    const std::vector<VehicleController*>& vehicles = Vehicles();
     if (!vehicles.empty()) {
         const engine::Vector3 leader = vehicles.front()->transform().position();
         for (std::size_t k = 0; k + 1 < vehicles.size() && k < _playerIcons.size(); ++k) {

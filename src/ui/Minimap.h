@@ -55,9 +55,11 @@ private:
     engine::Routine IconsRoutine();
     engine::Routine PositionsRoutine();
     engine::Routine StartStripAnimation();
-    /// The live vehicles of the race, leader first; none without a race.
-    [[nodiscard]] std::vector<VehicleController*> Vehicles();
+    /// The live vehicles of the race, leader first; none without a race. The list is this
+    /// widget's own, refilled at each call: it is asked for twice every frame.
+    const std::vector<VehicleController*>& Vehicles();
 
+    std::vector<VehicleController*> _vehicles;
     engine::InterfaceRef<IRaceVehicleList> _race;  ///< found when first needed, so the race may come later
 };
 

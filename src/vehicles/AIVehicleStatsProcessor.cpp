@@ -17,10 +17,15 @@ CarStats AIVehicleStatsProcessor::FromTable(const std::vector<EnemyStats>& table
 }
 
 std::optional<CarStats> AIVehicleStatsProcessor::CalculateCarStats(const std::string& vehicleId) {
-    auto table = Orvane::ReadJsonToObject<std::vector<EnemyStats>>(
-        RemoteManager::Instance().GetRemoteJsonByKey(c_enemyStatsKey));
-    if (!table) return std::nullopt;
-    return FromTable(*table, vehicleId);
+    // A pooled car asks again each time it is handed out; the table is read again only when the
+    // remote settings have changed it (a table that cannot be read is read, and reported, again).
+    std::string json = RemoteManager::Instance().GetRemoteJsonByKey(c_enemyStatsKey);
+    if (!_table || json != _tableJson) {
+        _table = Orvane::ReadJsonToObject<std::vector<EnemyStats>>(json);
+        _tableJson = std::move(json);
+    }
+    if (!_table) return std::nullopt;
+    return FromTable(*_table, vehicleId);
 }
 
 }  // namespace OrvaneRumblow

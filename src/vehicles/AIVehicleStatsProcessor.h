@@ -1,6 +1,8 @@
 #pragma once
 // Enemy stats: a default record with health, top speed and acceleration from the enemy table.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/World.h"
@@ -16,6 +18,10 @@ public:
 
     /// The later of two rows with the same id wins.
     static CarStats FromTable(const std::vector<EnemyStats>& table, const std::string& vehicleId);
+
+private:
+    std::string _tableJson;  // the remote value _table was read from
+    std::optional<std::vector<EnemyStats>> _table;
 };
 
 }  // namespace OrvaneRumblow

@@ -12,11 +12,16 @@ void DeactivateAfter::OnEnable() {
 }
 
 void ReplayOnHandOut::Replay(engine::GameObject& effect) {
-    for (auto* ps : effect.GetComponentsInChildren<engine::ParticleSystem>()) {
+    // Every hit and every flash replays: the lists are kept for their storage.
+    static thread_local std::vector<engine::ParticleSystem*> systems;
+    static thread_local std::vector<engine::AudioSource*> sounds;
+    effect.GetComponentsInChildren(systems);
+    for (auto* ps : systems) {
         ps->Clear();
         ps->Play();
     }
-    for (auto* sound : effect.GetComponentsInChildren<engine::AudioSource>()) sound->Play();
+    effect.GetComponentsInChildren(sounds);
+    for (auto* sound : sounds) sound->Play();
 }
 
 void ReplayOnHandOut::LateUpdate() {

@@ -82,8 +82,8 @@ void GunBase::FireShot() {
     const engine::Transform& gun = _gunTransform ? _gunTransform->transform() : transform();
     Vector3 gunDir = _2D ? gun.right() : gun.forward();
     if (_invertGun) gunDir = -gunDir;
-    std::vector<Vector3> dirs;
-    dirs.reserve(static_cast<std::size_t>(std::max(0, bulletsPerShot)));
+    std::vector<Vector3>& dirs = _shotDirections;
+    dirs.clear();
     for (int i = 0; i < bulletsPerShot; ++i) {
         Vector3 deviation{engine::Random::Range(-_maxDeviation, _maxDeviation),
                           _2D ? 0.0f : engine::Random::Range(-_maxDeviation, _maxDeviation),
@@ -91,7 +91,7 @@ void GunBase::FireShot() {
         if (engine::Vec3::SqrMagnitude(deviation) < 1e-12f) deviation = Vector3{0, 0, 0};
         dirs.push_back(engine::Vec3::Normalized(gunDir + deviation));
     }
-    for (const Vector3& d : dirs) Shoot(d);
+    for (std::size_t i = 0; i < dirs.size(); ++i) Shoot(dirs[i]);
 }
 
 void GunBase::Shoot(const Vector3& /*dir*/) {

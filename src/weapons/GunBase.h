@@ -41,6 +41,7 @@ public:
     engine::Ref<engine::GameObject> _muzzleEffectPosition;
     engine::Ref<engine::GameObject> _gunTransform;
     engine::Ref<engine::ParticleSystem> _shellParticleSystem;
+    std::vector<engine::Vector3> _shotDirections;  // one shot's bullets, kept for its storage
     bool _hasShells = false;
     bool _invertGun = false;
     float _fireRate = 60;  ///< shots per minute; 0 or less disables the gun

@@ -61,11 +61,12 @@ float Turret::GunRange() const {
 int Turret::TurretTeam() const { return _vehicleController ? _vehicleController->Team : 0; }
 
 engine::Transform* Turret::GetClosestTarget() const {
-    std::vector<VehicleController*> vehicles;
-    if (auto* list = engine::FindObjectOfType<IRaceVehicleList>())
-        vehicles = list->GetOrderedVehicles();
+    if (!_raceList) _raceList = engine::InterfaceRef<IRaceVehicleList>::Find();
+    if (const IRaceVehicleList* list = _raceList.Get())
+        list->GetOrderedVehiclesInto(_candidates);
     else
-        vehicles = engine::FindObjectsOfType<VehicleController>();
+        _candidates = engine::FindObjectsOfType<VehicleController>();
+    const std::vector<VehicleController*>& vehicles = _candidates;
     const int team = TurretTeam();
     const Vector3 origin = barrel().position();
     const Vector3 ahead = _vehicleController ? _vehicleController->transform().forward() : transform().forward();

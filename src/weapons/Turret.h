@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/InterfaceRef.h"
 #include "platform/Routine.h"
 #include "platform/Template.h"
 #include "records/IRaceVehicleList.h"
@@ -59,6 +60,10 @@ private:
     void SetAutoFire(bool value);
 
     std::vector<engine::Ref<GunBase>> _allGuns;
+    // The race's vehicle list, found once instead of by a search at every step, and the list of
+    // candidates each search fills, kept for its storage.
+    mutable engine::InterfaceRef<IRaceVehicleList> _raceList;
+    mutable std::vector<VehicleController*> _candidates;
     ObjectPool _muzzleEffectPool;
     engine::Ref<engine::GameObject> _currentTarget;
     std::int64_t _previousMuzzleFlashFrame = -1;

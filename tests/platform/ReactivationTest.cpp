@@ -96,4 +96,52 @@ INSTANTIATE_TEST_SUITE_P(Table, Reactivation,
                                                             StartedIn::Start, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pool's copy whose OnEnable hands out another copy, and one whose OnDisable puts another back:
+// the walk over the inner object runs inside the walk over the outer one, and both finish.
+class Chained : public Behaviour {
+public:
+    GameObject* other = nullptr;
+    int enables = 0, disables = 0;
+
+protected:
+    void OnEnable() override {
+        ++enables;
+        if (other) other->SetActive(true);
+    }
+    void OnDisable() override {
+        ++disables;
+        if (other) other->SetActive(false);
+    }
+};
+
+class NestedActivation : public testing_support::EngineWorldFixture {};
+
+TEST_F(NestedActivation, AnActivationInsideAnotherWakesBothEveryRound) {
+    GameObject* outer = GameObject::Create("Outer");
+    GameObject* inner = GameObject::Create("Inner");
+    GameObject* innerChild = GameObject::Create("InnerChild", &inner->transform());
+    auto* a = outer->AddComponent<Chained>();
+    auto* b = inner->AddComponent<Chained>();
+    auto* c = innerChild->AddComponent<Chained>();
+    a->other = inner;
+    inner->SetActive(false);
+    outer->SetActive(false);
+    Frames(1);
+    // Each was enabled when made and disabled by the set-up once.
+    for (int round = 1; round <= 3; ++round) {
+        outer->SetActive(true);
+        EXPECT_TRUE(inner->activeInHierarchy()) << "round " << round;
+        EXPECT_EQ(b->enables, 1 + round);
+        EXPECT_EQ(c->enables, 1 + round);
+        Frames(1);
+        outer->SetActive(false);
+        EXPECT_FALSE(inner->activeInHierarchy()) << "round " << round;
+        EXPECT_EQ(b->disables, 1 + round);
+        EXPECT_EQ(c->disables, 1 + round);
+        Frames(1);
+    }
+    EXPECT_EQ(a->enables, 4);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 }  // namespace

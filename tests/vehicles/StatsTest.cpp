@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "framework/RemoteManager.h"
+#include "support/WorldFixture.h"
 #include "vehicles/AIVehicleStatsProcessor.h"
 #include "vehicles/BonusApplication.h"
 #include "vehicles/HumanVehicleStatsProcessor.h"
@@ -224,6 +226,38 @@ TEST(EnemyStatsTable, TheLaterOfTwoMatchingRowsWins) {
     EXPECT_EQ(s.lives, 1);
     const CarStats none = AIVehicleStatsProcessor::FromTable(table, "Unknown");
     EXPECT_FLOAT_EQ(none.maxHP, 0);
+}
+
+// A pooled enemy asks for its stats each time it is handed out; the table it keeps from one time
+// to the next must follow the remote value as it changes, and two cars must not share a stale one.
+class EnemyStatsRemote : public testing_support::WorldFixture {
+protected:
+    static void SetEnemyTable(const std::string& json) {
+        RemoteManager::dataFetched = true;
+        RemoteManager::Instance().remoteObjects = {{AIVehicleStatsProcessor::c_enemyStatsKey, json, json}};
+    }
+};
+
+TEST_F(EnemyStatsRemote, EachAskFollowsTheRemoteTableInForce) {
+    const std::string weak = R"([{"vehicleId":"EnemyCar","maxHealth":40,"topSpeed":27,"acceleration":400000}])";
+    const std::string strong = R"([{"vehicleId":"EnemyCar","maxHealth":90,"topSpeed":31,"acceleration":500000}])";
+    auto* first = engine::GameObject::Create("First")->AddComponent<AIVehicleStatsProcessor>();
+    auto* second = engine::GameObject::Create("Second")->AddComponent<AIVehicleStatsProcessor>();
+    struct Ask {
+        const std::string* table;
+        AIVehicleStatsProcessor* processor;
+        float maxHP;
+    };
+    const Ask asks[] = {{&weak, first, 40}, {&weak, first, 40}, {&strong, first, 90},
+                        {&strong, second, 90}, {&weak, second, 40}, {&weak, first, 40}};
+    int n = 0;
+    for (const Ask& a : asks) {
+        SetEnemyTable(*a.table);
+        const std::optional<CarStats> stats = a.processor->CalculateCarStats("EnemyCar");
+        ASSERT_TRUE(stats.has_value()) << "ask " << n;
+        EXPECT_FLOAT_EQ(stats->maxHP, a.maxHP) << "ask " << n;
+        ++n;
+    }
 }
 
 TEST(WaypointScore, LaterWaypointsAndCloserCarsScoreHigher) {

@@ -174,6 +174,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"HelicoptersOfTeamZeroAreTargets", {{{0, 1, 10}, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The race's vehicle list as the turret sees it: only what the list holds, in its order.
+class VehicleList : public engine::Behaviour, public IRaceVehicleList {
+public:
+    std::vector<engine::Ref<VehicleController>> listed;
+    [[nodiscard]] std::vector<VehicleController*> GetOrderedVehicles() const override {
+        std::vector<VehicleController*> out;
+        for (const auto& v : listed)
+            if (v) out.push_back(v.Get());
+        return out;
+    }
+};
+
+// The turret keeps the race it found: it must follow a race that replaces it (the next stage's),
+// and look at every vehicle again when there is none.
+TEST_F(TurretFixture, TargetsComeFromTheRaceInForce) {
+    PlayerTurret();
+    Arm();
+    engine::GameObject* far = Vehicle({0, 1, 30}, 2);
+    engine::GameObject* near = Vehicle({0, 1, 10}, 2);
+    auto* firstRace = engine::GameObject::Create("FirstRace")->AddComponent<VehicleList>();
+    firstRace->listed = {far->GetComponent<VehicleController>()};
+    engine::Transform* t = turret->GetClosestTarget();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(&t->gameObject(), far) << "a vehicle the race does not list is no target";
+
+    engine::Destroy(&firstRace->gameObject());
+    Frames(1);
+    auto* nextRace = engine::GameObject::Create("NextRace")->AddComponent<VehicleList>();
+    nextRace->listed = {far->GetComponent<VehicleController>(), near->GetComponent<VehicleController>()};
+    t = turret->GetClosestTarget();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(&t->gameObject(), near);
+
+    nextRace->listed = {};
+    EXPECT_EQ(turret->GetClosestTarget(), nullptr) << "the race lists nobody";
+    engine::Destroy(&nextRace->gameObject());
+    Frames(1);
+    t = turret->GetClosestTarget();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(&t->gameObject(), near) << "without a race, every vehicle in the scene";
+}
+
 TEST_F(TurretFixture, TheBarrelPointsAtItsTargetAndReturnsHomeWithoutOne) {
     PlayerTurret();
     turret->_originalBarrelRotation = engine::Quat::Euler(0, 10, 0);

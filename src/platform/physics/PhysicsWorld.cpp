@@ -10,6 +10,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/EdgeInfo.h"
 #include "platform/physics/MeshShapeData.h"
 #include "platform/physics/PrimitiveShapes.h"
@@ -254,6 +255,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    BulletMemory::Install();  // already done before main; this keeps it linked in
     _config = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _dispatcher->setNearCallback(&NearCallback);
@@ -374,13 +376,17 @@ void PhysicsWorld::Flush() {
             if (objects[i]->getBroadphaseHandle()) cache->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), _dispatcher.get());
     }
     while (!_pending.empty()) {
-        std::vector<Ref<Component>> batch;
+        // Two lists swapped back and forth keep their storage: a flush allocates nothing.
+        std::vector<Ref<Component>> batch = std::move(_flushBatch);
+        batch.clear();
         batch.swap(_pending);
         // Bodies first, so colliders find their body already there.
         for (auto& ref : batch)
             if (auto* rb = dynamic_cast<Rigidbody*>(ref.Get()); rb && rb->_wanted && !rb->_body) RegisterBody(*rb);
         for (auto& ref : batch)
             if (auto* c = dynamic_cast<Collider*>(ref.Get()); c && c->_wanted && !c->_registered) RegisterCollider(*c);
+        batch.clear();
+        _flushBatch = std::move(batch);
     }
 }
 
@@ -574,7 +580,8 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     body.setInterpolationWorldTransform(objectPose);
 
     // Colliders placed elsewhere (static, or on a body further up) move here; their pairs go on.
-    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    rb.gameObject().GetComponentsInChildren(_bodyColliders);
+    for (Collider* c : _bodyColliders) {
         if (!c->_wanted || c->shape() == ColliderShape::Mesh || FindHost(*c) != &rb) continue;
         Detach(*c);
         AttachToBody(*c, rb);
@@ -797,7 +804,8 @@ constexpr int kChecksBeforeSettling = 8;
 }  // namespace
 
 void PhysicsWorld::SyncPoses() {
-    std::vector<Collider*> replace;  // colliders to take out and place again (re-parented, rescaled)
+    std::vector<Collider*>& replace = _syncReplace;  // colliders to take out and place again (re-parented, rescaled)
+    replace.clear();
     auto noteLayer = [&](Collider& c) {
         const int layer = c.gameObject().layer();
         if (layer == c._layer) return false;
@@ -858,7 +866,10 @@ void PhysicsWorld::SyncPoses() {
         Transform::watchedEdits() != _seenWatchedEdits || GameObject::layerChanges() != _seenLayerChanges;
     _seenWatchedEdits = Transform::watchedEdits();
     _seenLayerChanges = GameObject::layerChanges();
-    std::vector<Collider*> settling, unsettling;
+    std::vector<Collider*>& settling = _syncSettling;
+    std::vector<Collider*>& unsettling = _syncUnsettling;
+    settling.clear();
+    unsettling.clear();
     const std::size_t scanned = recheckSettled ? _statics.size() : _liveStatics;
     // Placing static geometry wakes bodies but puts none to sleep, moves none and adds or removes
     // none: the sleeping ones are listed once for the whole loop.

@@ -276,6 +276,9 @@ private:
     PairFilter _filter;
 
     std::vector<Ref<Component>> _pending;  // enabled since the last flush
+    std::vector<Ref<Component>> _flushBatch;  // the flush's working list, kept for its storage
+    std::vector<Collider*> _syncReplace, _syncSettling, _syncUnsettling;  // SyncPoses' lists, likewise
+    std::vector<Collider*> _bodyColliders;  // RegisterBody's, likewise
     std::vector<Rigidbody*> _bodies;
     // Static geometry (followers are listed on their body). The first _liveStatics are looked at
     // every step; the rest have kept still for a while and are watched instead (Settle).

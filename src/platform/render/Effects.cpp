@@ -47,6 +47,9 @@ void ParticleSystem::Emit(int count) {
     const Quaternion rot = transform().rotation();
     const float cone = glm::radians(std::clamp(main.coneAngle, 0.0f, 180.0f));
     std::uniform_real_distribution<float> unit(0, 1);
+    // Room for every particle the system may hold, once: a pooled effect's later bursts allocate nothing.
+    if (count > 0 && main.maxParticles > 0 && _particles.capacity() < static_cast<std::size_t>(main.maxParticles))
+        _particles.reserve(static_cast<std::size_t>(main.maxParticles));
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < main.maxParticles; ++i) {
         // Uniform direction within `cone` of the object's up axis.
         const float cosT = 1 - unit(_rng) * (1 - std::cos(cone));
