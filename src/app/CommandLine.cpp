@@ -43,7 +43,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  "Run without a window, audio or real-time pacing: the clock advances a fixed 1/60 s per frame");
     cli.add_option("--frames", o.frames, "Stop after N frames")
         ->transform(WholeNumber<std::int64_t>(0, std::numeric_limits<std::int32_t>::max()));
-    cli.add_option("--seed", o.seed, "Seed of all gameplay randomness (the same seed replays a run)")
+    cli.add_option("--seed", o.seed, "Seed of all gameplay randomness (the same seed replays a run; without it a player gets a new one each launch, logged, and scripted runs use 1)")
         ->transform(WholeNumber<std::uint64_t>(0, std::numeric_limits<std::uint64_t>::max()));
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for save files, caches and logs (default: $XDG_DATA_HOME/rumblow)");
@@ -87,6 +87,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         result.output = out.str() + err.str();
     }
     return result;
+}
+
+std::uint64_t GameplaySeed(const Options& options, std::uint64_t fresh) {
+    const bool scripted = options.seedGiven || options.autoplay || options.headless || options.frames ||
+                          !options.screenshotFile.empty() || options.trackPreview || options.demo;
+    return scripted ? options.seed : fresh;
 }
 
 }  // namespace OrvaneRumblow::App

@@ -30,6 +30,11 @@ struct Options {
     bool debug = false;
 };
 
+/// The seed a game starts from. A person who just starts the game gets a fresh one each launch
+/// (`fresh`), or every launch would race the same tracks; whatever is scripted (a given seed,
+/// autoplay, headless, a frame limit, a screenshot) keeps the default so it replays.
+[[nodiscard]] std::uint64_t GameplaySeed(const Options& options, std::uint64_t fresh);
+
 struct ParseResult {
     Options options;
     /// Set when the process should end now with this code (help, version, bad arguments),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <system_error>
 
 #include "app/Autoplay.h"
@@ -264,7 +265,11 @@ int RunGame(const Options& requested, GameObserver* observer) {
         }
         if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
         if (options.autoplay) Settings::Set(c_autopilotDriverSetting, options.autoplayHuman ? "human" : "planner");
-        Random::InitState(options.seed);
+        std::random_device entropy;
+        const std::uint64_t seed = GameplaySeed(options, (std::uint64_t{entropy()} << 32) ^ entropy());
+        // In the log, so a run a player reports can be replayed with --seed.
+        Log::Info("Gameplay seed {}", seed);
+        Random::InitState(seed);
         if (noWindow)
             Log::Info("No window could be opened ({}); running headless", presentation.noWindowReason());
 

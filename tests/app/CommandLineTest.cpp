@@ -7,8 +7,10 @@
 
 #include "app/CommandLine.h"
 
+using OrvaneRumblow::App::GameplaySeed;
 using OrvaneRumblow::App::Options;
 using OrvaneRumblow::App::ParseCommandLine;
+using OrvaneRumblow::App::ParseResult;
 
 namespace {
 
@@ -23,6 +25,32 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(r.options.debug) << "developers' extras only when asked for";
     EXPECT_TRUE(ParseCommandLine({"--debug"}).options.debug);
 }
+
+struct SeedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::uint64_t expected;  // with 777 as the fresh seed
+};
+void PrintTo(const SeedCase& c, std::ostream* os) { *os << c.name; }
+class SeedChoice : public ::testing::TestWithParam<SeedCase> {};
+
+// A player's launch gets a new seed; anything scripted must replay, so it keeps the default.
+TEST_P(SeedChoice, FreshOnlyForAPlayersLaunch) {
+    const SeedCase& c = GetParam();
+    const ParseResult r = ParseCommandLine(c.args);
+    ASSERT_FALSE(r.exitCode) << r.output;
+    EXPECT_EQ(GameplaySeed(r.options, 777), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeedChoice,
+    ::testing::Values(SeedCase{"PlayersLaunch", {}, 777}, SeedCase{"PlayersLaunchWithDebug", {"--debug"}, 777},
+                      SeedCase{"GivenSeed", {"--seed", "42"}, 42}, SeedCase{"GivenSeedOne", {"--seed", "1"}, 1},
+                      SeedCase{"Autoplay", {"--autoplay"}, 1}, SeedCase{"Headless", {"--headless"}, 1},
+                      SeedCase{"FrameLimit", {"--frames", "30"}, 1},
+                      SeedCase{"Screenshot", {"--screenshot", "/tmp/x.png"}, 1},
+                      SeedCase{"TrackPreview", {"--track-preview"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpDocumentsEveryFlagAndExitsZero) {
     auto r = ParseCommandLine({"--help"});
