@@ -269,6 +269,53 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
         << "every row shows without scrolling";
 }
 
+// Turning the phone upright must not shrink what the player reads and presses: every label and
+// button is drawn at least as large as held sideways, and still on screen.
+TEST_F(MenuSceneTest, UprightThePhoneShowsTextAndButtonsAtLeastAsLargeAsSideways) {
+    struct Sized {
+        float height = 0, font = 0;
+    };
+    auto measure = [](const std::string& name) {
+        Sized m;
+        auto* w = Named<engine::Widget>(name);
+        if (!w) return m;
+        m.height = w->ScreenRect().size.y;
+        if (const auto* t = dynamic_cast<const engine::Text*>(w)) m.font = t->fontSize * t->scaleFactor();
+        if (const auto* b = dynamic_cast<const engine::Button*>(w)) m.font = b->fontSize * b->scaleFactor();
+        return m;
+    };
+    const std::vector<std::pair<int, std::vector<std::string>>> pageWidgets{
+        {0, {"Title", "Tagline", "PlayButton", "EnergyCost", "BarButton0", "PlayerNameTag"}},
+        {1, {"MusicRow", "On", "SupportButton", "TermsButton", "VersionNumber"}}};
+    for (const auto& [longSide, shortSide] : {std::pair{1560, 720}, std::pair{2400, 1080}}) {
+        OpenMenu(longSide, shortSide);
+        std::vector<Sized> sideways;
+        for (const auto& [page, names] : pageWidgets) {
+            pages->GoToPage(page, true);
+            Frames(2);
+            for (const std::string& n : names) sideways.push_back(measure(n));
+        }
+        engine::Screen::SetSize(shortSide, longSide);
+        Frames(3);
+        std::size_t k = 0;
+        for (const auto& [page, names] : pageWidgets) {
+            pages->GoToPage(page, true);
+            Frames(2);
+            for (const std::string& n : names) {
+                const Sized upright = measure(n), before = sideways[k++];
+                ASSERT_GT(before.height, 0.0f) << n;
+                EXPECT_GE(upright.height + 0.5f, before.height) << n << " at " << shortSide << "x" << longSide;
+                EXPECT_GE(upright.font + 0.01f, before.font) << n << " at " << shortSide << "x" << longSide;
+                const engine::UiRect r = Named<engine::Widget>(n)->ScreenRect();
+                EXPECT_GE(r.min.x, -0.5f) << n;
+                EXPECT_LE(r.max().x, static_cast<float>(shortSide) + 0.5f) << n;
+            }
+        }
+        SceneManager::UnloadSceneAsync(Content::c_menuScene);
+        Frames(3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,
                          testing::Values(ScreenCase{"Landscape1280x720", 1280, 720},
                                          ScreenCase{"Portrait720x1560", 720, 1560},

@@ -26,6 +26,10 @@ public:
     float _topStripHeight = 84;  ///< canvas units
     float _barHeight = 104;      ///< canvas units; at least a thumb's width
     float _junctionWidth = 44;   ///< canvas units
+    /// The bar buttons' labels: on an upright phone's narrow bar they shrink to their cell.
+    std::vector<engine::Ref<engine::Text>> _barLabels;
+    float _barLabelFontSize = 22;   ///< canvas units, in a cell at least `_barLabelFullWidth` wide
+    float _barLabelFullWidth = 140;  ///< canvas units: the longest label ("SETTINGS") at full size
 
     /// Canvas units of the whole screen.
     [[nodiscard]] engine::Vector2 CanvasSize() const;
