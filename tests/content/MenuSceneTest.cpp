@@ -240,7 +240,15 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
                 screenH = static_cast<float>(GetParam().height);
 
     const engine::UiRect view = pages->ScreenRect();
-    EXPECT_NEAR(view.min.y, Content::c_topStripHeight * u, 0.5f) << "the currency bar's strip stays free";
+    const float strip = screenH > screenW ? Content::c_tallTopStripHeight : Content::c_topStripHeight;
+    EXPECT_NEAR(view.min.y, strip * u, 0.5f) << "the currency bar's strip stays free";
+    for (const char* group : {"Level", "Coins", "Gems", "Energy", "TopStage"}) {
+        const engine::UiRect r = Named<engine::Widget>(group)->ScreenRect();
+        EXPECT_TRUE(r.min.x >= -0.5f && r.max().x <= screenW + 0.5f && r.min.y >= -0.5f &&
+                    r.max().y <= view.min.y + 0.5f)
+            << group << " leaves the strip: " << r.min.x << "," << r.min.y << " to " << r.max().x << ","
+            << r.max().y;
+    }
     EXPECT_NEAR(view.max().y, screenH - Content::c_bottomBarHeight * u, 0.5f);
     EXPECT_NEAR(view.size.x, screenW, 0.5f);
     for (int k = 0; k < ButtonColors::c_buttonCount; ++k) {

@@ -206,6 +206,7 @@ void BuildMenuScene(engine::Scene&) {
     layout->_barJunctions = bar.junctions;
     layout->_barLabels = bar.labels;
     layout->_topStripHeight = c_topStripHeight;
+    layout->_tallTopStripHeight = c_tallTopStripHeight;
     layout->_barHeight = c_bottomBarHeight;
 
     auto* checker = root.AddComponent<RatingPromptChecker>();

@@ -16,6 +16,7 @@ void AnchorByShape::Apply() {
     const bool tall = ScreenIsTall();
     w->anchor = tall ? _tallAnchor : _wideAnchor;
     if (_movesPosition) w->position = tall ? _tallPosition : _widePosition;
+    if (_resizes) w->size = tall ? _tallSize : _wideSize;
 }
 
 }  // namespace OrvaneRumblow

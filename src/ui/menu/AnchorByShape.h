@@ -17,6 +17,10 @@ public:
     bool _movesPosition = false;
     engine::Vector2 _widePosition{0, 0};
     engine::Vector2 _tallPosition{0, 0};
+    /// Sizes, canvas units; only used when `_resizes`.
+    bool _resizes = false;
+    engine::Vector2 _wideSize{0, 0};
+    engine::Vector2 _tallSize{0, 0};
 
     /// Whether the screen is taller than it is wide.
     [[nodiscard]] static bool ScreenIsTall();

@@ -16,6 +16,7 @@ engine::Vector2 MenuLayout::CanvasSize() const {
 
 void MenuLayout::Apply() {
     const engine::Vector2 canvas = CanvasSize();
+    const float strip = canvas.y > canvas.x ? _tallTopStripHeight : _topStripHeight;
     auto place = [](engine::Widget* w, engine::Vector2 anchor, engine::Vector2 pivot, engine::Vector2 at,
                     engine::Vector2 size) {
         if (!w) return;
@@ -24,9 +25,8 @@ void MenuLayout::Apply() {
         w->position = at;
         w->size = size;
     };
-    place(_topStrip.Get(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {canvas.x, _topStripHeight});
-    place(_pages.Get(), {0.5f, 0}, {0.5f, 0}, {0, _topStripHeight},
-          {canvas.x, std::max(0.0f, canvas.y - _topStripHeight - _barHeight)});
+    place(_topStrip.Get(), {0.5f, 0}, {0.5f, 0}, {0, 0}, {canvas.x, strip});
+    place(_pages.Get(), {0.5f, 0}, {0.5f, 0}, {0, strip}, {canvas.x, std::max(0.0f, canvas.y - strip - _barHeight)});
     const engine::Vector2 pageSize = _pages ? _pages->size : engine::Vector2(0);
     for (const auto& frame : _pageFrames) place(frame.Get(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, pageSize);
     place(_bottomBar.Get(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {canvas.x, _barHeight});

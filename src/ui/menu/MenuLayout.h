@@ -24,6 +24,8 @@ public:
     /// Junction k sits on the right edge of button k; the last one ends the bar.
     std::vector<engine::Ref<engine::Widget>> _barJunctions;
     float _topStripHeight = 84;  ///< canvas units
+    /// Canvas units on a portrait screen, whose narrow strip holds the currency bar in two rows.
+    float _tallTopStripHeight = 84;
     float _barHeight = 104;      ///< canvas units; at least a thumb's width
     float _junctionWidth = 44;   ///< canvas units
     /// The bar buttons' labels: on an upright phone's narrow bar they shrink to their cell.
