@@ -36,13 +36,14 @@ void MenuLayout::Apply() {
     for (int k = 0; k < n; ++k)
         place(_barButtons[static_cast<std::size_t>(k)].Get(), {0, 0.5f}, {0, 0.5f},
               {cell * static_cast<float>(k), 0}, {cell, _barHeight});
-    const float labelScale = std::min(1.0f, cell / std::max(_barLabelFullWidth, 1.0f));
+    const float junction = _junctionWidth * std::min(1.0f, cell / std::max(_fullCellWidth, 1.0f));
+    const float labelScale = std::min(1.0f, (cell - junction) / std::max(_barLabelFullWidth, 1.0f));
     for (const auto& label : _barLabels)
         if (engine::Text* t = label.Get()) t->fontSize = _barLabelFontSize * labelScale;
     for (int k = 0; k < static_cast<int>(_barJunctions.size()); ++k) {
         const bool last = k + 1 >= n;
         place(_barJunctions[static_cast<std::size_t>(k)].Get(), {0, 0.5f}, {last ? 1.0f : 0.5f, 0.5f},
-              {cell * static_cast<float>(k + 1), 0}, {_junctionWidth, _barHeight});
+              {cell * static_cast<float>(k + 1), 0}, {junction, _barHeight});
     }
 }
 

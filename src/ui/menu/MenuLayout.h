@@ -30,8 +30,10 @@ public:
     float _junctionWidth = 44;   ///< canvas units
     /// The bar buttons' labels: on an upright phone's narrow bar they shrink to their cell.
     std::vector<engine::Ref<engine::Text>> _barLabels;
-    float _barLabelFontSize = 22;   ///< canvas units, in a cell at least `_barLabelFullWidth` wide
-    float _barLabelFullWidth = 140;  ///< canvas units: the longest label ("SETTINGS") at full size
+    float _barLabelFontSize = 22;   ///< canvas units, where `_barLabelFullWidth` shows between junctions
+    float _barLabelFullWidth = 120;  ///< canvas units: the longest label ("UPGRADES") at full size
+    /// Canvas units of a cell on a 960-unit bar; a narrower cell narrows its junctions alike.
+    float _fullCellWidth = 192;
 
     /// Canvas units of the whole screen.
     [[nodiscard]] engine::Vector2 CanvasSize() const;
