@@ -148,7 +148,11 @@ void BuildSplash(engine::Scene&) {
     AddProcessManagers();
     GameObject& root = AddScreenCanvas("SplashScreen");
     AddDesertScenery(root);
-    AddText(root, "Title", "RUMBLOW", {0, -60}, {800, 110}, 104, c_gold);
+    // As wide as the word: an upright phone's 540-unit canvas shrinks it only as much as it must.
+    AddText(root, "Title", "RUMBLOW", {0, -60}, {540, 110}, 104, c_gold)
+        ->gameObject()
+        .AddComponent<engine::FitOnScreen>()
+        ->margin = {0, 0};
     AddText(root, "Tagline", "OUTRUN THE SHREDDER", {0, 20}, {800, 40}, 30, c_text);
     AddText(root, "Status", "Starting up...", {0, 200}, {600, 34}, 22, c_dimText);
     root.AddComponent<Splash>();

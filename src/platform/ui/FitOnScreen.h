@@ -9,7 +9,9 @@ namespace engine {
 
 class FitOnScreen : public Behaviour {
 public:
-    Vector2 margin{12, 12};  ///< canvas units kept free on each side
+    /// Canvas units kept free on each side. None above and below: a landscape canvas is only
+    /// 540 units tall, and the tallest popups are built to just fit it.
+    Vector2 margin{12, 0};
 
     /// The scale that fits `size` into `canvas` less the margins, at most 1.
     [[nodiscard]] static float FitScale(Vector2 size, Vector2 canvas, Vector2 margin);

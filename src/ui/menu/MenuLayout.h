@@ -31,7 +31,7 @@ public:
     /// The bar buttons' labels: on an upright phone's narrow bar they shrink to their cell.
     std::vector<engine::Ref<engine::Text>> _barLabels;
     float _barLabelFontSize = 22;   ///< canvas units, where `_barLabelFullWidth` shows between junctions
-    float _barLabelFullWidth = 120;  ///< canvas units: the longest label ("UPGRADES") at full size
+    float _barLabelFullWidth = 130;  ///< canvas units the longest label ("SETTINGS") takes, at full size
     /// Canvas units of a cell on a 960-unit bar; a narrower cell narrows its junctions alike.
     float _fullCellWidth = 192;
 
