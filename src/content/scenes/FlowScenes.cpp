@@ -149,7 +149,7 @@ void BuildSplash(engine::Scene&) {
     GameObject& root = AddScreenCanvas("SplashScreen");
     AddDesertScenery(root);
     // As wide as the word: an upright phone's 540-unit canvas shrinks it only as much as it must.
-    AddText(root, "Title", "RUMBLOW", {0, -60}, {540, 110}, 104, c_gold)
+    AddText(root, "Title", "RUMBLOW", {0, -60}, {660, 110}, 104, c_gold)
         ->gameObject()
         .AddComponent<engine::FitOnScreen>()
         ->margin = {0, 0};
