@@ -240,7 +240,15 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
                 screenH = static_cast<float>(GetParam().height);
 
     const engine::UiRect view = pages->ScreenRect();
-    EXPECT_NEAR(view.min.y, Content::c_topStripHeight * u, 0.5f) << "the currency bar's strip stays free";
+    const float strip = screenH > screenW ? Content::c_tallTopStripHeight : Content::c_topStripHeight;
+    EXPECT_NEAR(view.min.y, strip * u, 0.5f) << "the currency bar's strip stays free";
+    for (const char* group : {"Level", "Coins", "Gems", "Energy", "TopStage"}) {
+        const engine::UiRect r = Named<engine::Widget>(group)->ScreenRect();
+        EXPECT_TRUE(r.min.x >= -0.5f && r.max().x <= screenW + 0.5f && r.min.y >= -0.5f &&
+                    r.max().y <= view.min.y + 0.5f)
+            << group << " leaves the strip: " << r.min.x << "," << r.min.y << " to " << r.max().x << ","
+            << r.max().y;
+    }
     EXPECT_NEAR(view.max().y, screenH - Content::c_bottomBarHeight * u, 0.5f);
     EXPECT_NEAR(view.size.x, screenW, 0.5f);
     for (int k = 0; k < ButtonColors::c_buttonCount; ++k) {
@@ -267,6 +275,53 @@ TEST_P(MenuLayoutTest, EveryPageFitsBetweenTheTopStripAndTheBarWithThumbSizedBut
     EXPECT_LE(list->ScreenRect().size.y, list->ContentRect().size.y + 0.5f);
     EXPECT_GE(list->ScreenRect().size.y + 0.5f, list->ContentRect().size.y)
         << "every row shows without scrolling";
+}
+
+// Turning the phone upright must not shrink what the player reads and presses: every label and
+// button is drawn at least as large as held sideways, and still on screen.
+TEST_F(MenuSceneTest, UprightThePhoneShowsTextAndButtonsAtLeastAsLargeAsSideways) {
+    struct Sized {
+        float height = 0, font = 0;
+    };
+    auto measure = [](const std::string& name) {
+        Sized m;
+        auto* w = Named<engine::Widget>(name);
+        if (!w) return m;
+        m.height = w->ScreenRect().size.y;
+        if (const auto* t = dynamic_cast<const engine::Text*>(w)) m.font = t->fontSize * t->scaleFactor();
+        if (const auto* b = dynamic_cast<const engine::Button*>(w)) m.font = b->fontSize * b->scaleFactor();
+        return m;
+    };
+    const std::vector<std::pair<int, std::vector<std::string>>> pageWidgets{
+        {0, {"Title", "Tagline", "PlayButton", "EnergyCost", "BarButton0", "PlayerNameTag"}},
+        {1, {"MusicRow", "On", "SupportButton", "TermsButton", "VersionNumber"}}};
+    for (const auto& [longSide, shortSide] : {std::pair{1560, 720}, std::pair{2400, 1080}}) {
+        OpenMenu(longSide, shortSide);
+        std::vector<Sized> sideways;
+        for (const auto& [page, names] : pageWidgets) {
+            pages->GoToPage(page, true);
+            Frames(2);
+            for (const std::string& n : names) sideways.push_back(measure(n));
+        }
+        engine::Screen::SetSize(shortSide, longSide);
+        Frames(3);
+        std::size_t k = 0;
+        for (const auto& [page, names] : pageWidgets) {
+            pages->GoToPage(page, true);
+            Frames(2);
+            for (const std::string& n : names) {
+                const Sized upright = measure(n), before = sideways[k++];
+                ASSERT_GT(before.height, 0.0f) << n;
+                EXPECT_GE(upright.height + 0.5f, before.height) << n << " at " << shortSide << "x" << longSide;
+                EXPECT_GE(upright.font + 0.01f, before.font) << n << " at " << shortSide << "x" << longSide;
+                const engine::UiRect r = Named<engine::Widget>(n)->ScreenRect();
+                EXPECT_GE(r.min.x, -0.5f) << n;
+                EXPECT_LE(r.max().x, static_cast<float>(shortSide) + 0.5f) << n;
+            }
+        }
+        SceneManager::UnloadSceneAsync(Content::c_menuScene);
+        Frames(3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,

@@ -3,7 +3,6 @@
 // with a player who has some coins, skill levels and parts.
 //   meta_pages_screenshot <upgrades|garage> <out.png> [width height] [purchases] [energy]
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
 #include "records/PhysicsLayers.h"
@@ -57,24 +57,24 @@ int main(int argc, char** argv) {
     currency->SetEnergy(energy);
     saves.GetSavefile<ProgressionDataObject>(SaveGameInfo::c_progressionDataID)->TopStage = 4;
 
-    // The canvas is 960 units wide on every screen; its height follows the screen's shape.
-    const float canvasHeight =
-        std::max(540.0f, 960.0f * static_cast<float>(height) / static_cast<float>(width));
     constexpr float bottomBar = 104;
     // Built in one piece, as a scene is: every component wakes once its references are set.
     world.BeginBuild();
     engine::GameObject* root = engine::GameObject::Create("Menu");
-    root->AddComponent<engine::Canvas>();
+    const float scale = root->AddComponent<engine::Canvas>()->scaleFactor();
+    const float canvasWidth = static_cast<float>(engine::Screen::width()) / scale;
+    const float canvasHeight = static_cast<float>(engine::Screen::height()) / scale;
+    const float stripHeight = height > width ? Content::c_tallCurrencyBarHeight : Content::c_currencyBarHeight;
     Content::Look::AddDesertScenery(*root);
     auto* strip = engine::GameObject::Create("TopStrip", &root->transform())->AddComponent<engine::Widget>();
     strip->anchor = strip->pivot = {0.5f, 0};
-    strip->size = {960, Content::c_currencyBarHeight};
+    strip->size = {canvasWidth, stripHeight};
     Content::AddCurrencyBar(strip->gameObject());
     auto* view =
         engine::GameObject::Create("Pages", &root->transform())->AddComponent<engine::PagedScrollView>();
     view->anchor = view->pivot = {0.5f, 0};
-    view->position = {0, Content::c_currencyBarHeight};
-    view->size = {960, canvasHeight - Content::c_currencyBarHeight - bottomBar};
+    view->position = {0, stripHeight};
+    view->size = {canvasWidth, canvasHeight - stripHeight - bottomBar};
     view->pageCount = 2;
     for (const char* name : {"UpgradesPage", "GaragePage"}) {
         auto* p = engine::GameObject::Create(name, &view->transform())->AddComponent<engine::Widget>();
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         else
             Content::BuildGaragePage(p->gameObject());
     }
-    auto* bar = Content::Look::AddImage(*root, "BottomBar", {0, 0}, {960, bottomBar}, {0, 0, 0, 0.6f}, 0);
+    auto* bar = Content::Look::AddImage(*root, "BottomBar", {0, 0}, {canvasWidth, bottomBar}, {0, 0, 0, 0.6f}, 0);
     bar->anchor = bar->pivot = {0.5f, 1};
     world.EndBuild();
     frames(5);

@@ -1,6 +1,8 @@
 #include "content/menu/CurrencyBar.h"
 
 #include "content/menu/MetaLook.h"
+#include "platform/ui/FitOnScreen.h"
+#include "ui/menu/AnchorByShape.h"
 #include "ui/menu/CurrencyBarController.h"
 #include "ui/menu/EnergyMechanic.h"
 #include "ui/menu/FillBar.h"
@@ -14,13 +16,22 @@ using engine::Vector2;
 using namespace Look;
 using namespace MetaLook;
 
-// Every screen is at least 960 canvas units wide (the canvas matches a wide screen's height and a
-// narrow one's width), so the strip's five groups share that width.
+// A landscape canvas is at least 960 units wide, so the strip's five groups share that width in
+// one row. A portrait one is 540 wide: the money and energy stand in a row of three, level and
+// best stage in a row of two under it (the strip shrinks a little to fit).
 constexpr float c_groupWidth = 188;
 constexpr float c_stripWidth = 5 * c_groupWidth;
+constexpr float c_tallStripWidth = 3 * c_groupWidth;
+constexpr float c_tallRowOffset = 31;  // from the strip's middle to each row's
 
 float GroupX(int i) {
     return (static_cast<float>(i) - 2.0f) * c_groupWidth;
+}
+
+/// Level (0) and best stage (4) go to the lower row, the rest to the upper one.
+Vector2 TallGroupAt(int i) {
+    if (i == 0 || i == 4) return {(i == 0 ? -0.5f : 0.5f) * c_groupWidth, c_tallRowOffset};
+    return {static_cast<float>(i - 2) * c_groupWidth, -c_tallRowOffset};
 }
 
 // A sliding bar in a clipping frame: empty with the bar just left of the frame, full at x 0.
@@ -37,7 +48,13 @@ FillBar* AddFillBar(GameObject& parent, const std::string& name, Vector2 positio
 }
 
 engine::Widget* AddGroup(GameObject& strip, const std::string& name, int index) {
-    return AddBox(strip, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {GroupX(index), 0}, {c_groupWidth - 8, 52});
+    engine::Widget* group =
+        AddBox(strip, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {GroupX(index), 0}, {c_groupWidth - 8, 52});
+    auto* shape = group->gameObject().AddComponent<AnchorByShape>();
+    shape->_movesPosition = true;
+    shape->_widePosition = group->position;
+    shape->_tallPosition = TallGroupAt(index);
+    return group;
 }
 }  // namespace
 
@@ -49,6 +66,12 @@ void AddCurrencyBar(GameObject& parent) {
     strip->anchor = {0.5f, 0.5f};
     strip->pivot = {0.5f, 0.5f};
     GameObject& s = strip->gameObject();
+    auto* shape = s.AddComponent<AnchorByShape>();
+    shape->_resizes = true;
+    shape->_wideSize = strip->size;
+    shape->_tallSize = {c_tallStripWidth, c_tallCurrencyBarHeight - 12};
+    // Keeps the one row whole on a 960-unit canvas while the upright strip narrows to its screen.
+    s.AddComponent<engine::FitOnScreen>()->margin = {8, 0};
     auto* controller = s.AddComponent<CurrencyBarController>();
 
     GameObject& level = AddGroup(s, "Level", 0)->gameObject();

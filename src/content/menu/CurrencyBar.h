@@ -8,6 +8,8 @@ namespace OrvaneRumblow::Content {
 
 /// Canvas units of the strip's height where `parent` has no widget to take it from.
 inline constexpr float c_currencyBarHeight = 84;
+/// On a portrait screen, with the groups in two rows.
+inline constexpr float c_tallCurrencyBarHeight = 140;
 
 /// Lays the strip over the top of `parent`: as wide as every screen, and as tall as the
 /// parent's widget where it has one.

@@ -122,21 +122,32 @@ void AddConvoy(GameObject& page) {
     auto* convoy = Add<engine::Widget>(page, "Convoy", {0, 0}, {960, 150});
     auto* place = convoy->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.8f};
-    place->_tallAnchor = {0.5f, 0.66f};
+    place->_tallAnchor = {0.5f, 0.72f};
     GameObject& c = convoy->gameObject();
     AddImage(c, "RoadEdge", {0, 8}, {4000, 6}, {0.55f, 0.4f, 0.25f, 1}, 0);
     AddImage(c, "Road", {0, 50}, {4000, 80}, c_road, 0);
     for (int i = -7; i <= 7; ++i)
         AddImage(c, "LaneMark", {static_cast<float>(i) * 90, 50}, {44, 6},
                  {c_laneMark.r, c_laneMark.g, c_laneMark.b, 0.8f}, 2);
-    AddSideCar(c, {-320, 30}, c_player, "PlayerCarSide");
-    AddSideCar(c, {320, 30}, c_danger, "RivalCarSide");
+    // An upright phone's page is narrower than two tags side by side: the cars close up and the
+    // tags stagger, the rival's a step lower.
+    auto byShape = [](engine::Widget& w, Vector2 wide, Vector2 tall) {
+        auto* shape = w.gameObject().AddComponent<AnchorByShape>();
+        shape->_wideAnchor = shape->_tallAnchor = w.anchor;
+        shape->_movesPosition = true;
+        shape->_widePosition = wide;
+        shape->_tallPosition = tall;
+    };
+    byShape(*AddSideCar(c, {-320, 30}, c_player, "PlayerCarSide"), {-320, 30}, {-120, 30});
+    byShape(*AddSideCar(c, {320, 30}, c_danger, "RivalCarSide"), {320, 30}, {120, 30});
     PlayerNameAndCountry& you = AddNameTag(c, {-320, -50});
     you.SetPlayerNameAndFlag(true, false, 0);
     you.gameObject().SetName("PlayerNameTag");
     PlayerNameAndCountry& rival = AddNameTag(c, {320, -50});
     rival.SetPlayerNameAndFlag(false, false, c_rivalCountrySeed);
     rival.gameObject().SetName("RivalNameTag");
+    byShape(*you.GetComponent<engine::Widget>(), {-320, -50}, {-100, -108});
+    byShape(*rival.GetComponent<engine::Widget>(), {320, -50}, {100, -50});
 }
 
 }  // namespace
@@ -146,7 +157,7 @@ void BuildMainPage(GameObject& page) {
     auto* block = Add<engine::Widget>(page, "PlayBlock", {0, 0}, {960, 340});
     auto* place = block->gameObject().AddComponent<AnchorByShape>();
     place->_wideAnchor = {0.5f, 0.42f};
-    place->_tallAnchor = {0.5f, 0.32f};
+    place->_tallAnchor = {0.5f, 0.37f};
     GameObject& b = block->gameObject();
     AddText(b, "Title", "RUMBLOW", {0, -102}, {420, 84}, 80, c_gold);
     AddText(b, "Tagline", "OUTRUN THE SHREDDER", {0, -38}, {420, 36}, 28, c_text);

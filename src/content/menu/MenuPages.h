@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "content/menu/CurrencyBar.h"
 #include "platform/GameObject.h"
 
 namespace OrvaneRumblow::Content {
@@ -36,6 +37,8 @@ MenuTopStripBuilder MenuTopStrip();
 
 /// Canvas units kept free along the top for the strip, whether or not anything fills it.
 inline constexpr float c_topStripHeight = 84;
+/// The strip on a portrait screen, where the currency bar stands in two rows.
+inline constexpr float c_tallTopStripHeight = c_tallCurrencyBarHeight;
 /// Canvas units of the bottom bar: its buttons stay a thumb wide on every screen.
 inline constexpr float c_bottomBarHeight = 104;
 

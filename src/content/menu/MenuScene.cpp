@@ -96,6 +96,7 @@ PagedScrollView& AddPages(GameObject& root, std::vector<Ref<engine::Widget>>& fr
 
 struct Bar {
     std::vector<Ref<engine::Widget>> buttons, junctions;
+    std::vector<Ref<Text>> labels;
 };
 
 Bar AddBottomBar(GameObject& root, ButtonColors& colours) {
@@ -129,6 +130,7 @@ Bar AddBottomBar(GameObject& root, ButtonColors& colours) {
         colours._buttons.emplace_back(button);
         colours._buttonTexts.emplace_back(label);
         made.buttons.emplace_back(button);
+        made.labels.emplace_back(label);
         auto* press = cell.AddComponent<MoveContentWithButtonPress>();
         press->contents = {Ref<engine::Widget>(icon), Ref<engine::Widget>(label)};
         const Ref<MoveContentWithButtonPress> sink(press);
@@ -202,7 +204,9 @@ void BuildMenuScene(engine::Scene&) {
     layout->_pageFrames = frames;
     layout->_barButtons = bar.buttons;
     layout->_barJunctions = bar.junctions;
+    layout->_barLabels = bar.labels;
     layout->_topStripHeight = c_topStripHeight;
+    layout->_tallTopStripHeight = c_tallTopStripHeight;
     layout->_barHeight = c_bottomBarHeight;
 
     auto* checker = root.AddComponent<RatingPromptChecker>();

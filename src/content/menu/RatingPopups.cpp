@@ -7,6 +7,7 @@
 #include "framework/popups/Popup.h"
 #include "framework/popups/PopupOpener.h"
 #include "platform/GameObject.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/Widgets.h"
 #include "ui/menu/FeedbackScript.h"
 #include "ui/menu/StarRating.h"
@@ -39,6 +40,7 @@ GameObject& AddFrame(GameObject& root, Popup& popup, const std::string& title, V
     backdrop->cornerRadius = 0;
     backdrop->raycastTarget = true;
     GameObject& panel = AddImage(root, "Panel", {0, 0}, size, {0.13f, 0.11f, 0.1f, 0.97f}, 20)->gameObject();
+    panel.AddComponent<engine::FitOnScreen>();
     Text* label = AddText(panel, "Title", title, {0, 22}, {size.x - 40, 56}, 42, c_gold);
     label->anchor = {0.5f, 0};
     label->pivot = {0.5f, 0};

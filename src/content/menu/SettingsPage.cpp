@@ -115,10 +115,10 @@ void BuildSettingsPage(GameObject& page) {
                    AddLinkRow<TOSButton>(l, "Terms", "TERMS OF SERVICE", fills),
                    AddLinkRow<PrivacyPolicyButton>(l, "Privacy", "PRIVACY POLICY", fills)};
 
-    auto* version = AddText(page, "VersionNumber", "", {0, 0}, {600, c_footerHeight - 4}, 20, c_dimText);
+    auto* version = AddText(page, "VersionNumber", "", {0, 0}, {500, c_footerHeight - 4}, 20, c_dimText);
     version->gameObject().AddComponent<VersionNumber>();
     flow->_footer = version;
-    flow->_header = AddText(page, "SettingsTitle", "SETTINGS", {0, 0}, {600, 60}, 48, c_gold);
+    flow->_header = AddText(page, "SettingsTitle", "SETTINGS", {0, 0}, {500, 60}, 48, c_gold);
 }
 
 }  // namespace OrvaneRumblow::Content

@@ -41,6 +41,9 @@ constexpr float c_footerHeight = 80;
 constexpr float c_gap = 14;
 constexpr float c_maxCardWidth = 420;
 constexpr float c_maxCardHeight = 150;
+// Canvas units of width per point of font size the longest title and button label take.
+constexpr float c_titleWidthPerPoint = 6.2f;
+constexpr float c_labelWidthPerPoint = 6.6f;
 
 const Color c_coin = Look::c_gold;
 const Color c_gem{0.35f, 0.85f, 0.95f, 1};
@@ -266,10 +269,14 @@ private:
                 t->position = {iconSide + 28, 10};
                 t->size = {std::max(40.0f, cardW - iconSide - 40), std::max(24.0f, cardH * 0.36f)};
                 t->fontSize = std::clamp(cardH * 0.2f, 18.0f, 34.0f);
+                // A tall card in a narrow column is sized by its height; the longest title
+                // ("3000 Coins") must still fit its width.
+                if (portrait) t->fontSize = std::min(t->fontSize, t->size.x / c_titleWidthPerPoint);
             }
             if (Button* b = c.buy.Get()) {
                 b->size = {std::min(240.0f, cardW - iconSide - 40), std::clamp(cardH * 0.42f, 34.0f, 76.0f)};
                 b->fontSize = std::clamp(cardH * 0.17f, 16.0f, 30.0f);
+                if (portrait) b->fontSize = std::min(b->fontSize, b->size.x / c_labelWidthPerPoint);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "content/scenes/ScreenLook.h"
 #include "framework/popups/Popup.h"
 #include "platform/GameObject.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/Widgets.h"
 #include "run/PauseMenu.h"
 
@@ -31,6 +32,7 @@ void BuildPausePopup(GameObject& root) {
     backdrop->raycastTarget = true;
 
     GameObject& panel = Look::AddImage(root, "Panel", {0, 0}, {520, 420}, Look::c_panel, 20)->gameObject();
+    panel.AddComponent<engine::FitOnScreen>();
     popup->TitleLabel = Look::AddText(panel, "Title", "PAUSED", {0, -160}, {480, 64}, 50, Look::c_gold);
 
     auto* resume = Look::Add<engine::Button>(panel, "ResumeButton", {0, -72}, {300, 78});

@@ -8,6 +8,7 @@
 #include "framework/popups/PopupSceneLoader.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/Widgets.h"
 #include "progression/SlotRoller.h"
 #include "records/Ability.h"
@@ -55,6 +56,7 @@ GameObject& BuildFrame(GameObject& root, Popup& popup, const std::string& title,
     auto* panel = Add<Image>(root, "Panel", {0, 0}, panelSize);
     panel->color = {0.13f, 0.11f, 0.1f, 0.96f};
     panel->cornerRadius = 18;
+    panel->gameObject().AddComponent<engine::FitOnScreen>();
     auto* label = Add<Text>(panel->gameObject(), "Title", {0, 28}, {panelSize.x - 40, 60});
     label->anchor = {0.5f, 0};
     label->pivot = {0.5f, 0};

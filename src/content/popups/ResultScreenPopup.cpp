@@ -3,6 +3,7 @@
 #include "content/scenes/ScreenLook.h"
 #include "framework/popups/Popup.h"
 #include "platform/GameObject.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/Widgets.h"
 #include "run/ResultScreen.h"
 
@@ -29,6 +30,7 @@ void BuildResultScreen(GameObject& root) {
 
     engine::Image* panel = Look::AddImage(root, "Panel", {0, 0}, {600, 528}, Look::c_panel, 20);
     GameObject& p = panel->gameObject();
+    p.AddComponent<engine::FitOnScreen>();
     Look::AddImage(p, "TitleBand", {0, -218}, {600, 84}, {0.32f, 0.1f, 0.07f, 1}, 20);
     engine::Text* title = Look::AddText(p, "Title", "", {0, -218}, {560, 70}, 50, Look::c_gold);
     popup->TitleLabel = title;

@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/Widgets.h"
 #include "run/RaceLoader.h"
 #include "run/SceneLoader.h"
@@ -92,6 +93,7 @@ GameObject& AddScreenCanvas(const std::string& name) {
 /// A full-screen layer that the frame's pieces are laid out in.
 GameObject& AddLayer(GameObject& parent, const std::string& name) {
     auto* layer = Add<engine::Widget>(parent, name, {0, 0}, {c_width, c_height});
+    layer->gameObject().AddComponent<engine::FitOnScreen>()->margin = {0, 0};
     return layer->gameObject();
 }
 
@@ -146,7 +148,11 @@ void BuildSplash(engine::Scene&) {
     AddProcessManagers();
     GameObject& root = AddScreenCanvas("SplashScreen");
     AddDesertScenery(root);
-    AddText(root, "Title", "RUMBLOW", {0, -60}, {800, 110}, 104, c_gold);
+    // As wide as the word: an upright phone's 540-unit canvas shrinks it only as much as it must.
+    AddText(root, "Title", "RUMBLOW", {0, -60}, {660, 110}, 104, c_gold)
+        ->gameObject()
+        .AddComponent<engine::FitOnScreen>()
+        ->margin = {0, 0};
     AddText(root, "Tagline", "OUTRUN THE SHREDDER", {0, 20}, {800, 40}, 30, c_text);
     AddText(root, "Status", "Starting up...", {0, 200}, {600, 34}, 22, c_dimText);
     root.AddComponent<Splash>();
@@ -283,6 +289,7 @@ void BuildNotEnoughEnergy(GameObject& root) {
     backdrop->cornerRadius = 0;
     backdrop->raycastTarget = true;
     GameObject& panel = AddImage(root, "Panel", {0, 0}, {600, 330}, c_panel, 18)->gameObject();
+    panel.AddComponent<engine::FitOnScreen>();
     popup->TitleLabel = AddText(panel, "Title", "OUT OF ENERGY", {0, -115}, {560, 56}, 42, c_gold);
     AddImage(panel, "EnergyIcon", {0, -45}, {60, 60}, c_gold, 0, "flow_star");
     AddText(panel, "Body", "Energy refills over time. Come back soon!", {0, 20}, {560, 40}, 26);

@@ -20,6 +20,7 @@
 #include "ui/PowerUpButton.h"
 #include "ui/SafeArea.h"
 #include "ui/UIController.h"
+#include "ui/menu/AnchorByShape.h"
 #include "vehicles/HumanController.h"
 
 namespace OrvaneRumblow::Content {
@@ -64,6 +65,11 @@ constexpr int c_smallIcons = 11;          // the race rarely has more than a doz
 constexpr int c_stripDashes = 6;
 constexpr float c_dashSpacing = 60;
 constexpr float c_dashScrollPerFrame = 1.5f;
+// An upright phone's canvas is 540 units wide: the coin counter drops under the pause slot and the
+// control switch under it, and what stood beside them moves down by the rows they took.
+constexpr float c_tallThirdRow = c_secondRow + c_panelHeight + 10;
+constexpr float c_tallDrop = 100;
+constexpr float c_tallStripTop = c_abilityDescriptionY + c_tallDrop + 40;  // under the ability lines
 
 const Color c_panelColor{0.04f, 0.04f, 0.06f, 0.55f};
 const Color c_gold{1.0f, 0.8f, 0.2f, 1};
@@ -95,6 +101,15 @@ void RegisterHudSprites() {
     engine::Sprites::Register("hud_coin", {Shape::Circle, c_gold});
     engine::Sprites::Register(PowerUpButton::c_dynamiteSprite, {Shape::Burst, {1.0f, 0.45f, 0.2f, 1}});
     engine::Sprites::Register(PowerUpButton::c_missileSprite, {Shape::Crosshair, {1.0f, 0.9f, 0.35f, 1}});
+}
+
+/// `w` stands at its built place on a landscape screen and at `tall` on a portrait one.
+void PlaceWhenTall(engine::Widget& w, Vector2 tall) {
+    auto* shape = w.gameObject().AddComponent<AnchorByShape>();
+    shape->_wideAnchor = shape->_tallAnchor = w.anchor;
+    shape->_movesPosition = true;
+    shape->_widePosition = w.position;
+    shape->_tallPosition = tall;
 }
 
 template <class W>
@@ -157,6 +172,7 @@ void BuildPlayerHealth(GameObject& hud) {
 void BuildCoinCounter(GameObject& hud) {
     Image* panel = AddPanel(hud, "CoinPanel", {1, 0}, {-(c_margin + c_cornerSlot + 10), c_topRow},
                             {c_coinPanelWidth, c_panelHeight});
+    PlaceWhenTall(*panel, {-c_margin, c_secondRow});
     auto* icon = Add<Image>(panel->gameObject(), "CoinIcon", {0, 0.5f}, {0, 0.5f}, {10, 0}, {30, 30});
     icon->sprite = "hud_coin";
     auto* text = Add<Text>(panel->gameObject(), "CoinText", {1, 0.5f}, {1, 0.5f}, {-16, 0}, {100, c_panelHeight});
@@ -175,6 +191,7 @@ void BuildMinimap(GameObject& hud) {
     auto* strip = Add<MaskImage>(hud, "Minimap", {0, 0}, {0, 0}, {c_margin + 2, c_stripTop}, {c_stripWidth, c_stripHeight});
     strip->color = c_panelColor;
     strip->cornerRadius = c_stripWidth * 0.5f;
+    PlaceWhenTall(*strip, {strip->position.x, c_tallStripTop});
     GameObject& s = strip->gameObject();
 
     // Road markings that run down the strip once the race is under way.
@@ -216,10 +233,12 @@ void BuildAbilityText(GameObject& hud) {
     auto* name =
         Add<Text>(hud, "AbilityName", {0.5f, 0}, {0.5f, 0.5f}, {0, c_abilityNameY}, {c_abilityTextWidth, 0});
     name->fontSize = 46;
+    PlaceWhenTall(*name, {0, c_abilityNameY + c_tallDrop});
     name->color = c_gold;
     auto* description = Add<Text>(hud, "AbilityDescription", {0.5f, 0}, {0.5f, 0.5f},
                                   {0, c_abilityDescriptionY}, {c_abilityTextWidth, 0});
     description->fontSize = 26;
+    PlaceWhenTall(*description, {0, c_abilityDescriptionY + c_tallDrop});
     auto* listener = hud.AddComponent<AbilityListener>();
     listener->_abilityName = name;
     listener->_abilityDescription = description;
@@ -281,6 +300,7 @@ void BuildControls(GameObject& hud) {
     auto* button =
         Add<engine::Button>(hud, "ControlSchemeSwitch", {1, 0}, {1, 0}, {-c_margin, c_secondRow}, {150, 40});
     button->fontSize = 20;
+    PlaceWhenTall(*button, {-c_margin, c_tallThirdRow});
     button->normalColor = {0.1f, 0.1f, 0.14f, 0.6f};
     button->pressedColor = {0.3f, 0.3f, 0.36f, 0.7f};
     auto* scheme = hud.AddComponent<ControlSchemeSwitch>();
@@ -316,6 +336,7 @@ void BuildDebugOverlay(GameObject& hud) {
     auto* text =
         Add<Text>(hud, "DebugStats", {1, 0}, {1, 0}, {-c_margin, c_abilityDescriptionY + 40}, {320, 96});
     text->fontSize = 17;
+    PlaceWhenTall(*text, {-c_margin, c_abilityDescriptionY + 40 + c_tallDrop});
     text->alignment = engine::TextAnchor::Right;
     text->color = {0.75f, 1, 0.75f, 0.95f};
     auto* view = hud.AddComponent<DebugStatsView>();

@@ -4,6 +4,7 @@
 // button, which appears once the ad may be closed.
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -26,6 +27,8 @@ public:
 
     Ref<Button> closeButton;
     Ref<Text> countdown;
+    /// Every line of text, whose width follows the canvas: an upright phone's is narrower than a line.
+    std::vector<Ref<Text>> lines;
 
     /// Presses the close button as a finger would (false while it is not shown).
     bool PressClose();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/StaticState.h"
@@ -36,10 +37,15 @@ SpriteStyle Sprites::Get(const std::string& name) {
 
 float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    // The whole reference rectangle stays on screen: a wide screen matches its height, a
-    // narrower or portrait one its width (matching height there would cut the sides off).
-    return std::min(static_cast<float>(Screen::width()) / referenceResolution.x,
-                    static_cast<float>(Screen::height()) / referenceResolution.y);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    // A phone held upright gets the reference turned a quarter, its short side across the screen.
+    // Fitting the landscape rectangle's long side into the narrow width instead would draw the
+    // same phone's interface at about half the size it has held sideways.
+    Vector2 reference = referenceResolution;
+    if ((h > w) != (reference.y > reference.x)) std::swap(reference.x, reference.y);
+    // The whole (turned) reference rectangle stays on screen: a wide screen matches its height,
+    // a narrower one its width (matching height there would cut the sides off).
+    return std::min(w / reference.x, h / reference.y);
 }
 
 UiRect Canvas::screenRect() const {
@@ -71,25 +77,37 @@ void Canvas::OnDisable() { Registry<Canvas>::Remove(this); }
 // ---- widget layout
 
 Canvas* Widget::canvas() const { return GetComponentInParent<Canvas>(); }
+namespace {
+/// The nearest widget above `w` (a sibling widget on the same object does not count), stopping
+/// at a canvas.
+const Widget* ParentWidget(const Widget& w) {
+    for (const Transform* t = w.transform().parent(); t; t = t->parent()) {
+        if (const auto* p = t->gameObject().GetComponent<Widget>()) return p;
+        if (t->gameObject().GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+}  // namespace
+
 float Widget::scaleFactor() const {
+    float s = scale;
+    for (const Widget* p = ParentWidget(*this); p; p = ParentWidget(*p)) s *= p->scale;
     const Canvas* c = canvas();
-    return c ? c->scaleFactor() : 1.0f;
+    return (c ? c->scaleFactor() : 1.0f) * s;
 }
 
 UiRect Widget::ScreenRect() const {
     UiRect parentRect;
-    const Widget* parentWidget = nullptr;
-    // The nearest widget above this object (a sibling widget on the same object does not count).
-    for (const Transform* t = transform().parent(); t && !parentWidget; t = t->parent()) {
-        parentWidget = t->gameObject().GetComponent<Widget>();
-        if (t->gameObject().GetComponent<Canvas>() && !parentWidget) break;
-    }
+    const Widget* parentWidget = ParentWidget(*this);
     const float s = scaleFactor();
+    // The offset is in the parent's units; this widget's own scale grows it about its pivot.
+    const Canvas* c = canvas();
+    const float parentScale = parentWidget ? parentWidget->scaleFactor() : c ? c->scaleFactor() : 1.0f;
     if (parentWidget) parentRect = parentWidget->ChildRect(*this);
-    else if (const Canvas* c = canvas()) parentRect = c->screenRect();
+    else if (c) parentRect = c->screenRect();
     else parentRect = {{0, 0}, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
     const Vector2 sz = size * s;
-    const Vector2 at = parentRect.min + anchor * parentRect.size + position * s;
+    const Vector2 at = parentRect.min + anchor * parentRect.size + position * parentScale;
     return {at - pivot * sz, sz};
 }
 

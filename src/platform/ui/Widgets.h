@@ -49,7 +49,8 @@ public:
     Vector2 referenceResolution{960, 540};
     int sortingOrder = 0;
 
-    /// Screen points per canvas unit.
+    /// Screen points per canvas unit. The reference is laid along the screen's long side, so a
+    /// phone shows the interface at one size whichever way it is held.
     [[nodiscard]] float scaleFactor() const;
     [[nodiscard]] UiRect screenRect() const;
     /// The active, enabled widgets in draw order, each with the clip rectangle of its scroll views.
@@ -66,11 +67,15 @@ public:
     Vector2 pivot{0.5f, 0.5f};   ///< point of this rectangle placed on the anchor
     Vector2 position{0, 0};      ///< offset from the anchor, canvas units
     Vector2 size{160, 60};       ///< canvas units
+    /// Uniform scale of this widget and everything under it, about its pivot (fonts included).
+    float scale = 1;
     /// Takes presses (interactive widgets are on by default, decorations off).
     bool raycastTarget = false;
 
     [[nodiscard]] UiRect ScreenRect() const;
     [[nodiscard]] Canvas* canvas() const;
+    /// Screen points per canvas unit inside this widget: the canvas's, times this widget's and its
+    /// ancestors' `scale`.
     [[nodiscard]] float scaleFactor() const;
 
     // Pointer hooks, called by the routing.

@@ -11,7 +11,12 @@ bool AnchorByShape::ScreenIsTall() {
 }
 
 void AnchorByShape::Apply() {
-    if (auto* w = GetComponent<engine::Widget>()) w->anchor = ScreenIsTall() ? _tallAnchor : _wideAnchor;
+    auto* w = GetComponent<engine::Widget>();
+    if (!w) return;
+    const bool tall = ScreenIsTall();
+    w->anchor = tall ? _tallAnchor : _wideAnchor;
+    if (_movesPosition) w->position = tall ? _tallPosition : _widePosition;
+    if (_resizes) w->size = tall ? _tallSize : _wideSize;
 }
 
 }  // namespace OrvaneRumblow

@@ -18,7 +18,9 @@ void ColumnFlow::Apply() {
     while (_columns < std::max(1, _maxColumns) && heightOf((n + _columns - 1) / _columns) > available)
         ++_columns;
     const int perColumn = (n + _columns - 1) / _columns;
-    const float rowWidth = _columns == 1 && _singleColumnWidth > 0 ? _singleColumnWidth : _rowSize.x;
+    float rowWidth = _columns == 1 && _singleColumnWidth > 0 ? _singleColumnWidth : _rowSize.x;
+    // A phone held upright has a narrow canvas: one column never runs off its sides.
+    if (_columns == 1) rowWidth = std::min(rowWidth, std::max(_rowSize.y, area->size.x - 2 * _sideMargin));
     const float width = static_cast<float>(_columns) * (rowWidth + _gap.x) - _gap.x;
     const float height = heightOf(perColumn);
     view->size = {width, std::min(height, available)};

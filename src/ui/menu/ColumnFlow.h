@@ -32,6 +32,7 @@ public:
     /// can use more of its width.
     float _singleColumnWidth = 0;
     engine::Vector2 _gap{32, 14};  ///< between columns, between rows
+    float _sideMargin = 16;        ///< canvas units a single column keeps from the area's sides
     int _maxColumns = 2;
 
     [[nodiscard]] int columns() const { return _columns; }

@@ -24,8 +24,16 @@ public:
     /// Junction k sits on the right edge of button k; the last one ends the bar.
     std::vector<engine::Ref<engine::Widget>> _barJunctions;
     float _topStripHeight = 84;  ///< canvas units
+    /// Canvas units on a portrait screen, whose narrow strip holds the currency bar in two rows.
+    float _tallTopStripHeight = 84;
     float _barHeight = 104;      ///< canvas units; at least a thumb's width
     float _junctionWidth = 44;   ///< canvas units
+    /// The bar buttons' labels: on an upright phone's narrow bar they shrink to their cell.
+    std::vector<engine::Ref<engine::Text>> _barLabels;
+    float _barLabelFontSize = 22;   ///< canvas units, where `_barLabelFullWidth` shows between junctions
+    float _barLabelFullWidth = 130;  ///< canvas units the longest label ("SETTINGS") takes, at full size
+    /// Canvas units of a cell on a 960-unit bar; a narrower cell narrows its junctions alike.
+    float _fullCellWidth = 192;
 
     /// Canvas units of the whole screen.
     [[nodiscard]] engine::Vector2 CanvasSize() const;

@@ -13,6 +13,7 @@
 #include "platform/SceneManager.h"
 #include "platform/World.h"
 #include "platform/math/Random.h"
+#include "platform/render/Rendering.h"
 #include "platform/ui/Widgets.h"
 #include "progression/SlotRoller.h"
 #include "session/SessionData.h"
@@ -180,6 +181,38 @@ TEST_F(PopupTemplatesTest, TheSettledColumnsShowTheOffersSprites) {
         EXPECT_FLOAT_EQ(roller->_slotImageContainers[k]->position.y, 0.0f);
         EXPECT_EQ(roller->_abilityNames[k]->text, roller->AbilityChoices()[k].name);
     }
+}
+
+// The ability offers are built for a landscape canvas; an upright phone's is 540 units wide. Every
+// card and button must stay on screen there, and held sideways nothing shrinks.
+TEST_F(PopupTemplatesTest, EveryPopupButtonStaysOnScreenWhicheverWayThePhoneIsHeld) {
+    struct Shape {
+        int width, height;
+    };
+    const std::vector<std::pair<const char*, const Template*>> popups{
+        {"generic", &Content::GenericPopupTemplate()},
+        {"ability", &Content::ChooseNewAbilityPopupTemplate()},
+        {"heal", &Content::HealOrNewAbilityPopupTemplate()}};
+    for (const auto& [name, t] : popups)
+        for (const Shape screen : {Shape{720, 1560}, Shape{1560, 720}, Shape{1280, 720}}) {
+            engine::Screen::SetSize(screen.width, screen.height);
+            Popup* popup = Open(*t);
+            ASSERT_NE(popup, nullptr) << name;
+            Frames(2);
+            const bool tall = screen.height > screen.width;
+            for (Button* b : popup->gameObject().GetComponentsInChildren<Button>()) {
+                const UiRect r = b->ScreenRect();
+                EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max().x <= static_cast<float>(screen.width) &&
+                            r.max().y <= static_cast<float>(screen.height))
+                    << name << " " << b->gameObject().name() << " at " << screen.width << "x" << screen.height;
+                if (!tall) {
+                    EXPECT_FLOAT_EQ(b->scaleFactor(), b->canvas()->scaleFactor()) << name;
+                }
+            }
+            popup->Destroy();
+            Frames(2);
+        }
+    engine::Screen::SetSize(960, 540);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/render/Rendering.h"
 #include "platform/ui/AlertDialog.h"
+#include "platform/ui/FitOnScreen.h"
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/Widgets.h"
@@ -43,8 +44,8 @@ TEST_F(WidgetTest, CanvasScalesReferenceResolutionToScreenHeight) {
     EXPECT_EQ(r.max(), Vector2(1900, 1060));
 }
 
-// A panel as wide as the reference, centred: it must stay wholly on screen whatever the shape
-// of the screen, and keep its proportions.
+// A panel as large as the reference, centred (turned a quarter on a screen taller than wide): it
+// must stay wholly on screen whatever the shape of the screen, and keep its proportions.
 struct ScreenShape {
     const char* name;
     int width, height;
@@ -59,23 +60,102 @@ TEST_P(CanvasFit, TheWholeReferenceRectangleStaysOnScreen) {
     const ScreenShape& c = GetParam();
     Screen::SetSize(c.width, c.height);
     auto* panel = Add<Image>("Panel");
-    panel->size = canvas->referenceResolution;
+    const Vector2 ref = canvas->referenceResolution;
+    panel->size = c.height > c.width ? Vector2(ref.y, ref.x) : ref;
     const UiRect r = panel->ScreenRect();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale);
     EXPECT_GE(r.min.x, -0.01f);
     EXPECT_GE(r.min.y, -0.01f);
     EXPECT_LE(r.max().x, static_cast<float>(c.width) + 0.01f);
     EXPECT_LE(r.max().y, static_cast<float>(c.height) + 0.01f);
-    EXPECT_NEAR(r.size.x / r.size.y, canvas->referenceResolution.x / canvas->referenceResolution.y, 1e-4f);
+    EXPECT_NEAR(r.size.x / r.size.y, panel->size.x / panel->size.y, 1e-4f);
     Screen::SetSize(960, 540);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CanvasFit,
                          ::testing::Values(ScreenShape{"Landscape", 1280, 720, 1280.0f / 960},
                                            ScreenShape{"WidePhone", 2400, 1080, 2.0f},
-                                           ScreenShape{"Portrait", 720, 1280, 0.75f},
-                                           ScreenShape{"Tablet", 1024, 768, 1024.0f / 960}),
+                                           ScreenShape{"Portrait", 720, 1280, 1280.0f / 960},
+                                           ScreenShape{"TallPhone", 720, 1560, 720.0f / 540},
+                                           ScreenShape{"Tablet", 1024, 768, 1024.0f / 960},
+                                           ScreenShape{"UprightTablet", 768, 1024, 1024.0f / 960},
+                                           ScreenShape{"Square", 800, 800, 800.0f / 960}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Turning a phone must not change how large its interface is drawn, nor which way a canvas with
+// a portrait reference of its own is laid.
+TEST_F(WidgetTest, APhoneDrawsItsInterfaceAtOneSizeWhicheverWayItIsHeld) {
+    struct Phone {
+        int longSide, shortSide;
+    };
+    for (const Vector2 reference : {Vector2(960, 540), Vector2(540, 960), Vector2(1280, 720)}) {
+        canvas->referenceResolution = reference;
+        for (const Phone p : {Phone{1560, 720}, Phone{2400, 1080}, Phone{1280, 720}, Phone{1024, 768}}) {
+            Screen::SetSize(p.longSide, p.shortSide);
+            const float sideways = canvas->scaleFactor();
+            Screen::SetSize(p.shortSide, p.longSide);
+            EXPECT_FLOAT_EQ(canvas->scaleFactor(), sideways)
+                << p.longSide << "x" << p.shortSide << " on a " << reference.x << "x" << reference.y << " canvas";
+        }
+    }
+    Screen::SetSize(960, 540);
+}
+
+// A widget's scale grows it and everything under it about its pivot; offsets from its anchor stay
+// in its parent's units.
+TEST_F(WidgetTest, AScaledWidgetScalesItsChildrenAboutItsPivot) {
+    Screen::SetSize(960, 540);
+    auto* panel = Add<Image>("Panel");
+    panel->size = {400, 200};
+    panel->position = {100, 0};
+    auto* child = Add<Text>("Child", &panel->transform());
+    child->anchor = child->pivot = {0, 0};
+    child->position = {20, 10};
+    child->size = {100, 50};
+    panel->scale = 0.5f;
+    const UiRect p = panel->ScreenRect();
+    EXPECT_EQ(p.size, Vector2(200, 100));
+    EXPECT_EQ(p.center(), Vector2(580, 270)) << "the offset is the parent's, unscaled";
+    const UiRect c = child->ScreenRect();
+    EXPECT_EQ(c.min, p.min + Vector2(10, 5));
+    EXPECT_EQ(c.size, Vector2(50, 25));
+    EXPECT_FLOAT_EQ(child->scaleFactor(), 0.5f) << "fonts are drawn at the scaled size too";
+}
+
+TEST(FitOnScreenTest, ShrinksToTheRoomLeftButNeverGrows) {
+    struct Case {
+        const char* name;
+        Vector2 size, canvas;
+        float scale;
+    };
+    const Vector2 margin{10, 10};
+    for (const Case& c : {Case{"fits", {400, 300}, {960, 540}, 1.0f},
+                          Case{"too wide for an upright phone", {820, 300}, {540, 1170}, 520.0f / 820},
+                          Case{"too tall", {400, 600}, {960, 540}, 520.0f / 600},
+                          Case{"both, the tighter wins", {1000, 1040}, {540, 1170}, 520.0f / 1000},
+                          Case{"no size", {0, 0}, {540, 1170}, 1.0f}})
+        EXPECT_FLOAT_EQ(FitOnScreen::FitScale(c.size, c.canvas, margin), c.scale) << c.name;
+}
+
+TEST_F(WidgetTest, AFittedPanelStaysOnAnUprightPhone) {
+    Screen::SetSize(720, 1560);
+    auto* panel = Add<Image>("Panel");
+    panel->size = {820, 400};
+    auto* button = Add<Button>("Button", &panel->transform());
+    button->anchor = button->pivot = {1, 1};
+    button->size = {220, 72};
+    panel->gameObject().AddComponent<FitOnScreen>();
+    Frames(1);
+    for (const Widget* w : {static_cast<Widget*>(panel), static_cast<Widget*>(button)}) {
+        const UiRect r = w->ScreenRect();
+        EXPECT_GE(r.min.x, 0.0f);
+        EXPECT_LE(r.max().x, 720.0f);
+    }
+    Screen::SetSize(1560, 720);
+    Frames(1);
+    EXPECT_FLOAT_EQ(panel->scale, 1.0f) << "held sideways it has room again";
+    Screen::SetSize(960, 540);
+}
 
 TEST_F(WidgetTest, ButtonClickRaisesOnce) {
     auto* b = Add<Button>("Play");
