@@ -1,5 +1,6 @@
 #include "content/weapons/PowerUpTemplates.h"
 
+#include "content/weapons/Bursts.h"
 #include "hazards/PowerUpPickup.h"
 #include "platform/GameObject.h"
 #include "platform/audio/Audio.h"
@@ -60,19 +61,12 @@ std::shared_ptr<engine::Mesh> MissileMesh() {
     return mesh;
 }
 
-engine::ParticleSystem* Burst(GameObject& root, int count, float speed, float size, Color start, Color end, float life) {
-    auto* ps = root.AddComponent<engine::ParticleSystem>();
-    ps->main.playOnAwake = true;
-    ps->main.duration = 0.05f;
-    ps->main.burstCount = count;
-    ps->main.startLifetime = {life * 0.5f, life};
-    ps->main.startSpeed = {speed * 0.4f, speed};
-    ps->main.startSize = {size * 0.5f, size};
-    ps->main.startColor = start;
-    ps->main.endColor = end;
+// The blasts' bursts fly up and out and slow down: what would fly into the road is not seen.
+engine::ParticleSystem* BlastBurst(GameObject& root, int count, float speed, float size, Color start, Color end,
+                                   float life) {
+    auto* ps = Burst(root, count, speed, size, start, end, life);
     ps->main.damping = 2.0f;
-    ps->main.coneAngle = 100;  // up and out: what would fly into the road is not seen
-    ps->main.maxParticles = count;
+    ps->main.coneAngle = 100;
     return ps;
 }
 
@@ -85,11 +79,11 @@ void Sound(GameObject& root, float volume) {
 
 /// A blast of `radius` metres: a fireball, sparks flying out and smoke that rises and stays.
 void Blast(GameObject& root, float radius, float volume) {
-    Burst(root, 70, radius * 1.3f, radius * 0.5f, {1, 0.85f, 0.35f, 1}, {1, 0.3f, 0.05f, 0}, 0.6f)->main.endSizeFactor = 1.4f;
+    BlastBurst(root, 70, radius * 1.3f, radius * 0.5f, {1, 0.85f, 0.35f, 1}, {1, 0.3f, 0.05f, 0}, 0.6f)->main.endSizeFactor = 1.4f;
     auto* sparks = GameObject::Create("Sparks", &root.transform());
-    Burst(*sparks, 30, radius * 2.6f, 0.18f, {1, 0.95f, 0.6f, 1}, {1, 0.5f, 0.1f, 0}, 0.6f)->main.gravityModifier = 0.6f;
+    BlastBurst(*sparks, 30, radius * 2.6f, 0.18f, {1, 0.95f, 0.6f, 1}, {1, 0.5f, 0.1f, 0}, 0.6f)->main.gravityModifier = 0.6f;
     auto* smoke = GameObject::Create("Smoke", &root.transform());
-    auto* s = Burst(*smoke, 20, radius * 0.6f, radius * 0.3f, {0.45f, 0.42f, 0.4f, 0.6f}, {0.35f, 0.34f, 0.33f, 0}, 1.6f);
+    auto* s = BlastBurst(*smoke, 20, radius * 0.6f, radius * 0.3f, {0.45f, 0.42f, 0.4f, 0.6f}, {0.35f, 0.34f, 0.33f, 0}, 1.6f);
     s->main.endSizeFactor = 2.4f;
     s->main.gravityModifier = -0.08f;
     Sound(root, volume);
@@ -220,7 +214,7 @@ void AddPowerUpPickup(GameObject& root) {
     root.SetLayer(engine::LayerMask::NameToLayer("Collectible"));
     GameObject* sparkle = GameObject::Create("Sparkle", &root.transform());
     sparkle->transform().SetLocalPosition({0, 0.9f, 0});
-    auto* ps = Burst(*sparkle, 28, 5, 0.35f, {0.8f, 0.5f, 1, 1}, {1, 0.85f, 0.3f, 0}, 0.6f);
+    auto* ps = BlastBurst(*sparkle, 28, 5, 0.35f, {0.8f, 0.5f, 1, 1}, {1, 0.85f, 0.3f, 0}, 0.6f);
     ps->main.playOnAwake = false;
     auto* sound = root.AddComponent<engine::AudioSource>();
     sound->clip = engine::Clips::Pickup();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/weapons/Bursts.h"
 #include "platform/audio/Audio.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
@@ -35,21 +36,6 @@ void Sound(GameObject& root, std::shared_ptr<engine::AudioClip> clip, float volu
     source->clip = std::move(clip);
     source->volume = volume;
     source->playOnAwake = true;
-}
-
-engine::ParticleSystem* Burst(GameObject& root, int count, float speed, float size, Color start, Color end,
-                              float life) {
-    auto* ps = root.AddComponent<engine::ParticleSystem>();
-    ps->main.playOnAwake = true;
-    ps->main.duration = 0.05f;
-    ps->main.burstCount = count;
-    ps->main.startLifetime = {life * 0.5f, life};
-    ps->main.startSpeed = {speed * 0.4f, speed};
-    ps->main.startSize = {size * 0.5f, size};
-    ps->main.startColor = start;
-    ps->main.endColor = end;
-    ps->main.maxParticles = count;
-    return ps;
 }
 
 const std::shared_ptr<engine::Mesh>& TurretMesh() {
