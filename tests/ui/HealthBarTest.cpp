@@ -242,6 +242,28 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
 
 class BarScene : public testing_support::WorldFixture {
 protected:
+    struct Spawned {
+        engine::GameObject* canvas;
+        engine::GameObject* car;
+        HealthBar* bar;
+    };
+    /// A camera at the origin looking down +z, a canvas, a car at `carAt` and a health bar on the
+    /// canvas, not yet following the car.
+    Spawned BarOverCar(engine::Vector3 carAt, bool withDamageTextPool = false) {
+        world->BeginBuild();
+        if (withDamageTextPool) {
+            auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
+            pools->_poolInfos = {{PoolID::DamageText, Content::DamageTextTemplate(), 2, {}}};
+        }
+        engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+        auto* canvas = engine::GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        auto* car = engine::GameObject::Create("Car");
+        car->transform().SetPosition(carAt);
+        engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
+        world->EndBuild();
+        return {canvas, car, barObject->GetComponent<HealthBar>()};
+    }
     void TearDown() override {
         engine::Screen::SetSize(960, 540);
         WorldFixture::TearDown();
@@ -256,15 +278,7 @@ class BarPlacement : public BarScene, public ::testing::WithParamInterface<Scree
 TEST_P(BarPlacement, FillAndNumberSitInsideTheBackgroundOverTheCar) {
     const ScreenCase& c = GetParam();
     engine::Screen::SetSize(c.width, c.height);
-    world->BeginBuild();
-    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    auto* car = engine::GameObject::Create("Car");
-    car->transform().SetPosition(c.carAt);
-    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
-    world->EndBuild();
-    auto* bar = barObject->GetComponent<HealthBar>();
+    const auto [canvas, car, bar] = BarOverCar(c.carAt);
     bar->SetTarget(&car->transform(), &canvas->transform());
     bar->ChangeFill(0.5f);
     bar->SetRemainingHealth(50);
@@ -298,15 +312,7 @@ struct DistanceCase {
 class BarSize : public BarScene, public ::testing::WithParamInterface<DistanceCase> {};
 
 TEST_P(BarSize, AFarCarsBarIsSmallerButStaysReadable) {
-    world->BeginBuild();
-    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    auto* car = engine::GameObject::Create("Car");
-    car->transform().SetPosition({0, 0, GetParam().metres});
-    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
-    world->EndBuild();
-    auto* bar = barObject->GetComponent<HealthBar>();
+    const auto [canvas, car, bar] = BarOverCar({0, 0, GetParam().metres});
     const engine::Vector2 full = bar->_bg->size;
     const float fullFont = bar->_remainingHealthText->fontSize;
     bar->SetTarget(&car->transform(), &canvas->transform());
@@ -372,15 +378,7 @@ TEST_F(BarScene, NumbersRiseWithTheCarTheCameraFollowsWhenAskedToInsteadOfStayin
 }
 
 TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
-    world->BeginBuild();
-    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    auto* car = engine::GameObject::Create("Car");
-    car->transform().SetPosition({0, 0, 20});
-    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
-    world->EndBuild();
-    auto* bar = barObject->GetComponent<HealthBar>();
+    const auto [canvas, car, bar] = BarOverCar({0, 0, 20});
     bar->SetTarget(&car->transform(), &canvas->transform());
     Frames(1);
     ASSERT_TRUE(bar->_bg->isActiveAndEnabled());
@@ -395,17 +393,7 @@ TEST_F(BarScene, ABarWhoseCarIsBehindTheCameraIsNotDrawn) {
 }
 
 TEST_F(BarScene, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
-    world->BeginBuild();
-    auto* pools = engine::GameObject::Create("Pools")->AddComponent<GlobalObjectPool>();
-    pools->_poolInfos = {{PoolID::DamageText, Content::DamageTextTemplate(), 2, {}}};
-    engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
-    auto* canvas = engine::GameObject::Create("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-    auto* car = engine::GameObject::Create("Car");
-    car->transform().SetPosition({0, 0, 20});
-    engine::GameObject* barObject = engine::Instantiate(Content::HealthBarTemplate(), &canvas->transform());
-    world->EndBuild();
-    auto* bar = barObject->GetComponent<HealthBar>();
+    const auto [canvas, car, bar] = BarOverCar({0, 0, 20}, true);
     bar->SetTarget(&car->transform(), &canvas->transform());
     Frames(1);
     bar->StartRoutine(bar->SetDamageTakenTextToQueue(12, false, false, false, false, false));
