@@ -9,6 +9,18 @@
 
 namespace OrvaneRumblow {
 
+std::pair<engine::PagedScrollView*, int> MenuPageOf(const engine::Component& c) {
+    const engine::Transform* page = &c.transform();
+    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>())
+        page = page->parent();
+    const engine::Transform* view = page->parent();
+    if (!view) return {nullptr, -1};
+    const auto& pages = view->children();
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i] == page) return {view->gameObject().GetComponent<engine::PagedScrollView>(), static_cast<int>(i)};
+    return {nullptr, -1};
+}
+
 bool DismissMenuPrompts() {
     FeedbackScript* form = engine::FindObjectOfType<FeedbackScript>();
     if (!form) return false;

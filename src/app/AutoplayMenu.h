@@ -2,7 +2,16 @@
 // What the bot does with the menu's prompts before it presses PLAY, as a player would: a rating
 // form is closed unanswered.
 
+#include <utility>
+
+#include "platform/Component.h"
+#include "platform/ui/Widgets.h"
+
 namespace OrvaneRumblow {
+
+/// The menu's paged view and the number of the page that holds `c`, or {nullptr, -1} when `c`
+/// is on no page.
+std::pair<engine::PagedScrollView*, int> MenuPageOf(const engine::Component& c);
 
 /// Closes a rating form that is showing. True when there was one (PLAY waits a moment then).
 bool DismissMenuPrompts();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/AutoplayMenu.h"
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -17,22 +18,9 @@ namespace OrvaneRumblow::App {
 
 namespace {
 // The paged view a component's page sits in, and that page's number; none when it is not on one.
-std::pair<engine::PagedScrollView*, int> PageOf(engine::Component& c) {
-    engine::Transform* page = &c.transform();
-    while (page->parent() && !page->parent()->gameObject().GetComponent<engine::PagedScrollView>())
-        page = page->parent();
-    engine::Transform* view = page->parent();
-    if (!view) return {nullptr, -1};
-    const auto& pages = view->children();
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] == page)
-            return {view->gameObject().GetComponent<engine::PagedScrollView>(), static_cast<int>(i)};
-    return {nullptr, -1};
-}
-
 void Show(engine::Component* c) {
     if (!c) return;
-    if (auto [view, page] = PageOf(*c); view) view->GoToPage(page);
+    if (auto [view, page] = MenuPageOf(*c); view) view->GoToPage(page);
 }
 
 // The upgrade button as a player sees it: shown, and pressable.
@@ -114,7 +102,7 @@ bool AutoplayMeta::Act(double /*now*/) {
                 // Back where the play button is.
                 engine::Component* any =
                     _skills ? static_cast<engine::Component*>(_skills.Get()) : _garage.Get();
-                if (auto [view, page] = PageOf(*any); view) view->GoToPage(0);
+                if (auto [view, page] = MenuPageOf(*any); view) view->GoToPage(0);
             }
             _step = Step::Done;
             return true;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/AutoplayMenu.h"
 #include "framework/iap/BuyIAPButton.h"
 #include "framework/iap/IapManager.h"
 #include "platform/Component.h"
@@ -56,20 +57,6 @@ std::vector<ShopButton> ShopButtons() {
     return found;
 }
 
-/// The paged view that holds the shop page, and the shop page's number in it.
-engine::PagedScrollView* ShopPageOf(const ShopButton& b, int* page) {
-    const engine::Transform* child = &b.buyer->transform();
-    for (const engine::Transform* t = child->parent(); t; child = t, t = t->parent()) {
-        if (auto* view = t->gameObject().GetComponent<engine::PagedScrollView>()) {
-            const auto& pages = t->children();
-            for (std::size_t i = 0; i < pages.size(); ++i)
-                if (pages[i] == child) *page = static_cast<int>(i);
-            return view;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 bool ShopBetweenRuns(engine::GameObject& bot, double now) {
@@ -86,8 +73,7 @@ bool ShopBetweenRuns(engine::GameObject& bot, double now) {
     using Step = ShopVisit::Step;
     if (visit->step == Step::Done) return false;
     if (visit->step != Step::Watching && now - visit->since < c_shopReactionSeconds) return true;
-    int shopPage = 0;
-    engine::PagedScrollView* view = ShopPageOf(buttons.front(), &shopPage);
+    const auto [view, shopPage] = MenuPageOf(*buttons.front().buyer);
     auto next = [&](Step s) {
         visit->step = s;
         visit->since = now;
