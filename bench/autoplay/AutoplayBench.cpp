@@ -102,7 +102,7 @@ Played PlayOnce(std::uint64_t seed, int runs, bool human = false) {
     Options options;
     options.headless = true;
     options.autoplay = true;
-    options.autoplayHuman = human;
+    options.autoplayProfile = human ? OrvaneRumblow::App::AutoplayProfile::Human : OrvaneRumblow::App::AutoplayProfile::Shipped;
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;
