@@ -27,6 +27,7 @@
 //                                  profile, speed and frame costs, every stage's measures: cleared
 //                                  or lost, time, what ended the car, damage by source, kills,
 //                                  coins), for sweeps spread over cores and machines (scripts/sweep).
+//                                  `--no-pin` leaves the process unpinned (one game per core).
 //   bench_autoplay --report-from FILE... [--html OUT.html]
 //                                  the text report (and the HTML page) of merged JSON lines; a line
 //                                  that is not a game record is named and skipped, and the exit
@@ -308,7 +309,7 @@ int Usage(const char* why) {
                  "bench_autoplay: %s\n"
                  "usage: bench_autoplay [benchmark options]\n"
                  "       bench_autoplay --report [N] [--seeds A-B] [--profile NAME] [--html OUT.html] [--alloc-stacks]\n"
-                 "       bench_autoplay --json-lines --seeds A-B [--profile NAME]\n"
+                 "       bench_autoplay --json-lines --seeds A-B [--profile NAME] [--no-pin]\n"
                  "       bench_autoplay --report-from FILE... [--html OUT.html]\n"
                  "profiles: shipped (default), human (also --human), nofire, idle\n",
                  why);
@@ -318,7 +319,11 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PinToOneCore();
+    // A sweep runs a game per core: there each must stay free to go where the kernel puts it.
+    bool pin = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-pin") == 0) pin = false;
+    if (pin) PinToOneCore();
     AutoplayProfile profile = AutoplayProfile::Shipped;
     bool report = false, jsonLines = false;
     std::uint64_t first = 1, last = 0;
@@ -333,7 +338,9 @@ int main(int argc, char** argv) {
             continue;
         }
         readingFiles = false;
-        if (arg == "--human") {
+        if (arg == "--no-pin") {
+            continue;
+        } else if (arg == "--human") {
             profile = AutoplayProfile::Human;
         } else if (arg == "--profile") {
             const auto named = hasValue ? OrvaneRumblow::App::ParseProfile(argv[++i]) : std::nullopt;

@@ -88,17 +88,6 @@ int ChooseOffer(const std::vector<AbilityId>& offers, bool healOffered, float he
     return best;
 }
 
-void AddDamage(std::vector<DamageTally>& tallies, const DamageSource& source, float amount) {
-    auto it = std::find_if(tallies.begin(), tallies.end(),
-                           [&](const DamageTally& t) { return t.kind == source.kind && t.name == source.name; });
-    if (it == tallies.end()) {
-        tallies.push_back(DamageTally{source.kind, std::string(source.name)});
-        it = tallies.end() - 1;
-    }
-    it->amount += amount;
-    ++it->hits;
-}
-
 int AcceptingButton(const std::vector<std::string>& buttons) {
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i] == "OK") return static_cast<int>(i);

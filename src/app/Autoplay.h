@@ -52,10 +52,6 @@ struct DamageTally {
     int hits = 0;
 };
 
-/// Adds a hit of `amount` from `source` to `tallies`, under the entry of that source (a new one
-/// at the end for a source not seen yet).
-void AddDamage(std::vector<DamageTally>& tallies, const DamageSource& source, float amount);
-
 /// How one stage went.
 struct AutoplayStage {
     int run = 0;    ///< 1-based, counted by the bot

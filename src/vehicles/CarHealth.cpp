@@ -85,14 +85,15 @@ float CarHealth::DealDamage(const DamageInfo& hit) {
 
     const float d = hit.damage - _damageReduction * hit.damage;
     float loss = 0;
-    const float armorBefore = _armor;
+    const float armorBefore = _armor, healthBefore = _currentHealth;
     if (_armor > d) {
         _armor -= d;
     } else {
         loss = d - _armor;
         _armor = 0;
     }
-    const float taken = loss + (armorBefore - _armor);
+    // What observers count: the armour and the health there were to lose, not the overkill.
+    const float taken = (armorBefore - _armor) + std::clamp(loss, 0.0f, std::max(0.0f, healthBefore));
     _currentHealth -= loss;
     if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
 
