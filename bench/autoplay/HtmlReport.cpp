@@ -13,8 +13,8 @@ namespace RumblowBench {
 namespace {
 
 // Chart geometry, in SVG pixels.
-constexpr double c_width = 660, c_height = 300;
-constexpr double c_left = 64, c_right = 16, c_top = 16, c_bottom = 56;
+constexpr double c_width = 630, c_height = 290;
+constexpr double c_left = 64, c_right = 16, c_top = 22, c_bottom = 56;
 
 // Colour-blind-safe first (Okabe-Ito), then further distinct hues for longer legends.
 constexpr std::array<const char*, 12> c_palette{"#0072B2", "#E69F00", "#009E73", "#D55E00", "#CC79A7", "#56B4E9",
@@ -89,7 +89,7 @@ std::string SourceName(const std::string& label) {
 double NiceCeiling(double value) {
     if (!(value > 0)) return 1;
     const double magnitude = std::pow(10.0, std::floor(std::log10(value)));
-    for (double step : {1.0, 2.0, 5.0, 10.0})
+    for (double step : {1.0, 1.5, 2.0, 2.5, 3.0, 5.0, 10.0})
         if (step * magnitude >= value * (1 - 1e-12)) return step * magnitude;
     return 10 * magnitude;
 }
@@ -124,22 +124,10 @@ std::string RenderBarChart(const BarChart& chart) {
             "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"#2ca02c\" "
             "fill-opacity=\"0.13\"/>\n",
             x(chart.xBandLow), c_top, x(chart.xBandHigh) - x(chart.xBandLow), plotH);
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" fill=\"#1a7a1a\" text-anchor=\"middle\">{}</text>\n",
-                           (x(chart.xBandLow) + x(chart.xBandHigh)) / 2, c_top + 12, EscapeHtml(chart.xBandLabel));
-    }
-    for (const GoalMark& g : chart.goals) {
-        const double from = x(g.first), to = g.last < 0 ? x(static_cast<double>(n)) : x(g.last + 1.0);
-        if (g.high > g.low)
-            svg += fmt::format(
-                "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"#2ca02c\" "
-                "fill-opacity=\"0.15\"/>\n",
-                from, y(g.high), to - from, y(g.low) - y(g.high));
         svg += fmt::format(
-            "<line x1=\"{:.1f}\" x2=\"{:.1f}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#1a7a1a\" stroke-width=\"2\" "
-            "stroke-dasharray=\"6 3\"/>\n",
-            from, to, y(g.low), y(g.low));
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" fill=\"#1a7a1a\">{}</text>\n", from + 3,
-                           y(g.high) - 4, EscapeHtml(g.label));
+            "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" font-weight=\"bold\" fill=\"#1a7a1a\" "
+            "text-anchor=\"middle\">{}</text>\n",
+            (x(chart.xBandLow) + x(chart.xBandHigh)) / 2, c_top - 4, EscapeHtml(chart.xBandLabel));
     }
     // Axes, ticks and grid.
     for (int t = 0; t <= 5; ++t) {
@@ -189,6 +177,23 @@ std::string RenderBarChart(const BarChart& chart) {
             if (chart.stacked) base += v;
         }
     }
+    // Goals last, over the bars, so a bar never hides the line it is measured against.
+    for (const GoalMark& g : chart.goals) {
+        const double from = x(g.first), to = g.last < 0 ? x(static_cast<double>(n)) : x(g.last + 1.0);
+        if (g.high > g.low)
+            svg += fmt::format(
+                "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"#2ca02c\" "
+                "fill-opacity=\"0.15\"/>\n",
+                from, y(g.high), to - from, y(g.low) - y(g.high));
+        svg += fmt::format(
+            "<line x1=\"{:.1f}\" x2=\"{:.1f}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#1a7a1a\" stroke-width=\"2\" "
+            "stroke-dasharray=\"6 3\"/>\n",
+            from, to, y(g.low), y(g.low));
+        svg += fmt::format(
+            "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" font-weight=\"bold\" fill=\"#1a7a1a\" stroke=\"#fff\" "
+            "stroke-width=\"3\" paint-order=\"stroke\">{}</text>\n",
+            from + 3, y(g.high) - 4, EscapeHtml(g.label));
+    }
     svg += "</svg>\n";
 
     std::string legend;
@@ -228,14 +233,14 @@ BarChart ClearRateChart(const ProfileSummary& p) {
     s.values.push_back(p.runs ? static_cast<double>(p.wholeRuns) / p.runs : 0);
     s.whiskers.push_back(Wilson(p.wholeRuns, p.runs));
     c.series.push_back(std::move(s));
-    c.goals.push_back({c_stageOneGoal, c_stageOneGoal, "goal ≥ 90 %", 0, 0});
+    c.goals.push_back({c_stageOneGoal, c_stageOneGoal, "goal", 0, 0});
     const Band whole = WholeRunGoal(p.profile);
     const int last = static_cast<int>(c.categories.size()) - 1;
-    if (whole.high > 0)
-        c.goals.push_back({whole.low, whole.high,
-                           whole.high >= 1 ? fmt::format("goal ≥ {}", Percent(whole.low))
-                                           : fmt::format("goal {}–{}", Percent(whole.low), Percent(whole.high)),
-                           last, last});
+    const std::string wholeGoal = whole.high >= 1 ? fmt::format("at least {}", Percent(whole.low))
+                                                  : fmt::format("{}–{}", Percent(whole.low), Percent(whole.high));
+    if (whole.high > 0) c.goals.push_back({whole.low, whole.high, "goal", last, last});
+    c.note = "Dashed line: stage 1 goal, at least 90 % of runs.";
+    if (whole.high > 0) c.note += " Green band: the whole run's goal for this bot, " + wholeGoal + ".";
     return c;
 }
 
@@ -272,7 +277,8 @@ BarChart TimeChart(const ProfileSummary& p) {
     for (int count : h.counts) s.values.push_back(count);
     c.series.push_back(std::move(s));
     c.xBandLow = (c_stageTimeLow - h.from) / h.width;
-    c.xBandHigh = (c_stageTimeHigh - h.from) / h.width;
+    // Times are whole seconds and 120 s itself is within the goal.
+    c.xBandHigh = (c_stageTimeHigh + 1 - h.from) / h.width;
     c.xBandLabel = "goal 60–120 s";
     const auto inBand = std::count_if(times.begin(), times.end(),
                                       [](int t) { return t >= c_stageTimeLow && t <= c_stageTimeHigh; });
@@ -395,7 +401,7 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
         "body{font-family:'DejaVu Sans',Helvetica,Arial,sans-serif;margin:24px;color:#222;max-width:1400px}\n"
         "h1{margin:0 0 4px}h2{margin:36px 0 8px;border-bottom:2px solid #0072B2;padding-bottom:4px}\n"
         ".charts{display:flex;flex-wrap:wrap;gap:12px}\n"
-        "figure{margin:0;padding:8px;border:1px solid #ddd;border-radius:6px;background:#fff;width:660px}\n"
+        "figure{margin:0;padding:8px;border:1px solid #ddd;border-radius:6px;background:#fff;width:630px}\n"
         "figcaption{font-weight:bold;margin-bottom:4px}\n"
         ".legend{display:flex;flex-wrap:wrap;gap:4px 14px;font-size:12px;margin-top:4px}\n"
         ".legend i{display:inline-block;width:12px;height:12px;margin-right:5px;vertical-align:-1px}\n"

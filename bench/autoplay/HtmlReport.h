@@ -17,7 +17,7 @@ namespace RumblowBench {
 /// names the game does not know pass through.
 [[nodiscard]] std::string SourceName(const std::string& label);
 
-/// The smallest 1, 2 or 5 × 10ⁿ at or above `value` (1 for nothing to show), so an axis ends on
+/// The smallest 1, 1.5, 2, 2.5, 3 or 5 × 10ⁿ at or above `value` (1 for nothing to show), so an axis ends on
 /// a round tick.
 [[nodiscard]] double NiceCeiling(double value);
 

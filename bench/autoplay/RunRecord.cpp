@@ -86,7 +86,6 @@ std::optional<StageRecord> ReadStage(const json& j, Reader& r, const std::string
     s.enemyCars = r.Get<int>(j, "enemy_cars", where);
     s.enemiesFellOff = r.Get<int>(j, "enemies_fell_off", where);
     s.shots = r.Get<int>(j, "shots", where);
-    if (s.hp > s.maxHp) r.Fail<int>(where + "has more health than its maximum");
     if (s.enemiesFellOff > s.enemyCars) r.Fail<int>(where + "has more enemies fallen off than enemy cars");
     const auto cause = j.find("cause");
     if (!s.cleared) {

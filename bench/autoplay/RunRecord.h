@@ -74,7 +74,7 @@ struct ParsedLine {
 
 /// Reads one line written by ToJsonLine. Refuses what is not JSON, lacks a field, or holds what
 /// no game plays: a negative count or time, stages not numbered 1, 2, 3... up to the run's stage
-/// count, a stage played after a lost one, more health than the maximum.
+/// count, a stage played after a lost one, more enemy cars fallen off than there were.
 [[nodiscard]] ParsedLine ParseJsonLine(std::string_view line);
 
 /// Every record in a stream of lines; blank lines are skipped, and each line that is not a

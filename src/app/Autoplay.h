@@ -2,14 +2,17 @@
 // Headless autoplay: a bot that plays whole runs the way a player would. It accepts the terms
 // dialog, taps through the tutorial, presses play, lets the race's autopilot drive the player's
 // car (the "race.autopilot" setting; with "race.autopilot.driver" = "human" a driver that has
-// only the road in sight, the player's stick and a person's reaction time), picks an ability (or heals) in every popup and goes back to
-// the menu from the result screen. After the runs it was asked for it quits.
+// only the road in sight, the player's stick and a person's reaction time), picks an ability (or
+// heals) in every popup and goes back to the menu from the result screen. After the runs it was
+// asked for it quits. Its `profile` says who is in the race: the nofire one keeps the car's guns
+// switched off and fires no power-up; the idle one leaves the player's own controls untouched.
 //
 // It acts only through what a player can reach: the dialog's answer, the screens' bound button
 // operations and the popup's buttons. It reads game state only to report: one line per stage and
 // one per run, e.g.
 //   run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100
 //   run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80 wallet 80 skills 0
+// and, for balancing, each stage's damage to the player's car by source and what ended it.
 // Every wait is on the game's clocks, so the same seed prints the same lines.
 
 #include <cstdint>

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"StagesNotFromOne", "\"stage\":1", "\"stage\":3"},
                     BrokenCase{"ALostStageWithoutACause", "\"cause\":{\"kind\":\"hazard\",\"name\":\"HazardSawblades\"}",
                                "\"cause\":null"},
-                    BrokenCase{"MoreHealthThanTheMaximum", "\"hp\":62", "\"hp\":162"},
+                    BrokenCase{"MoreEnemiesFallenThanThereWere", "\"enemies_fell_off\":1", "\"enemies_fell_off\":13"},
                     BrokenCase{"NegativeDamage", "\"amount\":33.5", "\"amount\":-33.5"},
                     BrokenCase{"MoreStagesThanTheRunHas", "\"total_stages\":6", "\"total_stages\":1"},
                     BrokenCase{"AnEmptyProfile", "\"profile\":\"human\"", "\"profile\":\"\""}),
@@ -303,9 +303,10 @@ TEST_P(AxisEnds, OnARoundTickAtOrAboveTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, AxisEnds,
-                         testing::Values(CeilingCase{0, 1}, CeilingCase{-3, 1}, CeilingCase{0.3, 0.5},
-                                         CeilingCase{1, 1}, CeilingCase{7, 10}, CeilingCase{12, 20},
-                                         CeilingCase{45, 50}, CeilingCase{101, 200}));
+                         testing::Values(CeilingCase{0, 1}, CeilingCase{-3, 1}, CeilingCase{0.3, 0.3},
+                                         CeilingCase{0.31, 0.5}, CeilingCase{1, 1}, CeilingCase{7, 10},
+                                         CeilingCase{11, 15}, CeilingCase{21, 25}, CeilingCase{45, 50},
+                                         CeilingCase{101, 150}));
 
 TEST(HtmlPage, StaysSelfContainedAndShowsWhatTheLinesSayAsText) {
     const std::string hostile = "<script>alert(1)</script>";
