@@ -337,7 +337,8 @@ BarChart KillsCoinsChart(const ProfileSummary& p) {
     c.yLabel = "per run";
     c.xLabel = "stage";
     c.categories = StageNames(p);
-    Series kills{"enemy kills", "#D55E00", {}, {}}, coins{"coins picked up", "#E69F00", {}, {}};
+    // Colours no damage source takes, so a kill bar is never read as a source.
+    Series kills{"enemy kills", "#3B3B98", {}, {}}, coins{"coins picked up", "#C9A227", {}, {}};
     for (const StageSummary& st : p.stages) {
         kills.values.push_back(st.reached ? static_cast<double>(st.kills) / st.reached : 0);
         coins.values.push_back(st.reached ? static_cast<double>(st.coins) / st.reached : 0);

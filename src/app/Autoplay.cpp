@@ -338,6 +338,7 @@ void AutoplayBot::OpenStage(RaceCoordinator& race) {
         _runOpen = true;
     }
     _stage = AutoplayStage{};
+    _stage.causeName.reserve(c_damageNameRoom);  // named in the frame the car dies, without allocating
     _stage.run = _run;
     _stage.stage = session.raceData.finishedMiniraces + 1;
     _coinsAtStart = session.pickedUpGold;
@@ -372,7 +373,7 @@ void AutoplayBot::OnDamageTaken(CarHealth& victim, const DamageTaken& hit) {
     if (!_stageOpen || !race || race->RaceEnded() || !victim.IsHumanPlayer()) return;
     if (hit.fatal) {
         _stage.causeKind = hit.source.kind;
-        _stage.causeName.assign(hit.source.name);
+        _stage.causeName.assign(hit.source.name.substr(0, c_damageNameRoom));
     }
     if (hit.amount <= 0) return;
     const auto used = _damage.begin() + static_cast<std::ptrdiff_t>(_damageSources);
