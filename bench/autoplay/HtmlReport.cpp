@@ -357,8 +357,9 @@ const char* ProfileTitle(const std::string& profile) {
 }
 
 std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
+    // Scrolls sideways on a narrow screen rather than squeezing its columns.
     std::string t =
-        "<table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared<br>(goal ≥ 90 %)</th><th>whole run "
+        "<div class=\"wide\"><table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared<br>(goal ≥ 90 %)</th><th>whole run "
         "cleared</th><th>cleared stages in 60–120 s</th><th>mean cleared stage</th><th>enemy cars on the road<br>(goal "
         "≈ 90 %)</th><th>games that failed</th></tr>\n";
     for (const ProfileSummary& p : profiles) {
@@ -383,7 +384,7 @@ std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
             p.enemyCars ? Percent(static_cast<double>(p.enemyCars - p.enemiesFellOff) / p.enemyCars) : "-",
             p.failures);
     }
-    return t + "</table>\n";
+    return t + "</table></div>\n";
 }
 
 }  // namespace
@@ -402,13 +403,15 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
         "body{font-family:'DejaVu Sans',Helvetica,Arial,sans-serif;margin:24px;color:#222;max-width:1400px}\n"
         "h1{margin:0 0 4px}h2{margin:36px 0 8px;border-bottom:2px solid #0072B2;padding-bottom:4px}\n"
         ".charts{display:flex;flex-wrap:wrap;gap:12px}\n"
-        "figure{margin:0;padding:8px;border:1px solid #ddd;border-radius:6px;background:#fff;width:630px}\n"
+        "figure{margin:0;padding:8px;border:1px solid #ddd;border-radius:6px;background:#fff;width:630px;"
+        "max-width:calc(100% - 18px)}\n"
+        "figure svg{max-width:100%;height:auto}\n.wide{overflow-x:auto}\n"
         "figcaption{font-weight:bold;margin-bottom:4px}\n"
         ".legend{display:flex;flex-wrap:wrap;gap:4px 14px;font-size:12px;margin-top:4px}\n"
         ".legend i{display:inline-block;width:12px;height:12px;margin-right:5px;vertical-align:-1px}\n"
         ".note{font-size:12px;color:#555;margin:4px 0 0}\n"
         "table{border-collapse:collapse;font-size:14px}td,th{border:1px solid #ccc;padding:4px 8px;text-align:right}\n"
-        "td:first-child,th:first-child{text-align:left}th{background:#f2f2f2}small{color:#666}\n"
+        "td:first-child,th:first-child{text-align:left}th{background:#f2f2f2}small{color:#666;white-space:nowrap}\n"
         "</style>\n</head>\n<body>\n<h1>Rumblow balancing report</h1>\n";
     html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save.</p>\n", runs.size(),
                         lowSeed, highSeed, EscapeHtml(sources));
