@@ -17,17 +17,22 @@ constexpr double c_width = 630, c_height = 290;
 constexpr double c_left = 64, c_right = 16, c_top = 22, c_bottom = 56;
 
 // Colour-blind-safe first (Okabe-Ito), then further distinct hues for longer legends.
-constexpr std::array<const char*, 12> c_palette{"#0072B2", "#E69F00", "#009E73", "#D55E00", "#CC79A7", "#56B4E9",
-                                                "#F0E442", "#000000", "#8C564B", "#7F7F7F", "#17BECF", "#BCBD22"};
+constexpr std::array<const char*, 12> c_palette{"#0072B2", "#E69F00", "#009E73", "#D55E00",
+                                                "#CC79A7", "#56B4E9", "#F0E442", "#000000",
+                                                "#8C564B", "#7F7F7F", "#17BECF", "#BCBD22"};
 
 std::string Number(double v) {
     if (std::abs(v - std::round(v)) < 1e-9) return fmt::format("{:.0f}", v);
     return std::abs(v) >= 10 ? fmt::format("{:.0f}", v) : fmt::format("{:.1f}", v);
 }
 
-std::string Tick(double v, bool percent) { return percent ? fmt::format("{:.0f} %", v * 100) : Number(v); }
+std::string Tick(double v, bool percent) {
+    return percent ? fmt::format("{:.0f} %", v * 100) : Number(v);
+}
 
-std::string Percent(double share) { return fmt::format("{:.0f} %", share * 100); }
+std::string Percent(double share) {
+    return fmt::format("{:.0f} %", share * 100);
+}
 
 double Mean(const std::vector<int>& v) {
     if (v.empty()) return 0;
@@ -56,12 +61,23 @@ std::string EscapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -142,15 +158,18 @@ std::string RenderBarChart(const BarChart& chart) {
         "<line x1=\"{0:.1f}\" x2=\"{3:.1f}\" y1=\"{2:.1f}\" y2=\"{2:.1f}\" stroke=\"#333\"/>\n",
         c_left, c_top, c_top + plotH, c_left + plotW);
     svg += fmt::format(
-        "<text transform=\"translate(14 {:.1f}) rotate(-90)\" font-size=\"12\" text-anchor=\"middle\">{}</text>\n",
+        "<text transform=\"translate(14 {:.1f}) rotate(-90)\" font-size=\"12\" "
+        "text-anchor=\"middle\">{}</text>\n",
         c_top + plotH / 2, EscapeHtml(chart.yLabel));
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"12\" text-anchor=\"middle\">{}</text>\n",
                        c_left + plotW / 2, c_height - 8, EscapeHtml(chart.xLabel));
     // Category labels: every one while they fit, else every k-th.
-    const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(28.0 / std::max(slot, 1.0))));
+    const std::size_t every =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(28.0 / std::max(slot, 1.0))));
     for (std::size_t i = 0; i < n; i += every)
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
-                           x(static_cast<double>(i) + 0.5), c_top + plotH + 16, EscapeHtml(chart.categories[i]));
+        svg +=
+            fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" text-anchor=\"middle\">{}</text>\n",
+                        x(static_cast<double>(i) + 0.5), c_top + plotH + 16, EscapeHtml(chart.categories[i]));
     // Bars.
     const std::size_t groups = chart.stacked ? 1 : std::max<std::size_t>(1, chart.series.size());
     const double barW = slot * 0.7 / static_cast<double>(groups);
@@ -159,13 +178,15 @@ std::string RenderBarChart(const BarChart& chart) {
         for (std::size_t k = 0; k < chart.series.size(); ++k) {
             const Series& s = chart.series[k];
             const double v = i < s.values.size() ? s.values[i] : 0;
-            const double left = x(static_cast<double>(i)) + slot * 0.15 + (chart.stacked ? 0 : barW * static_cast<double>(k));
+            const double left =
+                x(static_cast<double>(i)) + slot * 0.15 + (chart.stacked ? 0 : barW * static_cast<double>(k));
             const double from = chart.stacked ? base : 0;
             if (v > 0)
                 svg += fmt::format(
-                    "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"{}\"><title>{}: {}</title></rect>\n",
-                    left, y(from + v), barW, y(from) - y(from + v), s.color, EscapeHtml(s.name + " · " + chart.categories[i]),
-                    Tick(v, chart.percent));
+                    "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" "
+                    "fill=\"{}\"><title>{}: {}</title></rect>\n",
+                    left, y(from + v), barW, y(from) - y(from + v), s.color,
+                    EscapeHtml(s.name + " · " + chart.categories[i]), Tick(v, chart.percent));
             if (i < s.whiskers.size()) {
                 const double mid = left + barW / 2;
                 const Interval w = s.whiskers[i];
@@ -186,11 +207,13 @@ std::string RenderBarChart(const BarChart& chart) {
                 "fill-opacity=\"0.15\"/>\n",
                 from, y(g.high), to - from, y(g.low) - y(g.high));
         svg += fmt::format(
-            "<line x1=\"{:.1f}\" x2=\"{:.1f}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#1a7a1a\" stroke-width=\"2\" "
+            "<line x1=\"{:.1f}\" x2=\"{:.1f}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"#1a7a1a\" "
+            "stroke-width=\"2\" "
             "stroke-dasharray=\"6 3\"/>\n",
             from, to, y(g.low), y(g.low));
         svg += fmt::format(
-            "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" font-weight=\"bold\" fill=\"#1a7a1a\" stroke=\"#fff\" "
+            "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" font-weight=\"bold\" fill=\"#1a7a1a\" "
+            "stroke=\"#fff\" "
             "stroke-width=\"3\" paint-order=\"stroke\">{}</text>\n",
             from + 3, y(g.high) - 4, EscapeHtml(g.label));
     }
@@ -200,10 +223,12 @@ std::string RenderBarChart(const BarChart& chart) {
     if (chart.series.size() > 1 || (!chart.series.empty() && !chart.series.front().name.empty())) {
         legend = "<div class=\"legend\">";
         for (const Series& s : chart.series)
-            legend += fmt::format("<span><i style=\"background:{}\"></i>{}</span>", s.color, EscapeHtml(s.name));
+            legend +=
+                fmt::format("<span><i style=\"background:{}\"></i>{}</span>", s.color, EscapeHtml(s.name));
         legend += "</div>\n";
     }
-    std::string figure = "<figure>\n<figcaption>" + EscapeHtml(chart.title) + "</figcaption>\n" + svg + legend;
+    std::string figure =
+        "<figure>\n<figcaption>" + EscapeHtml(chart.title) + "</figcaption>\n" + svg + legend;
     if (!chart.note.empty()) figure += "<p class=\"note\">" + EscapeHtml(chart.note) + "</p>\n";
     return figure + "</figure>\n";
 }
@@ -236,8 +261,9 @@ BarChart ClearRateChart(const ProfileSummary& p) {
     c.goals.push_back({c_stageOneGoal, c_stageOneGoal, "goal", 0, 0});
     const Band whole = WholeRunGoal(p.profile);
     const int last = static_cast<int>(c.categories.size()) - 1;
-    const std::string wholeGoal = whole.high >= 1 ? fmt::format("at least {}", Percent(whole.low))
-                                                  : fmt::format("{}–{}", Percent(whole.low), Percent(whole.high));
+    const std::string wholeGoal = whole.high >= 1
+                                      ? fmt::format("at least {}", Percent(whole.low))
+                                      : fmt::format("{}–{}", Percent(whole.low), Percent(whole.high));
     if (whole.high > 0) c.goals.push_back({whole.low, whole.high, "goal", last, last});
     c.note = "Dashed line: stage 1 goal, at least 90 % of runs.";
     if (whole.high > 0) c.note += " Green band: the whole run's goal for this bot, " + wholeGoal + ".";
@@ -257,7 +283,8 @@ BarChart FreshCarChart(const ProfileSummary& p) {
     for (const StageSummary& st : p.stages) {
         s.values.push_back(st.reached ? static_cast<double>(st.cleared) / st.reached : 0);
         s.whiskers.push_back(Wilson(st.cleared, st.reached));
-        counts += fmt::format("{}stage {}: {} of {}", counts.empty() ? "" : "; ", st.stage, st.cleared, st.reached);
+        counts +=
+            fmt::format("{}stage {}: {} of {}", counts.empty() ? "" : "; ", st.stage, st.cleared, st.reached);
     }
     c.series.push_back(std::move(s));
     c.note = "Every run starts with a new car and an empty save. Cleared of reached: " + counts + ".";
@@ -284,19 +311,21 @@ BarChart TimeChart(const ProfileSummary& p) {
                                       [](int t) { return t >= c_stageTimeLow && t <= c_stageTimeHigh; });
     c.note = times.empty() ? "No stage was cleared."
                            : fmt::format("{} of {} cleared stages ({}) took 60–120 s; mean {:.0f} s.", inBand,
-                                         times.size(), Percent(static_cast<double>(inBand) / times.size()), Mean(times));
+                                         times.size(), Percent(static_cast<double>(inBand) / times.size()),
+                                         Mean(times));
     return c;
 }
 
 /// Stacked bars of a per-stage map, one series per key, the largest overall first.
 template <typename Value>
-BarChart StackedByKey(const ProfileSummary& p, std::map<std::string, Value> StageSummary::* field, bool perRun,
+BarChart StackedByKey(const ProfileSummary& p, std::map<std::string, Value> StageSummary::*field, bool perRun,
                       Colours& colours) {
     std::map<std::string, double> total;
     for (const StageSummary& st : p.stages)
         for (const auto& [key, v] : st.*field) total[key] += static_cast<double>(v);
     std::vector<std::pair<std::string, double>> order(total.begin(), total.end());
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     BarChart c;
     c.stacked = true;
     c.categories = StageNames(p);
@@ -352,15 +381,19 @@ const char* ProfileTitle(const std::string& profile) {
     if (profile == "shipped") return "shipped bot: the planning autopilot, firing its power-ups";
     if (profile == "human") return "human: the road in sight, the player's stick, 250 ms late";
     if (profile == "nofire") return "nofire: the planning autopilot, the turret and power-ups never fired";
-    if (profile == "idle") return "idle: the phone put down (no input; the car keeps accelerating and the turret fires by itself)";
+    if (profile == "idle")
+        return "idle: the phone put down (no input; the car keeps accelerating and the turret fires by "
+               "itself)";
     return "";
 }
 
 std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
     // Scrolls sideways on a narrow screen rather than squeezing its columns.
     std::string t =
-        "<div class=\"wide\"><table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared<br>(goal ≥ 90 %)</th><th>whole run "
-        "cleared</th><th>cleared stages in 60–120 s</th><th>mean cleared stage</th><th>enemy cars on the road<br>(goal "
+        "<div class=\"wide\"><table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared<br>(goal ≥ 90 "
+        "%)</th><th>whole run "
+        "cleared</th><th>cleared stages in 60–120 s</th><th>mean cleared stage</th><th>enemy cars on the "
+        "road<br>(goal "
         "≈ 90 %)</th><th>games that failed</th></tr>\n";
     for (const ProfileSummary& p : profiles) {
         const int stageOne = p.stages.empty() ? 0 : p.stages.front().cleared;
@@ -369,16 +402,17 @@ std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
         const auto inBand = std::count_if(times.begin(), times.end(),
                                           [](int s) { return s >= c_stageTimeLow && s <= c_stageTimeHigh; });
         const Band goal = WholeRunGoal(p.profile);
-        const std::string wholeGoal = goal.high <= 0 ? ""
-                                      : goal.high >= 1
-                                          ? fmt::format("<br>(goal ≥ {})", Percent(goal.low))
-                                          : fmt::format("<br>(goal {}–{})", Percent(goal.low), Percent(goal.high));
+        const std::string wholeGoal =
+            goal.high <= 0   ? ""
+            : goal.high >= 1 ? fmt::format("<br>(goal ≥ {})", Percent(goal.low))
+                             : fmt::format("<br>(goal {}–{})", Percent(goal.low), Percent(goal.high));
         t += fmt::format(
             "<tr><td>{}</td><td>{}</td><td>{} <small>({}–{})</small></td><td>{} <small>({}–{})</small>{}</td>"
             "<td>{}</td><td>{}</td><td>{}</td><td>{}</td></tr>\n",
             EscapeHtml(p.profile), p.runs, p.runs ? Percent(static_cast<double>(stageOne) / p.runs) : "-",
-            Percent(one.low), Percent(one.high), p.runs ? Percent(static_cast<double>(p.wholeRuns) / p.runs) : "-",
-            Percent(whole.low), Percent(whole.high), wholeGoal,
+            Percent(one.low), Percent(one.high),
+            p.runs ? Percent(static_cast<double>(p.wholeRuns) / p.runs) : "-", Percent(whole.low),
+            Percent(whole.high), wholeGoal,
             times.empty() ? "-" : fmt::format("{} of {}", inBand, times.size()),
             times.empty() ? "-" : fmt::format("{:.0f} s", Mean(times)),
             p.enemyCars ? Percent(static_cast<double>(p.enemyCars - p.enemiesFellOff) / p.enemyCars) : "-",
@@ -410,19 +444,24 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
         ".legend{display:flex;flex-wrap:wrap;gap:4px 14px;font-size:12px;margin-top:4px}\n"
         ".legend i{display:inline-block;width:12px;height:12px;margin-right:5px;vertical-align:-1px}\n"
         ".note{font-size:12px;color:#555;margin:4px 0 0}\n"
-        "table{border-collapse:collapse;font-size:14px}td,th{border:1px solid #ccc;padding:4px 8px;text-align:right}\n"
-        "td:first-child,th:first-child{text-align:left}th{background:#f2f2f2}small{color:#666;white-space:nowrap}\n"
+        "table{border-collapse:collapse;font-size:14px}td,th{border:1px solid #ccc;padding:4px "
+        "8px;text-align:right}\n"
+        "td:first-child,th:first-child{text-align:left}th{background:#f2f2f2}small{color:#666;white-space:"
+        "nowrap}\n"
         "</style>\n</head>\n<body>\n<h1>Rumblow balancing report</h1>\n";
-    html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save.</p>\n", runs.size(),
-                        lowSeed, highSeed, EscapeHtml(sources));
+    html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save.</p>\n",
+                        runs.size(), lowSeed, highSeed, EscapeHtml(sources));
     html +=
-        "<p>Goals: stage 1 cleared by at least 90 % of runs; the whole run by 20–40 % (shipped bot) or at least 10 % "
-        "(human-limited bot); a cleared stage lasting 60–120 s; about 90 % of enemy cars staying on the road. "
+        "<p>Goals: stage 1 cleared by at least 90 % of runs; the whole run by 20–40 % (shipped bot) or at "
+        "least 10 % "
+        "(human-limited bot); a cleared stage lasting 60–120 s; about 90 % of enemy cars staying on the "
+        "road. "
         "Intervals are 95 % Wilson intervals: with few runs they are wide.</p>\n";
     html += SummaryTable(profiles);
     Colours colours;
     for (const ProfileSummary& p : profiles) {
-        html += fmt::format("<h2>{}</h2>\n", EscapeHtml(*ProfileTitle(p.profile) ? ProfileTitle(p.profile) : p.profile));
+        html += fmt::format("<h2>{}</h2>\n",
+                            EscapeHtml(*ProfileTitle(p.profile) ? ProfileTitle(p.profile) : p.profile));
         if (p.runs == 0) {
             html += "<p>No game of this profile ended cleanly.</p>\n";
             continue;

@@ -39,7 +39,8 @@ Histogram Bin(const std::vector<int>& values, double from, double width, double 
 
 std::vector<int> ProfileSummary::AllClearedSeconds() const {
     std::vector<int> all;
-    for (const StageSummary& s : stages) all.insert(all.end(), s.clearedSeconds.begin(), s.clearedSeconds.end());
+    for (const StageSummary& s : stages)
+        all.insert(all.end(), s.clearedSeconds.begin(), s.clearedSeconds.end());
     return all;
 }
 

@@ -26,7 +26,8 @@ public:
             if (!it->is_string()) return Fail<T>(fmt::format("{}\"{}\" is not a string", where, key));
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!it->is_number()) return Fail<T>(fmt::format("{}\"{}\" is not a number", where, key));
-            if (it->template get<double>() < 0) return Fail<T>(fmt::format("{}\"{}\" is negative", where, key));
+            if (it->template get<double>() < 0)
+                return Fail<T>(fmt::format("{}\"{}\" is negative", where, key));
         } else {
             if (!it->is_number_integer())
                 return Fail<T>(fmt::format("{}\"{}\" is not a whole number", where, key));
@@ -98,7 +99,8 @@ std::optional<StageRecord> ReadStage(const json& j, Reader& r, const std::string
     if (damage == j.end() || !damage->is_array())
         return r.Fail<std::optional<StageRecord>>(where + "has no \"damage\" list");
     for (const json& d : *damage) {
-        if (!d.is_object()) return r.Fail<std::optional<StageRecord>>(where + "has a damage entry that is not an object");
+        if (!d.is_object())
+            return r.Fail<std::optional<StageRecord>>(where + "has a damage entry that is not an object");
         DamageRecord entry;
         entry.kind = r.Get<std::string>(d, "kind", where + "damage ");
         entry.name = r.Get<std::string>(d, "name", where + "damage ");
@@ -194,7 +196,8 @@ ParsedLine ParseJsonLine(std::string_view line) {
     return result;
 }
 
-std::vector<RunRecord> ReadRunLines(std::istream& in, const std::string& source, std::vector<std::string>& errors) {
+std::vector<RunRecord> ReadRunLines(std::istream& in, const std::string& source,
+                                    std::vector<std::string>& errors) {
     std::vector<RunRecord> runs;
     int number = 0;
     for (std::string line; std::getline(in, line);) {

@@ -20,10 +20,14 @@ enum class AutoplayProfile {
 /// The name a profile is asked for by ("shipped", "human", "nofire", "idle").
 [[nodiscard]] constexpr std::string_view ProfileName(AutoplayProfile profile) {
     switch (profile) {
-        case AutoplayProfile::Human: return "human";
-        case AutoplayProfile::NoFire: return "nofire";
-        case AutoplayProfile::Idle: return "idle";
-        case AutoplayProfile::Shipped: break;
+        case AutoplayProfile::Human:
+            return "human";
+        case AutoplayProfile::NoFire:
+            return "nofire";
+        case AutoplayProfile::Idle:
+            return "idle";
+        case AutoplayProfile::Shipped:
+            break;
     }
     return "shipped";
 }
@@ -39,7 +43,9 @@ enum class AutoplayProfile {
 
 /// The profile's bot drives the car itself (the race's autopilot); false leaves the player's own
 /// controls in the car.
-[[nodiscard]] constexpr bool UsesAutopilot(AutoplayProfile p) { return p != AutoplayProfile::Idle; }
+[[nodiscard]] constexpr bool UsesAutopilot(AutoplayProfile p) {
+    return p != AutoplayProfile::Idle;
+}
 /// The profile's bot fires the power-ups the car picks up.
 [[nodiscard]] constexpr bool FiresPowerUps(AutoplayProfile p) {
     return p == AutoplayProfile::Shipped || p == AutoplayProfile::Human;

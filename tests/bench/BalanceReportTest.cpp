@@ -24,7 +24,9 @@ struct WilsonCase {
     int successes, trials;
     double low, high;  ///< published 95 % values
 };
-void PrintTo(const WilsonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WilsonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class WilsonInterval : public testing::TestWithParam<WilsonCase> {};
 
 TEST_P(WilsonInterval, MatchesThePublishedBounds) {
@@ -62,7 +64,9 @@ struct BinCase {
     double atLeast;
     std::vector<int> counts;
 };
-void PrintTo(const BinCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BinCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class TimeBins : public testing::TestWithParam<BinCase> {};
 
 TEST_P(TimeBins, CountEachValueOnceInItsBin) {
@@ -147,7 +151,9 @@ struct BrokenCase {
     const char* name;
     std::string from, to;  ///< replaced in the sample's line; empty `from`: the line is `to`
 };
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class BrokenLines : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenLines, AreRefusedWithAReason) {
@@ -167,20 +173,20 @@ TEST_P(BrokenLines, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Report, BrokenLines,
-    testing::Values(BrokenCase{"CutOffMidway", "", ToJsonLine(SampleRun()).substr(0, 120)},
-                    BrokenCase{"NotAnObject", "", "[1, 2, 3]"},
-                    BrokenCase{"NoSeed", "\"seed\":17,", ""},
-                    BrokenCase{"ANegativeSeed", "\"seed\":17", "\"seed\":-17"},
-                    BrokenCase{"AFractionalKillCount", "\"kills\":9,", "\"kills\":9.5,"},
-                    BrokenCase{"ANegativeTime", "\"seconds\":81", "\"seconds\":-81"},
-                    BrokenCase{"ClearedAsText", "\"cleared\":true", "\"cleared\":\"yes\""},
-                    BrokenCase{"StagesNotFromOne", "\"stage\":1", "\"stage\":3"},
-                    BrokenCase{"ALostStageWithoutACause", "\"cause\":{\"kind\":\"hazard\",\"name\":\"HazardSawblades\"}",
-                               "\"cause\":null"},
-                    BrokenCase{"MoreEnemiesFallenThanThereWere", "\"enemies_fell_off\":1", "\"enemies_fell_off\":13"},
-                    BrokenCase{"NegativeDamage", "\"amount\":33.5", "\"amount\":-33.5"},
-                    BrokenCase{"MoreStagesThanTheRunHas", "\"total_stages\":6", "\"total_stages\":1"},
-                    BrokenCase{"AnEmptyProfile", "\"profile\":\"human\"", "\"profile\":\"\""}),
+    testing::Values(
+        BrokenCase{"CutOffMidway", "", ToJsonLine(SampleRun()).substr(0, 120)},
+        BrokenCase{"NotAnObject", "", "[1, 2, 3]"}, BrokenCase{"NoSeed", "\"seed\":17,", ""},
+        BrokenCase{"ANegativeSeed", "\"seed\":17", "\"seed\":-17"},
+        BrokenCase{"AFractionalKillCount", "\"kills\":9,", "\"kills\":9.5,"},
+        BrokenCase{"ANegativeTime", "\"seconds\":81", "\"seconds\":-81"},
+        BrokenCase{"ClearedAsText", "\"cleared\":true", "\"cleared\":\"yes\""},
+        BrokenCase{"StagesNotFromOne", "\"stage\":1", "\"stage\":3"},
+        BrokenCase{"ALostStageWithoutACause", "\"cause\":{\"kind\":\"hazard\",\"name\":\"HazardSawblades\"}",
+                   "\"cause\":null"},
+        BrokenCase{"MoreEnemiesFallenThanThereWere", "\"enemies_fell_off\":1", "\"enemies_fell_off\":13"},
+        BrokenCase{"NegativeDamage", "\"amount\":33.5", "\"amount\":-33.5"},
+        BrokenCase{"MoreStagesThanTheRunHas", "\"total_stages\":6", "\"total_stages\":1"},
+        BrokenCase{"AnEmptyProfile", "\"profile\":\"human\"", "\"profile\":\"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonLines, AStageAfterALostOneIsRefused) {
@@ -207,7 +213,8 @@ TEST(JsonLines, AMergedFileKeepsTheGoodLinesAndNamesTheBrokenOnes) {
 
 // --- sums per profile
 
-RunRecord Game(std::uint64_t seed, const std::string& profile, const std::vector<StageRecord>& stages, int total = 2) {
+RunRecord Game(std::uint64_t seed, const std::string& profile, const std::vector<StageRecord>& stages,
+               int total = 2) {
     RunRecord r;
     r.seed = seed;
     r.profile = profile;
@@ -228,7 +235,8 @@ StageRecord Cleared(int stage, int seconds, double turretDamage = 0) {
     return s;
 }
 
-StageRecord Lost(int stage, const std::string& kind, const std::string& name, int reached = 50, int finish = 100) {
+StageRecord Lost(int stage, const std::string& kind, const std::string& name, int reached = 50,
+                 int finish = 100) {
     StageRecord s;
     s.stage = stage;
     s.seconds = 30;
