@@ -18,9 +18,23 @@
 //   bench_autoplay --report [N] --human
 //                                  the same report for the bot that has only what a person has
 //                                  (`--autoplay human`; goal: stage 1 at least 90 %, the whole
-//                                  run at least 10 %).
+//                                  run at least 10 %). `--profile NAME` picks any bot profile:
+//                                  shipped, human, nofire (never fires), idle (the phone put down).
+//   bench_autoplay --report [N] --html OUT.html
+//                                  the same, and the report as a self-contained HTML page.
+//   bench_autoplay --json-lines --seeds A-B [--profile NAME]
+//                                  plays seeds A..B and prints one JSON line per game (seed,
+//                                  profile, speed and frame costs, every stage's measures: cleared
+//                                  or lost, time, what ended the car, damage by source, kills,
+//                                  coins), for sweeps spread over cores and machines (scripts/sweep).
+//                                  `--no-pin` leaves the process unpinned (one game per core).
+//   bench_autoplay --report-from FILE... [--html OUT.html]
+//                                  the text report (and the HTML page) of merged JSON lines; a line
+//                                  that is not a game record is named and skipped, and the exit
+//                                  code says so.
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -31,11 +45,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HtmlReport.h"
+#include "RunRecord.h"
+#include "TextReport.h"
+#include "app/AutoplayProfile.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "platform/StaticState.h"
@@ -43,12 +62,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using OrvaneRumblow::App::AutoplayProfile;
 using OrvaneRumblow::App::GameObserver;
 using OrvaneRumblow::App::Options;
 
-constexpr double c_speedGoal = 500;     // simulated seconds per wall-clock second
 constexpr double c_memoryGoalMb = 200;  // peak resident set
-constexpr double c_worstFrameGoalMs = 4;
 
 /// Peak resident set of this process so far, in MB (VmHWM), or -1 where /proc has none.
 double PeakResidentMb() {
@@ -93,7 +111,7 @@ struct Played {
 bool g_traceAllocations = false;
 
 /// One autoplay game of `runs` runs in a scratch data folder, quiet.
-Played PlayOnce(std::uint64_t seed, int runs, bool human = false) {
+Played PlayOnce(std::uint64_t seed, int runs, AutoplayProfile profile = AutoplayProfile::Shipped) {
     std::string folder = (std::filesystem::temp_directory_path() / "rumblow-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("bench_autoplay: mkdtemp");
@@ -102,7 +120,7 @@ Played PlayOnce(std::uint64_t seed, int runs, bool human = false) {
     Options options;
     options.headless = true;
     options.autoplay = true;
-    options.autoplayHuman = human;
+    options.autoplayProfile = profile;
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;
@@ -162,130 +180,204 @@ void BM_AutoplayWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayWholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-int Report(int seeds, bool human) {
-    std::map<int, int> reached, cleared;        // by stage number
-    std::map<int, std::vector<int>> times;      // cleared stages' seconds, by stage number
-    std::map<int, std::vector<double>> lostAt;  // share of the track a lost stage's car covered
-    int wholeRuns = 0, failures = 0, totalStages = 0;
-    int enemyCars = 0, enemiesFellOff = 0;
-    double simulated = 0, wall = 0;
-    std::int64_t warmFrames = 0;
-    std::uint64_t warmAllocations = 0;
-    double worstWarmMs = 0, worstStageStartMs = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
-        const Played p = PlayOnce(static_cast<std::uint64_t>(seed), 1, human);
-        simulated += p.observer.simulatedSeconds;
-        wall += p.wallSeconds;
-        warmFrames += p.frames.warmFrames;
-        warmAllocations += p.frames.warmAllocations;
-        worstWarmMs = std::max(worstWarmMs, p.frames.worstWarmMs);
-        worstStageStartMs = std::max(worstStageStartMs, p.frames.worstStageStartMs);
-        if (p.exitCode != 0 || !p.observer.autoplayFinished || p.observer.runs.empty()) {
-            std::printf("seed %2d: FAILED (exit code %d)\n", seed, p.exitCode);
-            ++failures;
-            continue;
+/// What one game left, as the report keeps it.
+RumblowBench::RunRecord Record(std::uint64_t seed, AutoplayProfile profile, const Played& p) {
+    using namespace RumblowBench;
+    RunRecord r;
+    r.seed = seed;
+    r.profile = std::string(ProfileName(profile));
+    r.exitCode = p.exitCode;
+    r.finished = p.observer.autoplayFinished && !p.observer.runs.empty();
+    r.totalStages = p.observer.runs.empty() ? 0 : p.observer.runs.front().totalStages;
+    r.simulatedSeconds = p.observer.simulatedSeconds;
+    r.wallSeconds = p.wallSeconds;
+    r.warmFrames = p.frames.warmFrames;
+    r.warmAllocations = p.frames.warmAllocations;
+    r.worstWarmMs = p.frames.worstWarmMs;
+    r.worstStageStartMs = p.frames.worstStageStartMs;
+    for (const OrvaneRumblow::App::AutoplayStage& s : p.observer.stages) {
+        StageRecord st;
+        st.stage = s.stage;
+        st.cleared = s.cleared;
+        st.seconds = s.seconds;
+        st.kills = s.kills;
+        st.coins = s.coins;
+        st.hp = s.hp;
+        st.maxHp = s.maxHp;
+        st.reachedWaypoint = s.reachedWaypoint;
+        st.finishWaypoint = s.finishWaypoint;
+        st.enemyCars = s.enemyCars;
+        st.enemiesFellOff = s.enemiesFellOff;
+        st.shots = s.shots;
+        if (!s.cleared) {
+            st.causeKind = std::string(OrvaneRumblow::DamageKindName(s.causeKind));
+            st.causeName = s.causeName;
         }
-        const auto& run = p.observer.runs.front();
-        totalStages = std::max(totalStages, run.totalStages);
-        if (run.cleared == run.totalStages) ++wholeRuns;
-        for (const auto& s : p.observer.stages) {
-            ++reached[s.stage];
-            enemyCars += s.enemyCars;
-            enemiesFellOff += s.enemiesFellOff;
-            if (s.cleared) {
-                ++cleared[s.stage];
-                times[s.stage].push_back(s.seconds);
-            } else if (s.finishWaypoint > 0) {
-                lostAt[s.stage].push_back(static_cast<double>(s.reachedWaypoint) / s.finishWaypoint);
-            }
-        }
-        std::printf(
-            "seed %2d: stages %d/%d cleared %d time %ds kills %d coins %d (%.0f s simulated in %.2f s; "
-            "%.2f allocations per warm frame, worst frame %.1f ms warm, %.1f ms at a stage start)\n",
-            seed, run.stagesPlayed, run.totalStages, run.cleared, run.seconds, run.kills, run.coins,
-            p.observer.simulatedSeconds, p.wallSeconds,
-            p.frames.warmFrames ? static_cast<double>(p.frames.warmAllocations) / p.frames.warmFrames : 0.0,
-            p.frames.worstWarmMs, p.frames.worstStageStartMs);
+        for (const OrvaneRumblow::App::DamageTally& d : s.damage)
+            st.damage.push_back({std::string(OrvaneRumblow::DamageKindName(d.kind)), d.name, d.amount, d.hits});
+        r.stages.push_back(std::move(st));
     }
-    const int played = seeds - failures;
-    std::printf(
-        "\nstage  reached  cleared  of runs  of reached  cleared time s (min / mean / max)  lost at (mean "
-        "share of track)\n");
-    std::vector<int> all;
-    for (int stage = 1; stage <= totalStages; ++stage) {
-        const int r = reached[stage], c = cleared[stage];
-        const auto& t = times[stage];
-        all.insert(all.end(), t.begin(), t.end());
-        double mean = 0;
-        for (int x : t) mean += x;
-        if (!t.empty()) mean /= static_cast<double>(t.size());
-        std::printf("%5d  %7d  %7d  %6.0f %%  %8.0f %%", stage, r, c, played ? 100.0 * c / played : 0,
-                    r ? 100.0 * c / r : 0);
-        if (t.empty())
-            std::printf("  %-34s", "-");
-        else
-            std::printf("  %-34s", (std::to_string(*std::min_element(t.begin(), t.end())) + " / " +
-                                    std::to_string(static_cast<int>(std::lround(mean))) + " / " +
-                                    std::to_string(*std::max_element(t.begin(), t.end())))
-                                       .c_str());
-        const auto& lost = lostAt[stage];
-        double share = 0;
-        for (double x : lost) share += x;
-        if (lost.empty())
-            std::printf("  -\n");
-        else
-            std::printf("  %.0f %%\n", 100.0 * share / static_cast<double>(lost.size()));
+    return r;
+}
+
+/// Plays seeds `first`..`last` with `profile`; each game's record goes to `done` as it ends.
+std::vector<RumblowBench::RunRecord> PlaySeeds(std::uint64_t first, std::uint64_t last, AutoplayProfile profile,
+                                               const std::function<void(const RumblowBench::RunRecord&)>& done) {
+    std::vector<RumblowBench::RunRecord> records;
+    for (std::uint64_t seed = first; seed <= last; ++seed) {
+        records.push_back(Record(seed, profile, PlayOnce(seed, 1, profile)));
+        done(records.back());
     }
-    double mean = 0;
-    for (int x : all) mean += x;
-    if (!all.empty()) mean /= static_cast<double>(all.size());
-    const int inGoal =
-        static_cast<int>(std::count_if(all.begin(), all.end(), [](int s) { return s >= 60 && s <= 120; }));
-    std::printf("\n%s\n", human ? "driver: human-limited (the road in sight, a stick, 250 ms late)"
-                                  : "driver: the planning autopilot");
-    std::printf("stage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n", played ? 100.0 * cleared[1] / played : 0);
-    std::printf("whole run cleared: %.0f %% of runs (goal %s)\n", played ? 100.0 * wholeRuns / played : 0,
-                human ? ">= 10 %" : "20-40 %");
-    std::printf("cleared stage time: mean %.0f s, %d of %zu within 60-120 s (goal 60-120 s)\n", mean, inGoal,
-                all.size());
-    std::printf("enemy cars that stayed on the road: %.0f %% of %d (goal about 90 %%)\n",
-                enemyCars ? 100.0 * (enemyCars - enemiesFellOff) / enemyCars : 0, enemyCars);
-    std::printf("speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n",
-                wall > 0 ? simulated / wall : 0, c_speedGoal);
-    if (RumblowBench::AllocationsCounted())
-        std::printf("allocations per warm race frame (from %.0f s into a stage): %.3f over %lld frames (goal 0)\n",
-                    static_cast<double>(c_warmAfterSeconds),
-                    warmFrames ? static_cast<double>(warmAllocations) / static_cast<double>(warmFrames) : 0.0,
-                    static_cast<long long>(warmFrames));
-    else
-        std::printf("allocations per warm race frame: not counted in this build (AddressSanitizer)\n");
-    std::printf("worst frame: %.1f ms in a warm race, %.1f ms between stages and at a stage start (goal <= %.0f ms)\n",
-                worstWarmMs, worstStageStartMs, c_worstFrameGoalMs);
+    return records;
+}
+
+bool WriteHtml(const std::string& path, const std::vector<RumblowBench::RunRecord>& runs, const std::string& sources) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << RumblowBench::RenderHtmlReport(runs, sources);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "bench_autoplay: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "bench_autoplay: wrote %s (%zu games)\n", path.c_str(), runs.size());
+    return true;
+}
+
+int Failures(const std::vector<RumblowBench::RunRecord>& runs) {
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return !r.ok(); }));
+}
+
+/// The text report (and the HTML page when asked) of games played here.
+int Report(std::uint64_t first, std::uint64_t last, AutoplayProfile profile, const std::string& html) {
+    const auto runs = PlaySeeds(first, last, profile, [](const RumblowBench::RunRecord& r) {
+        RumblowBench::PrintRunLine(stdout, r);
+        std::fflush(stdout);
+    });
+    RumblowBench::PrintTextReport(stdout, runs, RumblowBench::AllocationsCounted());
     std::printf("peak memory: %.0f MB (goal <= %.0f MB)\n", PeakResidentMb(), c_memoryGoalMb);
     if (g_traceAllocations) std::printf("\nwhere warm frames allocate:\n%s", RumblowBench::AllocationStacks(25).c_str());
-    if (failures) std::printf("%d of %d games failed\n", failures, seeds);
-    return failures ? 1 : 0;
+    const bool written = html.empty() || WriteHtml(html, runs, fmt::format("seeds {}-{} played in one process", first, last));
+    return Failures(runs) || !written ? 1 : 0;
+}
+
+/// The reports of JSON lines merged from other processes or machines.
+int ReportFrom(const std::vector<std::string>& files, const std::string& html) {
+    std::vector<RumblowBench::RunRecord> runs;
+    std::vector<std::string> errors;
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        if (!in) {
+            errors.push_back(file + ": cannot be read");
+            continue;
+        }
+        auto some = RumblowBench::ReadRunLines(in, file, errors);
+        runs.insert(runs.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
+    }
+    for (const std::string& e : errors) std::fprintf(stderr, "bench_autoplay: skipped %s\n", e.c_str());
+    if (runs.empty()) {
+        std::fprintf(stderr, "bench_autoplay: no game records in %zu file(s)\n", files.size());
+        return 1;
+    }
+    for (const auto& r : runs)
+        if (!r.ok()) RumblowBench::PrintRunLine(stdout, r);
+    RumblowBench::PrintTextReport(stdout, runs, RumblowBench::AllocationsCounted());
+    std::string sources;
+    for (const std::string& f : files) sources += (sources.empty() ? "" : ", ") + std::filesystem::path(f).filename().string();
+    const bool written = html.empty() || WriteHtml(html, runs, sources);
+    if (!errors.empty())
+        std::fprintf(stderr, "bench_autoplay: %zu line(s) could not be read and are not in the report\n", errors.size());
+    return Failures(runs) || !errors.empty() || !written ? 1 : 0;
+}
+
+/// "A-B" or "N" (1-N) into the first and last seed; false for anything else.
+bool ParseSeeds(const std::string& text, std::uint64_t& first, std::uint64_t& last) {
+    const auto dash = text.find('-');
+    auto whole = [](const std::string& t, std::uint64_t& v) {
+        if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        v = std::stoull(t);
+        return true;
+    };
+    if (dash == std::string::npos) {
+        first = 1;
+        return whole(text, last) && last >= 1;
+    }
+    return whole(text.substr(0, dash), first) && whole(text.substr(dash + 1), last) && first >= 1 && first <= last;
+}
+
+int Usage(const char* why) {
+    std::fprintf(stderr,
+                 "bench_autoplay: %s\n"
+                 "usage: bench_autoplay [benchmark options]\n"
+                 "       bench_autoplay --report [N] [--seeds A-B] [--profile NAME] [--html OUT.html] [--alloc-stacks]\n"
+                 "       bench_autoplay --json-lines --seeds A-B [--profile NAME] [--no-pin]\n"
+                 "       bench_autoplay --report-from FILE... [--html OUT.html]\n"
+                 "profiles: shipped (default), human (also --human), nofire, idle\n",
+                 why);
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    PinToOneCore();
-    bool human = false;
-    int seeds = 0;
+    // A sweep runs a game per core: there each must stay free to go where the kernel puts it.
+    bool pin = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-pin") == 0) pin = false;
+    if (pin) PinToOneCore();
+    AutoplayProfile profile = AutoplayProfile::Shipped;
+    bool report = false, jsonLines = false;
+    std::uint64_t first = 1, last = 0;
+    std::string html;
+    std::vector<std::string> from;
+    bool readingFiles = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--human") == 0) human = true;
-        if (std::strcmp(argv[i], "--alloc-stacks") == 0) g_traceAllocations = true;
-        if (std::strcmp(argv[i], "--report") == 0) {
-            seeds = 20;
-            if (i + 1 < argc && argv[i + 1][0] != '-') seeds = std::atoi(argv[++i]);
-            if (seeds < 1) {
-                std::fprintf(stderr, "bench_autoplay: --report takes a number of seeds of at least 1\n");
-                return 2;
-            }
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
+        if (readingFiles && arg[0] != '-') {
+            from.push_back(arg);
+            continue;
+        }
+        readingFiles = false;
+        if (arg == "--no-pin") {
+            continue;
+        } else if (arg == "--human") {
+            profile = AutoplayProfile::Human;
+        } else if (arg == "--profile") {
+            const auto named = hasValue ? OrvaneRumblow::App::ParseProfile(argv[++i]) : std::nullopt;
+            if (!named) return Usage("--profile takes shipped, human, nofire or idle");
+            profile = *named;
+        } else if (arg == "--alloc-stacks") {
+            g_traceAllocations = true;
+        } else if (arg == "--report") {
+            report = true;
+            if (hasValue && !ParseSeeds(argv[++i], first, last))
+                return Usage("--report takes a number of seeds of at least 1");
+        } else if (arg == "--seeds") {
+            if (!hasValue || !ParseSeeds(argv[++i], first, last))
+                return Usage("--seeds takes A-B (1 <= A <= B) or a number N for 1-N");
+        } else if (arg == "--json-lines") {
+            jsonLines = true;
+        } else if (arg == "--html") {
+            if (!hasValue) return Usage("--html takes the file to write");
+            html = argv[++i];
+        } else if (arg == "--report-from") {
+            readingFiles = true;
+            if (!hasValue) return Usage("--report-from takes one or more files of JSON lines");
+        } else if (report || jsonLines || !from.empty()) {
+            return Usage(("unknown option " + arg).c_str());
         }
     }
-    if (seeds > 0) return Report(seeds, human);
+    if (!from.empty()) return ReportFrom(from, html);
+    if (jsonLines) {
+        if (last == 0) return Usage("--json-lines needs --seeds A-B");
+        const auto runs = PlaySeeds(first, last, profile, [](const RumblowBench::RunRecord& r) {
+            std::fputs((RumblowBench::ToJsonLine(r) + "\n").c_str(), stdout);
+            std::fflush(stdout);
+        });
+        return Failures(runs) ? 1 : 0;
+    }
+    if (report) return Report(first, last == 0 ? 20 : last, profile, html);
+    if (last != 0 || !html.empty()) return Usage("--seeds and --html go with --report or --json-lines");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -16,7 +16,6 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
-#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/ui/AlertDialog.h"
 #include "platform/ui/Widgets.h"
@@ -31,13 +30,19 @@
 #include "save/SaveGameManager.h"
 #include "session/SessionData.h"
 #include "vehicles/CarController.h"
-#include "vehicles/AutopilotController.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/HandlingTuning.h"
+#include "weapons/GunBase.h"
+#include "weapons/Turret.h"
 
 namespace OrvaneRumblow::App {
 
 namespace {
+// Sources of damage one stage keeps apart; more (no track has that many) share the last entry.
+constexpr std::size_t c_damageSources = 24;
+// Weapon ids and hazard kinds are short; room for this many characters is kept per entry.
+constexpr std::size_t c_damageNameRoom = 40;
+
 // Names the popup templates give the buttons a player presses.
 constexpr const char* c_slotButtonName = "SlotButton";
 constexpr const char* c_healButtonName = "HealButton";
@@ -124,9 +129,8 @@ void AutoplayBot::Awake() {
         return button;
     });
     _lastProgress = Now();
-    const HumanDriverTuning& human = HandlingTuning::Shipped().humanDriver;
-    _powerUps.emplace(engine::Settings::GetString(c_autopilotDriverSetting) == "human", human.horizon,
-                      human.reactionSeconds);
+    _damage.resize(c_damageSources);
+    for (DamageTally& t : _damage) t.name.reserve(c_damageNameRoom);
 }
 
 void AutoplayBot::OnEnable() {
@@ -134,13 +138,15 @@ void AutoplayBot::OnEnable() {
     // The two ways a stage ends, each raised just before the race records it.
     _finishedToken = RaceCoordinator::firstPlayerFinishedStage.Add([this] { NoteStageEnding(); });
     _diedToken = CarHealth::humanPlayerDied.Add([this] { NoteStageEnding(); });
+    _damageToken = CarHealth::damageTaken.Add([this](CarHealth& h, const DamageTaken& hit) { OnDamageTaken(h, hit); });
 }
 
 void AutoplayBot::OnDisable() {
     CarHealth::vehicleKilled.Remove(_killedToken);
     RaceCoordinator::firstPlayerFinishedStage.Remove(_finishedToken);
     CarHealth::humanPlayerDied.Remove(_diedToken);
-    _killedToken = _finishedToken = _diedToken = 0;
+    CarHealth::damageTaken.Remove(_damageToken);
+    _killedToken = _finishedToken = _diedToken = _damageToken = 0;
 }
 
 void AutoplayBot::NoteStageEnding() {
@@ -185,7 +191,13 @@ void AutoplayBot::Update() {
         NoteScreen(_activeScene);
     }
     ObserveRace();
-    if (RaceCoordinator* race = _race.Get(); race && _powerUps && _stageOpen) _powerUps->Step(*race, now);
+    if (RaceCoordinator* race = _race.Get(); race && _stageOpen) {
+        if (!_powerUps && FiresPowerUps(profile)) {
+            const HumanDriverTuning& human = HandlingTuning::Shipped().humanDriver;
+            _powerUps.emplace(profile == AutoplayProfile::Human, human.horizon, human.reactionSeconds);
+        }
+        if (_powerUps) _powerUps->Step(*race, now);
+    }
     if (_lastLook < 0 || now - _lastLook >= c_lookSeconds) {
         _lastLook = now;
         Look();
@@ -300,7 +312,15 @@ void AutoplayBot::ObserveRace() {
     }
     if (!race) return;
     if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
-    if (_stageOpen) _meta.NoteCarStats(_stage.run, _stage.stage);
+    if (_stageOpen) {
+        _meta.NoteCarStats(_stage.run, _stage.stage);
+        if (profile == AutoplayProfile::NoFire) HoldFire(*race);
+        if (!_playerTurret)
+            if (VehicleController* player = race->GetHumanVehicle())
+                if ((_playerTurret = player->gameObject().GetComponentInChildren<Turret>()))
+                    _shotsAtFound = _playerTurret->muzzleFlashCount();
+        if (const Turret* turret = _playerTurret.Get()) _stage.shots = turret->muzzleFlashCount() - _shotsAtFound;
+    }
     if (_stageOpen && race->RaceEnded()) CloseStage(*race);
 }
 
@@ -318,13 +338,58 @@ void AutoplayBot::OpenStage(RaceCoordinator& race) {
         _runOpen = true;
     }
     _stage = AutoplayStage{};
+    _stage.causeName.reserve(c_damageNameRoom);  // named in the frame the car dies, without allocating
     _stage.run = _run;
     _stage.stage = session.raceData.finishedMiniraces + 1;
     _coinsAtStart = session.pickedUpGold;
     _stageOpen = true;
     _endTimer.reset();
     _stageRace = &race;
+    _playerTurret = nullptr;
+    _damageSources = 0;
+    for (DamageTally& t : _damage) {
+        t.kind = DamageKind::Unknown;
+        t.name.clear();
+        t.amount = 0;
+        t.hits = 0;
+    }
     _lastProgress = Now();
+}
+
+void AutoplayBot::HoldFire(RaceCoordinator& race) {
+    VehicleController* player = race.GetHumanVehicle();
+    Turret* turret = _playerTurret ? _playerTurret.Get()
+                                   : (player ? player->gameObject().GetComponentInChildren<Turret>() : nullptr);
+    if (!turret) return;
+    for (const auto& gun : turret->allGuns())
+        if (GunBase* g = gun.Get(); g && g->enabled()) {
+            g->AutoFire(false);
+            g->SetEnabled(false);
+        }
+}
+
+void AutoplayBot::OnDamageTaken(CarHealth& victim, const DamageTaken& hit) {
+    RaceCoordinator* race = _race.Get();
+    if (!_stageOpen || !race || race->RaceEnded() || !victim.IsHumanPlayer()) return;
+    if (hit.fatal) {
+        _stage.causeKind = hit.source.kind;
+        _stage.causeName.assign(hit.source.name.substr(0, c_damageNameRoom));
+    }
+    if (hit.amount <= 0) return;
+    const auto used = _damage.begin() + static_cast<std::ptrdiff_t>(_damageSources);
+    auto it = std::find_if(_damage.begin(), used, [&](const DamageTally& t) {
+        return t.kind == hit.source.kind && t.name == hit.source.name;
+    });
+    if (it == used) {
+        if (_damageSources < _damage.size()) ++_damageSources;
+        it = _damage.begin() + static_cast<std::ptrdiff_t>(_damageSources - 1);
+        if (it->hits == 0) {
+            it->kind = hit.source.kind;
+            it->name.assign(hit.source.name.substr(0, c_damageNameRoom));
+        }
+    }
+    it->amount += hit.amount;
+    ++it->hits;
 }
 
 void AutoplayBot::CloseStage(RaceCoordinator& race) {
@@ -339,6 +404,7 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
     _stage.reachedWaypoint = session.raceData.playerReachedWaypoint;
     _stage.finishWaypoint = race.FinishWaypointIndex();
+    _stage.damage.assign(_damage.begin(), _damage.begin() + static_cast<std::ptrdiff_t>(_damageSources));
     for (const auto& vehicle : RaceCoordinator::GetOrderedCarList()) {
         const auto* car = dynamic_cast<const CarController*>(vehicle.Get());
         if (car && !car->IsHuman() && car->carHealth() && car->carHealth()->IsAlive()) ++_stage.enemyCars;

@@ -2,14 +2,17 @@
 // Headless autoplay: a bot that plays whole runs the way a player would. It accepts the terms
 // dialog, taps through the tutorial, presses play, lets the race's autopilot drive the player's
 // car (the "race.autopilot" setting; with "race.autopilot.driver" = "human" a driver that has
-// only the road in sight, the player's stick and a person's reaction time), picks an ability (or heals) in every popup and goes back to
-// the menu from the result screen. After the runs it was asked for it quits.
+// only the road in sight, the player's stick and a person's reaction time), picks an ability (or
+// heals) in every popup and goes back to the menu from the result screen. After the runs it was
+// asked for it quits. Its `profile` says who is in the race: the nofire one keeps the car's guns
+// switched off and fires no power-up; the idle one leaves the player's own controls untouched.
 //
 // It acts only through what a player can reach: the dialog's answer, the screens' bound button
 // operations and the popup's buttons. It reads game state only to report: one line per stage and
 // one per run, e.g.
 //   run 1 stage 3 cleared time 74s kills 9 coins 31 hp 62/100
 //   run 1 summary stages 3/6 cleared 2 time 201s kills 25 coins 80 wallet 80 skills 0
+// and, for balancing, each stage's damage to the player's car by source and what ended it.
 // Every wait is on the game's clocks, so the same seed prints the same lines.
 
 #include <cstdint>
@@ -20,10 +23,12 @@
 
 #include "app/AutoplayMeta.h"
 #include "app/AutoplayPowerUps.h"
+#include "app/AutoplayProfile.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Object.h"
 #include "records/Ability.h"
+#include "records/IDamageable.h"
 
 namespace engine {
 struct AlertRequest;
@@ -31,14 +36,24 @@ struct AlertRequest;
 
 namespace OrvaneRumblow {
 class CarHealth;
+struct DamageTaken;
 class RaceCoordinator;
 class SlotRoller;
 class ResultScreen;
 class TutorialScreen;
 class PlayButton;
+class Turret;
 }  // namespace OrvaneRumblow
 
 namespace OrvaneRumblow::App {
+
+/// Health and armour one source took from the player's car in a stage.
+struct DamageTally {
+    DamageKind kind = DamageKind::Unknown;
+    std::string name;  ///< the weapon id or hazard kind; empty for a fall, the shredder, ...
+    float amount = 0;
+    int hits = 0;
+};
 
 /// How one stage went.
 struct AutoplayStage {
@@ -55,6 +70,11 @@ struct AutoplayStage {
     int finishWaypoint = 0;   ///< the finish line's waypoint
     int enemyCars = 0;        ///< enemy cars in the stage: those destroyed and those still driving at the end
     int enemiesFellOff = 0;   ///< enemy cars lost off the road (fallen, or off it too long)
+    /// What ended the player's car in a lost stage (kind Unknown with no name when nothing said).
+    DamageKind causeKind = DamageKind::Unknown;
+    std::string causeName;
+    std::vector<DamageTally> damage;  ///< what the player's car took, by source, in order of first hit
+    int shots = 0;  ///< frames the player's turret fired in (muzzle flashes)
 };
 
 /// How one run went.
@@ -106,6 +126,8 @@ public:
     static constexpr float c_stuckSeconds = 900.0f;
 
     int runs = 1;
+    /// Who plays the race; set before the first frame.
+    AutoplayProfile profile = AutoplayProfile::Shipped;
     /// Where report lines go; stdout when unset.
     std::function<void(const std::string&)> printLine;
 
@@ -136,12 +158,21 @@ private:
     void ActOnTutorial(TutorialScreen& tutorial);
     void ActOnMenu(PlayButton& play);
     void OnVehicleKilled(CarHealth& victim);
+    void OnDamageTaken(CarHealth& victim, const DamageTaken& hit);
+    /// nofire: keeps the player's guns switched off (the stats may switch them back on).
+    void HoldFire(RaceCoordinator& race);
     void NoteStageEnding();
     void GiveUp(const std::string& why);
     [[nodiscard]] double Now() const;
 
-    /// Fires the power-ups the car picks up; made when the bot wakes, knowing which driver sits in.
+    /// Fires the power-ups the car picks up; made at the first race of a profile that fires them.
     std::optional<AutoplayPowerUps> _powerUps;
+    /// The stage's damage by source, counted in place: every entry's name keeps its storage from
+    /// stage to stage, so a hit in the race costs no allocation.
+    std::vector<DamageTally> _damage;
+    std::size_t _damageSources = 0;
+    engine::Ref<Turret> _playerTurret;  ///< the player's turret this stage, once found
+    int _shotsAtFound = 0;
     std::vector<AutoplayStage> _stages;
     std::vector<AutoplayRun> _runResults;
     std::vector<std::string> _journey;
@@ -175,6 +206,7 @@ private:
     engine::EventToken _killedToken = 0;
     engine::EventToken _finishedToken = 0;
     engine::EventToken _diedToken = 0;
+    engine::EventToken _damageToken = 0;
 };
 
 }  // namespace OrvaneRumblow::App

@@ -63,9 +63,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                        "A bot plays whole runs by itself and prints one line per stage and per run; the exit code "
                        "is non-zero if anything logged an error. Saves go to a fresh temporary folder unless "
                        "--data-dir is given. \"--autoplay human\" gives the bot only what a person has: the "
-                       "road the camera shows, the player's steering stick and a reaction time")
+                       "road the camera shows, the player's steering stick and a reaction time; \"nofire\" "
+                       "drives as the bot does but never shoots nor fires a power-up; \"idle\" leaves the "
+                       "phone alone in the race (the menus and popups are still answered)")
             ->expected(0, 1)
-            ->check(CLI::IsMember({"bot", "human"}));
+            ->check(CLI::IsMember({"bot", "shipped", "human", "nofire", "idle"}));
     cli.add_option("--runs", o.runs, "Runs the autoplay bot plays before it quits (default 1)")
         ->transform(WholeNumber<int>(1, std::numeric_limits<int>::max()))
         // Only the bot plays runs by itself; a person ignoring --runs would be puzzled.
@@ -80,7 +82,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         cli.parse(reversed);
         result.options.seedGiven = cli.count("--seed") > 0;
         result.options.autoplay = cli.count("--autoplay") > 0;
-        result.options.autoplayHuman = driver == "human";
+        result.options.autoplayProfile = ParseProfile(driver).value_or(AutoplayProfile::Shipped);
     } catch (const CLI::ParseError& e) {
         std::ostringstream out, err;
         result.exitCode = cli.exit(e, out, err);

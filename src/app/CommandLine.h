@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayProfile.h"
+
 namespace OrvaneRumblow::App {
 
 struct Options {
@@ -22,9 +24,9 @@ struct Options {
     /// A bot plays whole runs: it answers dialogs, taps through the tutorial, presses play,
     /// lets the autopilot drive, picks abilities and prints one line per stage and per run.
     bool autoplay = false;
-    /// `--autoplay human`: the bot's driver has only what a person has (the road in sight, the
-    /// player's stick, a reaction time); plain `--autoplay` keeps the planning autopilot.
-    bool autoplayHuman = false;
+    /// `--autoplay NAME`: who plays the race (AutoplayProfile); plain `--autoplay` is the shipped
+    /// planning autopilot.
+    AutoplayProfile autoplayProfile = AutoplayProfile::Shipped;
     int runs = 1;  ///< runs the autoplay bot plays before it quits (at least 1)
     /// Developers' extras a player never sees: the menu's stage picker, the stats overlay.
     bool debug = false;

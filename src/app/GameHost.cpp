@@ -127,6 +127,7 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
     if (options.autoplay) {
         bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
         bot->runs = options.runs;
+        bot->profile = options.autoplayProfile;
         if (observer && observer->printLine) bot->printLine = observer->printLine;
     }
     // The game starts at the splash screen. Viewers start from the managers alone and load beside
@@ -263,8 +264,11 @@ int RunGame(const Options& requested, GameObserver* observer) {
         if (!Settings::Load(Application::assetsPath() + "/settings.json", options.settingsFile)) {
             Log::Warning("Some settings could not be read; defaults are used for them");
         }
-        if (options.autoplay) Settings::Set(c_autopilotSetting, "true");
-        if (options.autoplay) Settings::Set(c_autopilotDriverSetting, options.autoplayHuman ? "human" : "planner");
+        if (options.autoplay) {
+            const AutoplayProfile profile = options.autoplayProfile;
+            Settings::Set(c_autopilotSetting, UsesAutopilot(profile) ? "true" : "false");
+            Settings::Set(c_autopilotDriverSetting, profile == AutoplayProfile::Human ? "human" : "planner");
+        }
         std::random_device entropy;
         const std::uint64_t seed = GameplaySeed(options, (std::uint64_t{entropy()} << 32) ^ entropy());
         // In the log, so a run a player reports can be replayed with --seed.

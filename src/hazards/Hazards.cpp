@@ -35,10 +35,11 @@ void Hazard::Contact(engine::GameObject& other) {
 }
 
 void Hazard::Collide(CarHealth& health) {
+    const DamageSource source{DamageKind::Hazard, _kind};
     if (_collisionDestroysAIDriver && !health.IsHumanPlayer())
-        health.Kill(false);
+        health.Kill(false, source);
     else
-        health.DealDamage({.damage = health.GetMaxHealth() * _collisionDamage, .undodgeable = true});
+        health.DealDamage({.damage = health.GetMaxHealth() * _collisionDamage, .undodgeable = true, .source = source});
     if (!_destroyOnCollision) return;
     gameObject().SetActive(false);
     if (_explode && _explosionEffect.valid())
@@ -111,7 +112,7 @@ void PoisonRiver::OnTriggerEnter(engine::Collider& other) {
     const std::vector<Buff> poison{
         {BuffId::Poison, _poisonDuration,
          std::max(health->GetMaxHealth() * _poisonDamagePercent / 100.0f, c_minimumPoison)}};
-    health->DealDamage({.damage = 0, .buffs = &poison, .undodgeable = true});
+    health->DealDamage({.damage = 0, .buffs = &poison, .undodgeable = true, .source = {DamageKind::Hazard, _kind}});
 }
 
 // ---------------------------------------------------------------- CardboardBoxPile

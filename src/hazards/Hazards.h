@@ -28,6 +28,7 @@ public:
     bool _dontCollide = false;
     bool _explode = false;
     engine::Template _explosionEffect;
+    std::string _kind;  ///< what the track calls this prop ("HazardSawblades"); names it as a damage source
 
 protected:
     void Awake() override;
@@ -77,6 +78,7 @@ public:
     static constexpr float c_minimumPoison = 25;  ///< total poison damage floor
     float _poisonDuration = 5;       ///< s
     float _poisonDamagePercent = 10;  ///< of the victim's maximum health
+    std::string _kind = "poisonRiver";  ///< names it as a damage source
 
 protected:
     void Start() override;

@@ -86,7 +86,8 @@ void WorldShredder::Step(float dt) {
 
 void WorldShredder::OnTriggerEnter(engine::Collider& other) {
     // A car enters with its body and each tyre in the same step: it dies once.
-    if (auto* health = other.gameObject().GetComponentInParent<CarHealth>(); health && health->IsAlive()) health->Kill(false);
+    if (auto* health = other.gameObject().GetComponentInParent<CarHealth>(); health && health->IsAlive())
+        health->Kill(false, {DamageKind::Shredder});
 }
 
 }  // namespace OrvaneRumblow

@@ -225,7 +225,7 @@ engine::Routine CarController::ResetRoutine() {
         if (_groundChecker && _groundChecker->CurrentState() == GroundChecker::State::GroundNotFound)
             _resetTimer += _checkForResetInterval;
         if (_resetTimer > _resetTreshold) {
-            if (auto* h = _carHealth.Get()) h->Kill(true);
+            if (auto* h = _carHealth.Get()) h->Kill(true, {DamageKind::Fall});
         } else if (stuck && _waypoints && !_waypoints->empty()) {
             const auto i = static_cast<std::size_t>(std::clamp(_currentWaypoint, 0, static_cast<int>(_waypoints->size()) - 1));
             ResetToWaypoint((*_waypoints)[i]);

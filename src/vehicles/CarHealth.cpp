@@ -23,6 +23,8 @@ void CarHealth::OnEnable() {
     _hasTakenDamageFromPlayer = false;
     _poisonTicksLeft = 0;
     _tickDamage = 0;
+    _poisonKind = DamageKind::Unknown;
+    _poisonName.clear();
     // A vehicle given back in the middle of a hit flash would come out still lit.
     SetFlash(false);
     StartRoutine(PoisonRoutine());
@@ -71,24 +73,27 @@ float CarHealth::DealDamage(const DamageInfo& hit) {
     if (hit.instaKill) {
         QueueText(0, false, false, false, true, false);
         const float lost = _currentHealth + _armor;
-        Kill(false);
+        Kill(false, hit.source, lost);
         return lost;
     }
 
     if (hit.buffs)
         for (const Buff& b : *hit.buffs) {
             if (auto* bc = _buffController.Get()) bc->AddBuff(b);
-            if (b.id == BuffId::Poison) AddPoison(b);
+            if (b.id == BuffId::Poison) AddPoison(b, hit.source);
         }
 
     const float d = hit.damage - _damageReduction * hit.damage;
     float loss = 0;
+    const float armorBefore = _armor, healthBefore = _currentHealth;
     if (_armor > d) {
         _armor -= d;
     } else {
         loss = d - _armor;
         _armor = 0;
     }
+    // What observers count: the armour and the health there were to lose, not the overkill.
+    const float taken = (armorBefore - _armor) + std::clamp(loss, 0.0f, std::max(0.0f, healthBefore));
     _currentHealth -= loss;
     if (_isHumanPlayer) SessionData::Instance().playerHealth = _currentHealth;
 
@@ -97,18 +102,21 @@ float CarHealth::DealDamage(const DamageInfo& hit) {
     damageFlashed.Invoke();
     if (gameObject().activeInHierarchy()) StartRoutine(BodyFlash());
 
-    if (_currentHealth > 0) return loss;
-    if (_lives > 1) {
+    const bool spareLife = _currentHealth <= 0 && _lives > 1;
+    if (_currentHealth > 0 || spareLife) {
+        if (taken > 0) damageTaken.Invoke(*this, DamageTaken{taken, hit.source, false});
         // A spare life: the vehicle stays alive where its health is; the next hit that leaves it
         // at or below zero uses the next one.
-        --_lives;
+        if (spareLife) --_lives;
         return loss;
     }
-    Kill(false);
+    Kill(false, hit.source, taken);
     return loss;
 }
 
-void CarHealth::AddPoison(const Buff& poison) {
+void CarHealth::AddPoison(const Buff& poison, const DamageSource& source) {
+    _poisonKind = source.kind;
+    _poisonName.assign(source.name);
     const int ticks = std::max(static_cast<int>(poison.duration / _poisonTick), 1);
     _tickDamage = poison.buffAmount / static_cast<float>(ticks);
     _poisonTicksLeft = std::max(_poisonTicksLeft, ticks);
@@ -117,7 +125,10 @@ void CarHealth::AddPoison(const Buff& poison) {
 engine::Routine CarHealth::PoisonRoutine() {
     for (;;) {
         if (_poisonTicksLeft > 0) {
-            DealDamage({.damage = _tickDamage, .undodgeable = true, .poisonDamage = true});
+            DealDamage({.damage = _tickDamage,
+                        .undodgeable = true,
+                        .poisonDamage = true,
+                        .source = {_poisonKind, _poisonName}});
             --_poisonTicksLeft;
             co_await engine::WaitRealSeconds(_poisonTick);
         } else {
@@ -152,8 +163,11 @@ void CarHealth::Heal(float amountToHeal) {
     }
 }
 
-void CarHealth::Kill(bool fellOffTrack) {
+void CarHealth::Kill(bool fellOffTrack, const DamageSource& source) { Kill(fellOffTrack, source, 0); }
+
+void CarHealth::Kill(bool fellOffTrack, const DamageSource& source, float lost) {
     const bool wasAlive = !_dead;
+    if (wasAlive) damageTaken.Invoke(*this, DamageTaken{lost, source, true});
     if (_isHumanPlayer) humanPlayerDied.Invoke();
     const engine::Vector3 at = transform().position();
     const bool pools = GlobalObjectPool::HasInstance();

@@ -3,6 +3,7 @@
 // flash, and destruction. What the floating health bar shows is raised as events, for the HUD's
 // bar to follow.
 
+#include <string>
 #include <vector>
 
 #include "platform/Event.h"
@@ -28,6 +29,13 @@ struct HealthText {
     bool poison = false;
 };
 
+/// Health a vehicle lost to one hit, or its end, and what did it.
+struct DamageTaken {
+    float amount = 0;  ///< health and armour lost (0 for a kill that takes no health, e.g. a fall)
+    DamageSource source;
+    bool fatal = false;  ///< this ended the vehicle
+};
+
 class CarHealth : public engine::Behaviour, public IDamageable {
 public:
     static constexpr const char* c_flashKeyword = "OVERRIDE_TEX_COLOR";
@@ -37,6 +45,10 @@ public:
     /// Raised once per death of any vehicle (the player's too), before it leaves for its pool, so
     /// its state can still be read (a kill counter credits kills with hasTakenDamageFromPlayer).
     static inline engine::StaticEvent<CarHealth&> vehicleKilled;
+    /// Raised for every hit that cost health or armour and for every death (before
+    /// vehicleKilled), with what dealt it, for observers that keep count; the source's name is
+    /// valid only during the call.
+    static inline engine::StaticEvent<CarHealth&, const DamageTaken&> damageTaken;
 
     // What a health bar over this vehicle shows, raised at the moments the bar must change.
     /// The stats were set: a bar shows the vehicle from now on.
@@ -68,7 +80,8 @@ public:
     [[nodiscard]] bool CanBeHeadShot() const override { return !_hasTakenDamageFromPlayer; }
     [[nodiscard]] bool IsAlive() const override { return !_dead; }
     void Heal(float amountToHeal);
-    void Kill(bool fellOffTrack);
+    /// Ends the vehicle; `source` says what did (told to damageTaken).
+    void Kill(bool fellOffTrack, const DamageSource& source = {});
     void RemoveHealthBar();
     void SetPlayerType(bool isHuman) { _isHumanPlayer = isHuman; }
     [[nodiscard]] bool IsHumanPlayer() const { return _isHumanPlayer; }
@@ -88,7 +101,9 @@ protected:
     void OnEnable() override;
 
 private:
-    void AddPoison(const Buff& poison);
+    void AddPoison(const Buff& poison, const DamageSource& source);
+    /// Kill, telling observers `lost` health went with the blow that ended the vehicle.
+    void Kill(bool fellOffTrack, const DamageSource& source, float lost);
     void QueueText(float amount, bool dodged, bool critical, bool heal, bool engineShot, bool poison);
     engine::Routine PoisonRoutine();
     engine::Routine BodyFlash();
@@ -108,6 +123,9 @@ private:
     bool _hasTakenDamageFromPlayer = false;
     int _poisonTicksLeft = 0;
     float _tickDamage = 0;
+    /// What the poison being ticked came from, so its ticks are told as that source's damage.
+    DamageKind _poisonKind = DamageKind::Unknown;
+    std::string _poisonName;
 };
 
 /// Dents the body mesh where the car collides: one blend shape per trigger point.

@@ -141,13 +141,14 @@ void AITurretPhysics::OnGunShot(engine::Transform* bulletSpawn, engine::Transfor
     bullet->SetDamage(engine::Random::Range(_minDamage, _maxDamage));
     if (auto* ball = dynamic_cast<CannonBall*>(bullet))
         ball->Initialize(bulletSpawn ? bulletSpawn->position() : transform().position(), bullet->launchForce,
-                         _vehicleController ? _vehicleController->Team : 0);
+                         _vehicleController ? _vehicleController->Team : 0, _weaponId);
 }
 
 // ---------------------------------------------------------------- CannonBall
 
-void CannonBall::Initialize(const Vector3& spawnPos, float shootForce, int team) {
+void CannonBall::Initialize(const Vector3& spawnPos, float shootForce, int team, std::string_view weaponId) {
     _team = team;
+    _weaponId.assign(weaponId);
     _timer = _destructTimer;
     _exploded = false;
     if (!_followLane) return;
@@ -179,6 +180,7 @@ void CannonBall::OnEnable() {
     _exploded = true;
     _explosions = 0;
     _timer = 0;
+    _weaponId.clear();
     if (auto* trail = GetComponent<engine::TrailRenderer>()) trail->Clear();
 }
 
@@ -231,7 +233,7 @@ void CannonBall::OnTriggerEnter(engine::Collider& other) {
     if (!target) return;
     if (auto* vehicle = other.gameObject().GetComponentInParent<VehicleController>())
         if (vehicle->Team == _team) return;
-    target->DealDamage({.damage = Damage()});
+    target->DealDamage({.damage = Damage(), .source = {DamageKind::EnemyWeapon, _weaponId}});
     Explode();
 }
 
@@ -300,7 +302,9 @@ void HelicopterMine::OnTriggerEnter(engine::Collider& other) {
     if (auto* target = other.gameObject().GetComponentInParent<IDamageable>()) {
         auto* vehicle = other.gameObject().GetComponentInParent<VehicleController>();
         if (vehicle && !vehicle->IsHuman()) return;
-        target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage), .undodgeable = true});
+        target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage),
+                            .undodgeable = true,
+                            .source = {DamageKind::EnemyWeapon, _weaponId}});
     }
     Explode();
 }

@@ -6,6 +6,7 @@
 // Mines dropped by helicopters fall to the track and explode on the player's car.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -91,7 +92,8 @@ public:
     float _distanceToNodeUntilNext = 1;
     float _heightCorrectionSpeed = 0.01f;
 
-    void Initialize(const engine::Vector3& spawnPos, float shootForce, int team);
+    /// `weaponId`: the gun that fired it, named as the source of the damage it deals.
+    void Initialize(const engine::Vector3& spawnPos, float shootForce, int team, std::string_view weaponId = {});
     void Explode();
     [[nodiscard]] int team() const { return _team; }
     [[nodiscard]] float distanceInIdx() const { return _distanceInIdx; }
@@ -112,6 +114,7 @@ private:
     engine::Ref<engine::GameObject> parentObject;
     engine::Ref<engine::GameObject> _homeParent;  ///< where the ball lived before its container
     int _team = 0;
+    std::string _weaponId;
     float _timer = 0;  ///< s
     bool _exploded = true;  ///< until initialised, nothing moves or explodes
     int _explosions = 0;

@@ -61,7 +61,8 @@ void Weapon::DealDamage(IDamageable& damageable, const engine::Vector3& /*damage
                                               .buffs = &effects,
                                               .instaKill = instantKill,
                                               .criticalHit = critical,
-                                              .isPlayerDamage = true});
+                                              .isPlayerDamage = true,
+                                              .source = {DamageKind::PlayerWeapon, _weaponId}});
     if (hitPoints - loss <= 0 && _carStats.lifeSteal > 0 && damageable.IsLifeStealTarget() && _carHealth)
         _carHealth->Heal(_carStats.lifeSteal * _carHealth->GetMaxHealth());
 }
@@ -78,7 +79,9 @@ void MeleeWeapon::OnTriggerEnter(engine::Collider& other) {
     auto* target = other.gameObject().GetComponent<IDamageable>();
     if (!target) target = other.gameObject().GetComponentInParent<IDamageable>();
     if (!target) return;
-    target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage), .undodgeable = true});
+    target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage),
+                        .undodgeable = true,
+                        .source = {DamageKind::EnemyWeapon, _weaponId}});
 }
 
 }  // namespace OrvaneRumblow

@@ -226,6 +226,25 @@ TEST(AutoplayDriver, HumanPutsTheHumanLimitedDriverInThePlayersSeat) {
     }
 }
 
+// The bots that hold their fire play whole runs too: nofire never shoots nor fires a power-up, so
+// nothing it meets is its kill; idle (the phone put down) fires no power-up either, while the
+// car's turret, which fires by itself, still can.
+TEST(AutoplayDriver, TheProfilesThatHoldFirePlayWholeRuns) {
+    for (const std::string profile : {"nofire", "idle"}) {
+        TempDir data;
+        const Played played = Play("--seed 5 --data-dir " + Quote(data.path()), {}, "--headless --autoplay " + profile);
+        ASSERT_EQ(played.exitCode, 0) << profile << "\n" << data.Read("rumblow.log");
+        const Report report = Parse(played.lines);
+        ASSERT_FALSE(report.stages.empty()) << profile;
+        ASSERT_EQ(report.runs.size(), 1u) << profile;
+        const std::string log = data.Read("rumblow.log");
+        EXPECT_EQ(log.find("Autoplay: fired"), std::string::npos) << profile << " fired a power-up";
+        if (profile == "nofire") {
+            for (const StageLine& s : report.stages) EXPECT_EQ(s.kills, 0) << "stage " << s.stage;
+        }
+    }
+}
+
 // The next launch looks back on the previous play period: its figures count the first run (which
 // began at the tutorial), and a run that was played to its end is not taken for one left early.
 TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {

@@ -78,13 +78,15 @@ TEST(CommandLine, BadArgumentsExitNonZeroWithAReason) {
 
 namespace {
 
+using Profile = OrvaneRumblow::App::AutoplayProfile;
+
 /// One way of asking for autoplay on the command line and what should come of it.
 struct AutoplayArgsCase {
     std::vector<std::string> args;
     bool accepted;
     bool autoplay;
     int runs;
-    bool human = false;  ///< the human-limited driver
+    Profile profile = Profile::Shipped;
 };
 
 void PrintTo(const AutoplayArgsCase& c, std::ostream* os) {
@@ -107,7 +109,7 @@ TEST_P(AutoplayArgs, AreReadOrRefusedWithAReason) {
     ASSERT_FALSE(r.exitCode) << r.output;
     EXPECT_EQ(r.options.autoplay, c.autoplay);
     EXPECT_EQ(r.options.runs, c.runs);
-    EXPECT_EQ(r.options.autoplayHuman, c.human);
+    EXPECT_EQ(r.options.autoplayProfile, c.profile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,12 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                     AutoplayArgsCase{{"--autoplay", "--runs", "two"}, false, false, 0},
                     AutoplayArgsCase{{"--autoplay", "--runs", "1.5"}, false, false, 0},
                     AutoplayArgsCase{{"--autoplay", "--runs"}, false, false, 0},
-                    AutoplayArgsCase{{"--autoplay", "human"}, true, true, 1, true},
-                    AutoplayArgsCase{{"--autoplay", "human", "--runs", "2", "--seed", "4"}, true, true, 2, true},
-                    AutoplayArgsCase{{"--seed", "4", "--autoplay", "human"}, true, true, 1, true},
-                    AutoplayArgsCase{{"--autoplay", "bot", "--headless"}, true, true, 1, false},
+                    AutoplayArgsCase{{"--autoplay", "human"}, true, true, 1, Profile::Human},
+                    AutoplayArgsCase{{"--autoplay", "human", "--runs", "2", "--seed", "4"}, true, true, 2,
+                                     Profile::Human},
+                    AutoplayArgsCase{{"--seed", "4", "--autoplay", "human"}, true, true, 1, Profile::Human},
+                    AutoplayArgsCase{{"--autoplay", "bot", "--headless"}, true, true, 1, Profile::Shipped},
+                    AutoplayArgsCase{{"--autoplay", "shipped"}, true, true, 1, Profile::Shipped},
+                    AutoplayArgsCase{{"--autoplay", "nofire", "--runs", "3"}, true, true, 3, Profile::NoFire},
+                    AutoplayArgsCase{{"--autoplay", "idle"}, true, true, 1, Profile::Idle},
                     AutoplayArgsCase{{"--autoplay", "fast"}, false, false, 0},
-                    AutoplayArgsCase{{"--runs", "2", "--autoplay", "human"}, true, true, 2, true},
+                    AutoplayArgsCase{{"--autoplay", "Idle"}, false, false, 0},
+                    AutoplayArgsCase{{"--runs", "2", "--autoplay", "human"}, true, true, 2, Profile::Human},
                     // Without the bot nobody plays runs by themselves.
                     AutoplayArgsCase{{"--runs", "2"}, false, false, 0}));
 

@@ -1,15 +1,19 @@
 // Every hazard's effect on a car that touches it: the damaging obstacle (kill, fractional
 // damage, self-destruction with one explosion), the bear trap (stop, power off, one car only,
 // re-armed when disabled), the poison river's floor, the obstacle and river hitting a car that
-// always dodges, the destroyable prop, the turbo slab, the box pile's tidy-up, mass removal and
+// always dodges (and what each says dealt the damage), the destroyable prop, the turbo slab, the box pile's tidy-up, mass removal and
 // ignored collisions; and the knock effects.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "HazardSupport.h"
 #include "hazards/Hazards.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "vehicles/CarHealth.h"
 #include "weapons/PowerUp.h"
 
 using namespace OrvaneRumblow;
@@ -188,6 +192,7 @@ struct UndodgeableCase {
     bool poisonRiver;      ///< else a damaging obstacle
     float expectedHealth;  ///< of 100, a second and a half after the contact
     bool expectPoison;
+    int expectedHits;  ///< health losses told to observers, each named as this prop's
 };
 void PrintTo(const UndodgeableCase& c, std::ostream* os) { *os << c.name; }
 class UndodgeableProps : public HazardFixture, public ::testing::WithParamInterface<UndodgeableCase> {};
@@ -197,8 +202,12 @@ TEST_P(UndodgeableProps, HitACarThatAlwaysDodges) {
     if (c.poisonRiver)
         Prop<PoisonRiver>();
     else
-        Prop<Hazard>();
+        Prop<Hazard>()->_kind = "HazardSawblades";
     Frames(1);
+    std::vector<std::string> told;
+    CarHealth::damageTaken.Add([&](CarHealth&, const DamageTaken& d) {
+        told.push_back(d.source.kind == DamageKind::Hazard ? std::string(d.source.name) : "not a hazard");
+    });
     TestCar car = MakeCar(*world, {0, 0, 0}, true);
     CarStats dodger;
     dodger.maxHP = 100;
@@ -208,13 +217,15 @@ TEST_P(UndodgeableProps, HitACarThatAlwaysDodges) {
     EXPECT_TRUE(car.health->IsAlive());
     EXPECT_FLOAT_EQ(car.health->currentHealth(), c.expectedHealth);
     EXPECT_EQ(car.buffs->ActiveBuff(BuffId::Poison) != nullptr, c.expectPoison);
+    EXPECT_EQ(told, std::vector<std::string>(static_cast<std::size_t>(c.expectedHits),
+                                             c.poisonRiver ? "poisonRiver" : "HazardSawblades"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UndodgeableProps,
-                         ::testing::Values(UndodgeableCase{"AnObstacleTakesHalfItsHealth", false, 50, false},
+                         ::testing::Values(UndodgeableCase{"AnObstacleTakesHalfItsHealth", false, 50, false, 1},
                                            // 25 over 5 s: the first tick at once, the second after a second
                                            UndodgeableCase{"ThePoisonRiverPoisonsItAndTheTicksLand", true, 90,
-                                                           true}),
+                                                           true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HazardFixture, ADestroyablePropExplodesFromABulletOrACarAndResetsWhenEnabled) {

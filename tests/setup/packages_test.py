@@ -58,8 +58,10 @@ def closure(listed, packages):
 def owner(path):
     for candidate in dict.fromkeys([path, os.path.realpath(path)]):
         p = subprocess.run(['dpkg-query', '-S', candidate], capture_output=True, text=True)
-        if p.returncode == 0:
-            return p.stdout.split(':')[0].split(',')[0].strip()
+        # A diverted file is listed with "diversion by ..." lines before the package that holds it.
+        held = [line for line in p.stdout.splitlines() if not line.startswith('diversion by ')]
+        if p.returncode == 0 and held:
+            return held[0].split(':')[0].split(',')[0].strip()
     return None
 
 

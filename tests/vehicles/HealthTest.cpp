@@ -1,7 +1,11 @@
 // Damage in its order (dodge, instant kill, buffs, reduction, armour, health, lives), the number
-// each hit shows and whom it credits, poison ticks, healing and the head-shot flag.
+// each hit shows and whom it credits, poison ticks, healing and the head-shot flag, and what
+// observers are told of each hit's source.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/math/Random.h"
 #include "session/SessionData.h"
@@ -272,5 +276,90 @@ INSTANTIATE_TEST_SUITE_P(Health, KillCredit,
                                            KillCase{"PlayerInstantKill", false, true, true, true},
                                            KillCase{"HazardInstantKill", false, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// What observers heard of one hit, with its name copied out (the event's lives only in the call).
+struct Told {
+    float amount;  ///< armour and health lost, no more than there was
+    DamageKind kind;
+    std::string name;
+    bool fatal;
+};
+
+class DamageSources : public HealthFixture {
+protected:
+    void SetUp() override {
+        HealthFixture::SetUp();
+        CarHealth::damageTaken.Add([this](CarHealth& h, const DamageTaken& d) {
+            if (&h == health) told.push_back({d.amount, d.source.kind, std::string(d.source.name), d.fatal});
+        });
+    }
+    std::vector<Told> told;
+};
+
+/// One blow to a car and what its observers must hear of it.
+struct SourceCase {
+    const char* name;
+    float hp, armor;
+    int lives;
+    float dodge;
+    float damage;
+    bool instaKill;
+    DamageKind kind;
+    const char* source;
+    std::vector<float> amounts;  ///< one per event, in order: armour and health lost, never the overkill
+    std::vector<bool> fatal;
+};
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+class SourceTold : public DamageSources, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(SourceTold, EachHitThatCostsSomethingIsToldWithItsSource) {
+    const SourceCase& c = GetParam();
+    Give(c.hp, c.armor, 0, c.lives, c.dodge);
+    Hit({.damage = c.damage, .instaKill = c.instaKill, .source = {c.kind, c.source}});
+    ASSERT_EQ(told.size(), c.amounts.size());
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_FLOAT_EQ(told[i].amount, c.amounts[i]);
+        EXPECT_EQ(told[i].kind, c.kind);
+        EXPECT_EQ(told[i].name, c.source);
+        EXPECT_EQ(told[i].fatal, c.fatal[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Health, SourceTold,
+    ::testing::Values(
+        SourceCase{"AHitOnHealth", 100, 0, 1, 0, 30, false, DamageKind::EnemyWeapon, "AIBasicTurret", {30}, {false}},
+        SourceCase{"ArmourTakenCountsToo", 100, 10, 1, 0, 4, false, DamageKind::Hazard, "HazardBarrel", {4}, {false}},
+        SourceCase{"AKillingHitIsToldOnceAsFatal", 20, 5, 1, 0, 50, false, DamageKind::Hazard, "HazardSawblades", {25},
+                   {true}},
+        SourceCase{"ASpareLifeIsNoDeath", 10, 0, 2, 0, 15, false, DamageKind::EnemyWeapon, "RamSpikes", {10}, {false}},
+        SourceCase{"AnInstantKillTakesAllThatWasLeft", 40, 10, 1, 0, 1, true, DamageKind::EnemyWeapon, "EnemyMine",
+                   {50}, {true}},
+        SourceCase{"ADodgedHitIsNotTold", 100, 0, 1, 1.0f, 30, false, DamageKind::EnemyWeapon, "AIBasicTurret", {},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DamageSources, PoisonTicksAreToldAsThePoisonsSource) {
+    Give(100);
+    const std::vector<Buff> p = {{BuffId::Poison, 2, 10}};
+    Hit({.buffs = &p, .undodgeable = true, .source = {DamageKind::Hazard, "poisonRiver"}});
+    Seconds(3);
+    ASSERT_EQ(told.size(), 2u);
+    for (const Told& t : told) {
+        EXPECT_EQ(t.kind, DamageKind::Hazard);
+        EXPECT_EQ(t.name, "poisonRiver");
+        EXPECT_FLOAT_EQ(t.amount, 5);
+    }
+}
+
+TEST_F(DamageSources, AKillWithoutAHitIsToldOnceWithWhatDidIt) {
+    Give(100);
+    health->Kill(true, {DamageKind::Fall});
+    health->Kill(false, {DamageKind::Shredder});  // the wreck caught again is no second death
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].kind, DamageKind::Fall);
+    EXPECT_TRUE(told[0].fatal);
+    EXPECT_FLOAT_EQ(told[0].amount, 0);
+}
 
 }  // namespace

@@ -146,6 +146,8 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
     } else if (name == "PowerUpBox") {
         AddPowerUpPickup(root);
     }
+    // The hazard's damage is told by the prop's name, as the track calls it.
+    if (auto* hazard = root.GetComponent<Hazard>()) hazard->_kind = std::string(name);
 }
 
 }  // namespace OrvaneRumblow::Content
