@@ -6,7 +6,7 @@
 //                                  least 500) and the peak resident memory ("peak_MB", from
 //                                  VmHWM, goal at most 200).
 //   bench_autoplay --report [N]    balancing report over seeds 1..N (default 20), one run each:
-//                                  the clear rate of every stage (goal: stage 1 at least 90 %,
+//                                  the clear rate of every stage (goal: stage 1 at least 95 %,
 //                                  the whole run 20-40 %) and the cleared stages' times (goal
 //                                  60-120 s), the share of enemy cars that stayed on the road
 //                                  (goal about 90 %), then the speed and memory of the sweep,
@@ -18,7 +18,7 @@
 //   bench_autoplay --report [N] --human
 //                                  the same report for the bot that has only what a person has
 //                                  (`--autoplay human`; goal: stage 1 at least 90 %, the whole
-//                                  run at least 10 %). `--profile NAME` picks any bot profile:
+//                                  run 15-30 %). `--profile NAME` picks any bot profile:
 //                                  shipped, human, nofire (never fires), idle (the phone put down).
 //   bench_autoplay --report [N] --html OUT.html
 //                                  the same, and the report as a self-contained HTML page.

@@ -258,14 +258,16 @@ BarChart ClearRateChart(const ProfileSummary& p) {
     s.values.push_back(p.runs ? static_cast<double>(p.wholeRuns) / p.runs : 0);
     s.whiskers.push_back(Wilson(p.wholeRuns, p.runs));
     c.series.push_back(std::move(s));
-    c.goals.push_back({c_stageOneGoal, c_stageOneGoal, "goal", 0, 0});
+    const double stageOneGoal = StageOneGoal(p.profile);
+    if (stageOneGoal > 0) c.goals.push_back({stageOneGoal, stageOneGoal, "goal", 0, 0});
     const Band whole = WholeRunGoal(p.profile);
     const int last = static_cast<int>(c.categories.size()) - 1;
     const std::string wholeGoal = whole.high >= 1
                                       ? fmt::format("at least {}", Percent(whole.low))
                                       : fmt::format("{}–{}", Percent(whole.low), Percent(whole.high));
     if (whole.high > 0) c.goals.push_back({whole.low, whole.high, "goal", last, last});
-    c.note = "Dashed line: stage 1 goal, at least 90 % of runs.";
+    if (stageOneGoal > 0)
+        c.note = fmt::format("Dashed line: stage 1 goal, at least {} of runs.", Percent(stageOneGoal));
     if (whole.high > 0) c.note += " Green band: the whole run's goal for this bot, " + wholeGoal + ".";
     return c;
 }
@@ -390,8 +392,7 @@ const char* ProfileTitle(const std::string& profile) {
 std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
     // Scrolls sideways on a narrow screen rather than squeezing its columns.
     std::string t =
-        "<div class=\"wide\"><table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared<br>(goal ≥ 90 "
-        "%)</th><th>whole run "
+        "<div class=\"wide\"><table>\n<tr><th>profile</th><th>runs</th><th>stage 1 cleared</th><th>whole run "
         "cleared</th><th>cleared stages in 60–120 s</th><th>mean cleared stage</th><th>enemy cars on the "
         "road<br>(goal "
         "≈ 90 %)</th><th>games that failed</th></tr>\n";
@@ -407,10 +408,11 @@ std::string SummaryTable(const std::vector<ProfileSummary>& profiles) {
             : goal.high >= 1 ? fmt::format("<br>(goal ≥ {})", Percent(goal.low))
                              : fmt::format("<br>(goal {}–{})", Percent(goal.low), Percent(goal.high));
         t += fmt::format(
-            "<tr><td>{}</td><td>{}</td><td>{} <small>({}–{})</small></td><td>{} <small>({}–{})</small>{}</td>"
+            "<tr><td>{}</td><td>{}</td><td>{} <small>({}–{})</small>{}</td><td>{} <small>({}–{})</small>{}</td>"
             "<td>{}</td><td>{}</td><td>{}</td><td>{}</td></tr>\n",
             EscapeHtml(p.profile), p.runs, p.runs ? Percent(static_cast<double>(stageOne) / p.runs) : "-",
             Percent(one.low), Percent(one.high),
+            StageOneGoal(p.profile) > 0 ? fmt::format("<br>(goal ≥ {})", Percent(StageOneGoal(p.profile))) : "",
             p.runs ? Percent(static_cast<double>(p.wholeRuns) / p.runs) : "-", Percent(whole.low),
             Percent(whole.high), wholeGoal,
             times.empty() ? "-" : fmt::format("{} of {}", inBand, times.size()),
@@ -452,9 +454,9 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
     html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save.</p>\n",
                         runs.size(), lowSeed, highSeed, EscapeHtml(sources));
     html +=
-        "<p>Goals: stage 1 cleared by at least 90 % of runs; the whole run by 20–40 % (shipped bot) or at "
-        "least 10 % "
-        "(human-limited bot); a cleared stage lasting 60–120 s; about 90 % of enemy cars staying on the "
+        "<p>Goals: stage 1 cleared by at least 95 % of runs and the whole run by 20–40 % (shipped bot), "
+        "at least 90 % and 15–30 % (human-limited bot); never firing wins no whole run; doing nothing "
+        "clears no stage; a cleared stage lasting 60–120 s; about 90 % of enemy cars staying on the "
         "road. "
         "Intervals are 95 % Wilson intervals: with few runs they are wide.</p>\n";
     html += SummaryTable(profiles);

@@ -8,8 +8,15 @@ namespace RumblowBench {
 
 Band WholeRunGoal(const std::string& profile) {
     if (profile == "shipped") return {0.2, 0.4};
-    if (profile == "human") return {0.1, 1.0};
+    if (profile == "human") return {0.15, 0.3};
     return {};
+}
+
+double StageOneGoal(const std::string& profile) {
+    // A person-like driver may fail the first stage a little more often than the planning bot.
+    if (profile == "shipped") return 0.95;
+    if (profile == "human") return 0.9;
+    return 0;
 }
 
 Interval Wilson(int successes, int trials, double z) {

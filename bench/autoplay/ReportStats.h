@@ -12,7 +12,6 @@
 namespace RumblowBench {
 
 /// Goals the game's design sets, drawn on the charts and checked in the text.
-inline constexpr double c_stageOneGoal = 0.9;  ///< share of runs that clear stage 1
 inline constexpr double c_stageTimeLow = 60;   ///< s, a cleared stage's time band
 inline constexpr double c_stageTimeHigh = 120;
 inline constexpr double c_onRoadGoal = 0.9;  ///< share of enemy cars that stay on the road
@@ -22,6 +21,8 @@ struct Band {
     double low = 0, high = 0;
 };
 [[nodiscard]] Band WholeRunGoal(const std::string& profile);
+/// Share of runs that should clear stage 1 (at least); 0 where the profile has no such goal.
+[[nodiscard]] double StageOneGoal(const std::string& profile);
 
 /// A proportion's 95 % interval.
 struct Interval {

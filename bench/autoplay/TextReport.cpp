@@ -68,7 +68,11 @@ void PrintProfile(std::FILE* out, const ProfileSummary& p, bool allocationsCount
     const long inGoal = std::count_if(all.begin(), all.end(),
                                       [](int s) { return s >= c_stageTimeLow && s <= c_stageTimeHigh; });
     const int stageOne = p.stages.empty() ? 0 : p.stages.front().cleared;
-    std::fprintf(out, "stage 1 cleared: %.0f %% of runs (goal >= 90 %%)\n", Share(stageOne, p.runs));
+    if (StageOneGoal(p.profile) > 0)
+        std::fprintf(out, "stage 1 cleared: %.0f %% of runs (goal >= %.0f %%)\n", Share(stageOne, p.runs),
+                     100 * StageOneGoal(p.profile));
+    else
+        std::fprintf(out, "stage 1 cleared: %.0f %% of runs\n", Share(stageOne, p.runs));
     const Band goal = WholeRunGoal(p.profile);
     const std::string goalText = goal.high <= 0 ? "none"
                                  : goal.high >= 1

@@ -295,7 +295,9 @@ TEST(ProfileSums, ProfilesComeInTheReportsOrder) {
 TEST(ProfileSums, EachBotHasItsOwnWholeRunGoal) {
     EXPECT_DOUBLE_EQ(WholeRunGoal("shipped").low, 0.2);
     EXPECT_DOUBLE_EQ(WholeRunGoal("shipped").high, 0.4);
-    EXPECT_DOUBLE_EQ(WholeRunGoal("human").low, 0.1);
+    EXPECT_DOUBLE_EQ(WholeRunGoal("human").low, 0.15);
+    EXPECT_GT(StageOneGoal("shipped"), StageOneGoal("human")) << "the planning bot is held to more";
+    EXPECT_DOUBLE_EQ(StageOneGoal("idle"), 0);
     EXPECT_DOUBLE_EQ(WholeRunGoal("idle").high, 0) << "a bot nobody balances for has no goal";
 }
 
