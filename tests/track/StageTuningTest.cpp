@@ -11,10 +11,13 @@
 #include "platform/Application.h"
 #include "platform/Json.h"
 #include "platform/math/Random.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Rendering.h"
 #include "save/TempDir.h"
 #include "session/RaceData.h"
 #include "session/SessionData.h"
 #include "support/WorldFixture.h"
+#include "track/RandomPropController.h"
 #include "track/RandomTrackController.h"
 #include "track/RoadMeshTiling.h"
 #include "track/StageTuning.h"
@@ -373,6 +376,31 @@ TEST_F(StageTuningTest, TrackTemplateBuildsTheStageTheRunIsOn) {
         ASSERT_NE(road, nullptr);
         EXPECT_EQ(road->_palette.asphalt, want.look.road.asphalt);
         EXPECT_EQ(road->_palette.shoulder, want.look.road.shoulder);
+        // The stage's own roadside dressing, in the stage's tints.
+        const auto* props = root->GetComponent<RandomPropController>();
+        ASSERT_EQ(props->_propSettings.size(), want.propSettings.size());
+        for (std::size_t i = 0; i < want.propSettings.size(); ++i) {
+            const PropSettings& p = props->_propSettings[i];
+            EXPECT_EQ(p.templateName, want.propSettings[i].templateName);
+            EXPECT_FLOAT_EQ(p.spawnChance, want.propSettings[i].spawnChance) << p.templateName;
+            const auto tint = want.look.propTints.find(p.templateName);
+            if (tint == want.look.propTints.end()) continue;
+            engine::GameObject* copy = engine::Instantiate(p.templateObject);
+            ASSERT_NE(copy, nullptr);
+            const auto renderers = copy->GetComponentsInChildren<engine::MeshRenderer>(true);
+            EXPECT_FALSE(renderers.empty()) << p.templateName;
+            // Every part in the tint's hue: its channels in the tint's proportions.
+            for (const engine::MeshRenderer* r : renderers) {
+                ASSERT_TRUE(r->mesh && !r->mesh->colors().empty()) << p.templateName;
+                const Color c = r->mesh->colors().front();
+                const Color& t = tint->second;
+                if (c.r < 1 && c.g < 1 && c.b < 1 && t.g > 0) {
+                    EXPECT_NEAR(c.r * t.g, c.g * t.r, 1e-4f) << p.templateName;
+                    EXPECT_NEAR(c.b * t.g, c.g * t.b, 1e-4f) << p.templateName;
+                }
+            }
+            engine::Destroy(copy);
+        }
         engine::Destroy(root);
     }
 }

@@ -1,21 +1,23 @@
 #include "content/track/TrackTemplate.h"
 
-#include "content/track/TrackProps.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "track/RandomPropController.h"
-#include "track/RandomTrackController.h"
-#include "track/RoadMeshTiling.h"
-#include "track/Spline.h"
-#include "platform/render/Material.h"
-#include "platform/render/Rendering.h"
-#include "track/StageTuning.h"
-#include "track/TrackTuning.h"
-
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "content/track/TrackProps.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Rendering.h"
+#include "track/RandomPropController.h"
+#include "track/RandomTrackController.h"
+#include "track/RoadMeshTiling.h"
+#include "track/Spline.h"
+#include "track/StageTuning.h"
+#include "track/TrackTuning.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -23,29 +25,35 @@ using namespace OrvaneRumblow::Track;
 
 namespace {
 
-// One material per kind and tint, shared by every copy, so a tinted kind still draws as one batch.
-std::shared_ptr<engine::Material> TintMaterial(const std::string& kind, const engine::Color& tint) {
-    static std::map<std::string, std::shared_ptr<engine::Material>> cache;
-    const std::string key = kind + "|" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," +
-                            std::to_string(tint.b) + "," + std::to_string(tint.a);
-    auto& slot = cache[key];
+// A tint paints a kind in its colour: each vertex keeps its brightness (so dark and light parts
+// stay apart) and takes the tint's hue, a mid-bright part showing the tint itself. Multiplying
+// alone could only darken the desert colours, never turn sandstone to snow or basalt. One copy
+// per mesh and tint, shared by every copy of the kind, so it still draws as one batch.
+std::shared_ptr<engine::Mesh> Recoloured(const std::shared_ptr<engine::Mesh>& mesh, const engine::Color& tint) {
+    static std::map<std::pair<const engine::Mesh*, std::string>, std::shared_ptr<engine::Mesh>> cache;
+    const std::string key = std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b);
+    auto& slot = cache[{mesh.get(), key}];
     if (!slot) {
-        slot = engine::Material::Default()->Clone();
-        slot->name = "Tint " + kind;
-        slot->color = tint;
+        slot = mesh->Clone();
+        std::vector<engine::Color> colors = mesh->colors();
+        for (engine::Color& c : colors) {
+            const float brightness = std::min(2.0f, (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / 0.5f);
+            c = {std::min(1.0f, tint.r * brightness), std::min(1.0f, tint.g * brightness),
+                 std::min(1.0f, tint.b * brightness), c.a};
+        }
+        slot->SetColors(std::move(colors));
     }
     return slot;
 }
 
-// The kind as authored, then every surface it draws multiplied by the stage's tint.
 engine::Template Tinted(const engine::Template& kind, const StageLook& look) {
     const auto it = look.propTints.find(kind.name());
     if (it == look.propTints.end() || !kind.valid()) return kind;
-    std::shared_ptr<engine::Material> material = TintMaterial(kind.name(), it->second);
-    return engine::Template(kind.name(), [kind, material](engine::GameObject& root) {
+    const engine::Color tint = it->second;
+    return engine::Template(kind.name(), [kind, tint](engine::GameObject& root) {
         kind.Build(root);
         for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true))
-            if (r->sharedMaterial() == engine::Material::Default()) r->SetSharedMaterial(material);
+            if (r->mesh && !r->mesh->colors().empty()) r->mesh = Recoloured(r->mesh, tint);
     });
 }
 
