@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/track/TrackProps.h"
+#include "content/vehicles/DrivingRun.h"
 #include "content/track/TrackTemplate.h"
 #include "platform/Application.h"
 #include "platform/Json.h"
@@ -314,6 +315,39 @@ TEST_F(StageTuningTest, TrackBuiltWithAStagesSettingsHasItsLength) {
         EXPECT_LE(length, pieces + steps);
         EXPECT_NEAR(MeasureTrackShape(*parts.spline).turningDegreesPerKm, 0, 1) << "straights do not turn";
     }
+}
+
+// Every shipped stage, over seeds: end to end at the player's top speed it takes 50-100 s (a
+// played stage, with its bends and fights, about 1.7 times that: the 60-120 s goal), and the
+// stages of a run get longer and hillier on the whole.
+TEST_F(StageTuningTest, ShippedStagesLastTheirTimeAndGrowAlongTheRun) {
+    const TrackTuning& shipped = TrackTuning::Shipped();
+    const float topSpeed = OrvaneRumblow::Content::DrivingRun::ShippedPlayerStats().topSpeed;
+    ASSERT_GT(topSpeed, 0);
+    const int seeds = 12;
+    std::vector<float> meanLength, meanClimb;
+    for (int stage = 1; stage <= 6; ++stage) {
+        float length = 0, climb = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "stage " << stage << " seed " << seed);
+            track_test::TrackParts parts = track_test::MakeTrackObject();
+            parts.track->settings = shipped.ForStage(stage).generator;
+            engine::Random::InitState(static_cast<std::uint64_t>(seed));
+            parts.track->SpawnRandomTrack();
+            const TrackShape shape = MeasureTrackShape(*parts.spline);
+            EXPECT_GE(shape.lengthMetres / topSpeed, 50.0f);
+            EXPECT_LE(shape.lengthMetres / topSpeed, 100.0f);
+            length += shape.lengthMetres;
+            climb += shape.climbMetres;
+            engine::Destroy(parts.root);
+        }
+        meanLength.push_back(length / seeds);
+        meanClimb.push_back(climb / seeds);
+    }
+    EXPECT_LT(meanLength.front(), meanLength.back()) << "the last stage is longer than the first";
+    EXPECT_LT(meanClimb.front(), meanClimb.back()) << "and climbs more";
+    for (std::size_t i = 1; i < meanLength.size(); ++i)
+        EXPECT_LE(meanLength[i - 1], meanLength[i] * 1.02f) << "stage " << i + 1 << " is no shorter than the one before";
 }
 
 TEST_F(StageTuningTest, ShapeOfARoadIsMeasuredAlongIt) {
