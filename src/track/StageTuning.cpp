@@ -1,10 +1,10 @@
 #include "track/StageTuning.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <exception>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -33,7 +33,8 @@ void CheckFinite(std::vector<std::string>& out, const char* name, float value) {
 }
 
 void CheckChance(std::vector<std::string>& out, const char* name, float value, float most) {
-    if (!(value >= 0 && value <= most)) out.push_back(fmt::format("{} ({}) is outside 0..{}", name, value, most));
+    if (!(value >= 0 && value <= most))
+        out.push_back(fmt::format("{} ({}) is outside 0..{}", name, value, most));
 }
 
 // Reads one colour field: a bad text is logged and the field keeps what it had.
@@ -42,8 +43,9 @@ void ReadColor(const Json& j, const char* key, engine::Color& field, const std::
     if (it == j.end()) return;
     engine::Color c;
     if (!it->is_string() || !ParseHexColor(it->get<std::string>(), c)) {
-        engine::Log::Error("Track tuning: {}.{} is {}, not a colour like \"#c8a070\"; keeping the base colour", where,
-                           key, it->dump());
+        engine::Log::Error(
+            "Track tuning: {}.{} is {}, not a colour like \"#c8a070\"; keeping the base colour", where, key,
+            it->dump());
         return;
     }
     field = c;
@@ -53,7 +55,8 @@ void ReadNumber(const Json& j, const char* key, float& field, const std::string&
     const auto it = j.find(key);
     if (it == j.end()) return;
     if (!it->is_number() || !std::isfinite(it->get<double>())) {
-        engine::Log::Error("Track tuning: {}.{} is {}, not a number; keeping the base value", where, key, it->dump());
+        engine::Log::Error("Track tuning: {}.{} is {}, not a number; keeping the base value", where, key,
+                           it->dump());
         return;
     }
     field = static_cast<float>(it->get<double>());
@@ -74,7 +77,8 @@ void LogProblems(const std::string& where, const std::vector<std::string>& probl
     for (const std::string& p : problems) engine::Log::Error("Track tuning: {}: {}; {}", where, p, fallback);
 }
 
-TrackGeneratorTuning ReadGenerator(const Json& j, const TrackGeneratorTuning& base, const std::string& where) {
+TrackGeneratorTuning ReadGenerator(const Json& j, const TrackGeneratorTuning& base,
+                                   const std::string& where) {
     if (!j.is_object()) {
         engine::Log::Error("Track tuning: {} is not an object; the stage uses the base generator", where);
         return base;
@@ -88,7 +92,8 @@ TrackGeneratorTuning ReadGenerator(const Json& j, const TrackGeneratorTuning& ba
 }
 
 // Rows name the kind they change; a kind the base does not list is added with the row's fields.
-std::vector<PropSettings> ReadProps(const Json& j, const std::vector<PropSettings>& base, const std::string& where) {
+std::vector<PropSettings> ReadProps(const Json& j, const std::vector<PropSettings>& base,
+                                    const std::string& where) {
     std::vector<PropSettings> out = base;
     if (!j.is_array()) {
         engine::Log::Error("Track tuning: {} is not a list; the stage keeps the base props", where);
@@ -146,9 +151,14 @@ StageLook ReadLookJson(const Json& j, const StageLook& base, const std::string& 
             engine::Log::Error("Track tuning: {} is not an object; keeping the base road colours", at);
         } else {
             RoadPalette& r = look.road;
-            for (const auto& [key, field] : {std::pair{"asphalt", &r.asphalt}, {"shoulder", &r.shoulder},
-                                             {"kerbRed", &r.kerbRed}, {"kerbWhite", &r.kerbWhite}, {"line", &r.line},
-                                             {"side", &r.side}, {"ridge", &r.ridge}, {"ridgeFlank", &r.ridgeFlank}})
+            for (const auto& [key, field] : {std::pair{"asphalt", &r.asphalt},
+                                             {"shoulder", &r.shoulder},
+                                             {"kerbRed", &r.kerbRed},
+                                             {"kerbWhite", &r.kerbWhite},
+                                             {"line", &r.line},
+                                             {"side", &r.side},
+                                             {"ridge", &r.ridge},
+                                             {"ridgeFlank", &r.ridgeFlank}})
                 ReadColor(*road, key, *field, at);
         }
     }
@@ -158,7 +168,8 @@ StageLook ReadLookJson(const Json& j, const StageLook& base, const std::string& 
             engine::Log::Error("Track tuning: {} is not an object; keeping the base tints", at);
         } else {
             for (auto it = tints->begin(); it != tints->end(); ++it) {
-                engine::Color c = look.propTints.count(it.key()) ? look.propTints.at(it.key()) : engine::Color::White();
+                engine::Color c =
+                    look.propTints.count(it.key()) ? look.propTints.at(it.key()) : engine::Color::White();
                 const Json one = Json::object({{it.key(), it.value()}});
                 ReadColor(one, it.key().c_str(), c, at);
                 look.propTints.insert_or_assign(it.key(), c);
@@ -201,14 +212,18 @@ std::vector<std::string> PropProblems(const PropSettings& p) {
     std::vector<std::string> out;
     CheckChance(out, "spawnChance", p.spawnChance, 1);
     CheckChance(out, "spawnChanceBehindFence", p.spawnChanceBehindFence, 1);
-    CheckRange(out, "minDistanceFromCenter", p.minDistanceFromCenter, "maxDistanceFromCenter", p.maxDistanceFromCenter);
+    CheckRange(out, "minDistanceFromCenter", p.minDistanceFromCenter, "maxDistanceFromCenter",
+               p.maxDistanceFromCenter);
     CheckRange(out, "minPercentualDistanceFromCenter", p.minPercentualDistanceFromCenter,
                "maxPercentualDistanceFromCenter", p.maxPercentualDistanceFromCenter);
     if (p.minSpawnPointsBetweenProps < 0 || p.minSpawnPointsBetweenProps > p.maxSpawnPointsBetweenProps)
-        out.push_back(fmt::format("minSpawnPointsBetweenProps ({}) is negative or above maxSpawnPointsBetweenProps ({})",
-                                  p.minSpawnPointsBetweenProps, p.maxSpawnPointsBetweenProps));
-    if (p.useCustomScaleVariation) CheckRange(out, "customMinScale", p.customMinScale, "customMaxScale", p.customMaxScale);
-    if (p.estimatedPoolSize < 0) out.push_back(fmt::format("estimatedPoolSize ({}) is negative", p.estimatedPoolSize));
+        out.push_back(fmt::format(
+            "minSpawnPointsBetweenProps ({}) is negative or above maxSpawnPointsBetweenProps ({})",
+            p.minSpawnPointsBetweenProps, p.maxSpawnPointsBetweenProps));
+    if (p.useCustomScaleVariation)
+        CheckRange(out, "customMinScale", p.customMinScale, "customMaxScale", p.customMaxScale);
+    if (p.estimatedPoolSize < 0)
+        out.push_back(fmt::format("estimatedPoolSize ({}) is negative", p.estimatedPoolSize));
     return out;
 }
 
@@ -285,8 +300,12 @@ std::vector<StageTuning> ReadStages(std::string_view stagesJson, const StageTuni
     return stages;
 }
 
-int StageNumber(const RaceData& race) { return std::max(0, race.finishedMiniraces) + 1; }
+int StageNumber(const RaceData& race) {
+    return std::max(0, race.finishedMiniraces) + 1;
+}
 
-int CurrentStageNumber() { return StageNumber(SessionData::Instance().raceData); }
+int CurrentStageNumber() {
+    return StageNumber(SessionData::Instance().raceData);
+}
 
 }  // namespace OrvaneRumblow::Track

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "TrackTestSupport.h"
 #include "content/track/TrackProps.h"
-#include "content/vehicles/DrivingRun.h"
 #include "content/track/TrackTemplate.h"
+#include "content/vehicles/DrivingRun.h"
 #include "platform/Application.h"
 #include "platform/Json.h"
 #include "platform/math/Random.h"
@@ -24,7 +25,6 @@
 #include "track/StageTuning.h"
 #include "track/TrackShape.h"
 #include "track/TrackTuning.h"
-#include "TrackTestSupport.h"
 
 namespace {
 
@@ -51,7 +51,9 @@ StageTuning Base() {
     return base;
 }
 
-Json GeneratorJson(const TrackGeneratorTuning& g) { return engine::json::ToJson(g); }
+Json GeneratorJson(const TrackGeneratorTuning& g) {
+    return engine::json::ToJson(g);
+}
 
 // A stage's generator entry is laid over the base field by field; one that cannot build a road
 // (or is not a generator at all) is logged and the stage races the base instead.
@@ -65,10 +67,12 @@ TEST_F(StageTuningTest, StageGeneratorOverridesOnlyWhatItNamesAndFallsBackWhenIt
     const Case cases[] = {
         {"nothing named", "{}", true, nullptr},
         {"a longer stage", R"({"trackLengthInSegments": 34})", true, nullptr},
-        {"twistier and hillier", R"({"curveMaxAngle": 50, "hillChance": 30, "hillMaxHeight": 7})", true, nullptr},
+        {"twistier and hillier", R"({"curveMaxAngle": 50, "hillChance": 30, "hillMaxHeight": 7})", true,
+         nullptr},
         {"a negative length", R"({"straightMinLength": -5})", false, "straightMinLength is negative"},
         {"no pieces", R"({"trackLengthInSegments": -3})", false, "trackLengthInSegments (-3) is outside"},
-        {"min above max", R"({"curveMinAngle": 50})", false, "curveMinAngle (50) is above curveMaxAngle (35)"},
+        {"min above max", R"({"curveMinAngle": 50})", false,
+         "curveMinAngle (50) is above curveMaxAngle (35)"},
         {"a chance over 100", R"({"hillChance": 150})", false, "hillChance (150) is outside 0..100"},
         {"a turn past a right angle", R"({"curveMaxAngle": 120})", false, "curveMaxAngle (120) is above 90"},
         {"a zero scale", R"({"trackScaleFactor": 0})", false, "trackScaleFactor (0) is not above 0"},
@@ -108,13 +112,17 @@ TEST_F(StageTuningTest, GeneratorValuesThatAreNotNumbersAreNamed) {
         const char* problem;
     };
     const Case cases[] = {
-        {"NaN hill height", [](TrackGeneratorTuning& g, float v) { g._hillMinHeight = v; }, nan, "hillMinHeight"},
-        {"NaN curve angle", [](TrackGeneratorTuning& g, float v) { g._curveMaxAngle = v; }, nan, "curveMinAngle"},
+        {"NaN hill height", [](TrackGeneratorTuning& g, float v) { g._hillMinHeight = v; }, nan,
+         "hillMinHeight"},
+        {"NaN curve angle", [](TrackGeneratorTuning& g, float v) { g._curveMaxAngle = v; }, nan,
+         "curveMinAngle"},
         {"endless straight", [](TrackGeneratorTuning& g, float v) { g._straightMaxLength = v; }, inf,
          "straightMaxLength is not a finite number"},
         {"NaN chance", [](TrackGeneratorTuning& g, float v) { g._curveChance = v; }, nan, "curveChance"},
-        {"NaN scale", [](TrackGeneratorTuning& g, float v) { g._trackScaleFactor = v; }, nan, "trackScaleFactor"},
-        {"NaN height band", [](TrackGeneratorTuning& g, float v) { g._maxTrackHeight = v; }, nan, "maxTrackHeight"},
+        {"NaN scale", [](TrackGeneratorTuning& g, float v) { g._trackScaleFactor = v; }, nan,
+         "trackScaleFactor"},
+        {"NaN height band", [](TrackGeneratorTuning& g, float v) { g._maxTrackHeight = v; }, nan,
+         "maxTrackHeight"},
     };
     EXPECT_TRUE(GeneratorProblems(TrackGeneratorTuning{}).empty()) << "the built-in defaults build a road";
     for (const Case& c : cases) {
@@ -200,12 +208,16 @@ TEST_F(StageTuningTest, LookFieldsMergeOverTheBaseAndBadOnesAreLogged) {
         bool wholeBase;     // the look is refused whole
     };
     const Case cases[] = {
-        {"sky and tints", R"({"name": "night", "sky": "#101a36", "propTints": {"CactusA": "#8898c0"}})", nullptr, false},
-        {"a bad colour keeps that field", R"({"sky": "blue", "fog": "#16213f"})", "sky is \"blue\", not a colour", false},
+        {"sky and tints", R"({"name": "night", "sky": "#101a36", "propTints": {"CactusA": "#8898c0"}})",
+         nullptr, false},
+        {"a bad colour keeps that field", R"({"sky": "blue", "fog": "#16213f"})",
+         "sky is \"blue\", not a colour", false},
         {"a road colour", R"({"road": {"asphalt": "#50545e"}})", nullptr, false},
-        {"fog ending before it starts", R"({"fogStartDistance": 300, "fogEndDistance": 100})", "the fog must start", true},
+        {"fog ending before it starts", R"({"fogStartDistance": 300, "fogEndDistance": 100})",
+         "the fog must start", true},
         {"a sun below the horizon", R"({"sunPitch": -10})", "sunPitch (-10) is outside 5..90", true},
-        {"text for a distance", R"({"fogEndDistance": "far"})", "fogEndDistance is \"far\", not a number", false},
+        {"text for a distance", R"({"fogEndDistance": "far"})", "fogEndDistance is \"far\", not a number",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,7 +241,8 @@ TEST_F(StageTuningTest, LookFieldsMergeOverTheBaseAndBadOnesAreLogged) {
     EXPECT_EQ(night.fog, base.fog) << "a field not named keeps the base";
     ASSERT_TRUE(night.propTints.count("CactusA"));
     EXPECT_EQ(ReadLook(cases[1].look, base, "look").sky, base.sky);
-    EXPECT_NE(ReadLook(cases[1].look, base, "look").fog, base.fog) << "the good field beside a bad one is read";
+    EXPECT_NE(ReadLook(cases[1].look, base, "look").fog, base.fog)
+        << "the good field beside a bad one is read";
     const StageLook road = ReadLook(cases[2].look, base, "look");
     EXPECT_NE(road.road.asphalt, base.road.asphalt);
     EXPECT_EQ(road.road.kerbRed, base.road.kerbRed);
@@ -280,7 +293,8 @@ TEST_F(StageTuningTest, TuningFileGivesEachStageItsEntryAndTheBasePastTheList) {
         ASSERT_EQ(s.propSettings.size(), 1u);
         EXPECT_FLOAT_EQ(s.propSettings[0].spawnChance, c.cactusChance);
     }
-    EXPECT_EQ(tuning.ForStage(2).look.sky, tuning.look.sky) << "a stage's look is laid over the file's base look";
+    EXPECT_EQ(tuning.ForStage(2).look.sky, tuning.look.sky)
+        << "a stage's look is laid over the file's base look";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
@@ -293,9 +307,10 @@ TEST_F(StageTuningTest, TrackBuiltWithAStagesSettingsHasItsLength) {
     base.generator._straightMinLength = base.generator._straightMaxLength = 30;
     base.generator._trackScaleFactor = 1;
     base.generator._trackLengthInSegments = 10;
-    const std::vector<StageTuning> stages =
-        ReadStages(R"([{}, {"generator": {"trackLengthInSegments": 30}}, {"generator": {"straightMinLength": 50,
-                      "straightMaxLength": 50}}])", base);
+    const std::vector<StageTuning> stages = ReadStages(
+        R"([{}, {"generator": {"trackLengthInSegments": 30}}, {"generator": {"straightMinLength": 50,
+                      "straightMaxLength": 50}}])",
+        base);
     ASSERT_EQ(stages.size(), 3u);
     struct Case {
         int stage;
@@ -347,7 +362,8 @@ TEST_F(StageTuningTest, ShippedStagesLastTheirTimeAndGrowAlongTheRun) {
     EXPECT_LT(meanLength.front(), meanLength.back()) << "the last stage is longer than the first";
     EXPECT_LT(meanClimb.front(), meanClimb.back()) << "and climbs more";
     for (std::size_t i = 1; i < meanLength.size(); ++i)
-        EXPECT_LE(meanLength[i - 1], meanLength[i] * 1.02f) << "stage " << i + 1 << " is no shorter than the one before";
+        EXPECT_LE(meanLength[i - 1], meanLength[i] * 1.02f)
+            << "stage " << i + 1 << " is no shorter than the one before";
 }
 
 TEST_F(StageTuningTest, ShapeOfARoadIsMeasuredAlongIt) {
@@ -388,7 +404,8 @@ TEST_F(StageTuningTest, ShippedStagesDifferAndNameOnlyKindsThatExist) {
         for (const auto& [kind, tint] : s.look.propTints)
             EXPECT_TRUE(builtIn.count(kind) || OrvaneRumblow::Content::FindTrackPropTemplate(kind)) << kind;
         for (const PropSettings& p : s.propSettings)
-            EXPECT_NE(OrvaneRumblow::Content::FindTrackPropTemplate(p.templateName), nullptr) << p.templateName;
+            EXPECT_NE(OrvaneRumblow::Content::FindTrackPropTemplate(p.templateName), nullptr)
+                << p.templateName;
     }
     EXPECT_EQ(static_cast<int>(looks.size()), runStages) << "every stage has a look of its own";
     EXPECT_LT(tuning.ForStage(1).generator._trackLengthInSegments,

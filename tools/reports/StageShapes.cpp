@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     }
     RegisterPhysicsLayers();
     const Track::TrackTuning& tuning = Track::TrackTuning::Shipped();
-    std::printf("stage look        length km (min mean max)   turning deg/km (min mean max)   climb m (min mean max)\n");
+    std::printf(
+        "stage look        length km (min mean max)   turning deg/km (min mean max)   climb m (min mean "
+        "max)\n");
     for (int stage = 1; stage <= stages; ++stage) {
         const Track::StageTuning s = tuning.ForStage(stage);
         Spread length, turning, climb;
@@ -64,9 +66,10 @@ int main(int argc, char** argv) {
             turning.Add(shape.turningDegreesPerKm);
             climb.Add(shape.climbMetres);
         }
-        std::printf("%5d %-10s  %5.2f %5.2f %5.2f           %5.0f %5.0f %5.0f               %5.1f %5.1f %5.1f\n", stage,
-                    s.look.name.c_str(), length.lo, length.mean(), length.hi, turning.lo, turning.mean(), turning.hi,
-                    climb.lo, climb.mean(), climb.hi);
+        std::printf(
+            "%5d %-10s  %5.2f %5.2f %5.2f           %5.0f %5.0f %5.0f               %5.1f %5.1f %5.1f\n",
+            stage, s.look.name.c_str(), length.lo, length.mean(), length.hi, turning.lo, turning.mean(),
+            turning.hi, climb.lo, climb.mean(), climb.hi);
     }
     return 0;
 }

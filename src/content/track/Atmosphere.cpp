@@ -6,7 +6,9 @@
 
 namespace OrvaneRumblow::Content {
 
-void ApplyDesertAtmosphere() { ApplyStageAtmosphere(Track::StageLook{}); }
+void ApplyDesertAtmosphere() {
+    ApplyStageAtmosphere(Track::StageLook{});
+}
 
 void ApplyStageAtmosphere(const Track::StageLook& look) {
     engine::RenderSettings::fog = true;
