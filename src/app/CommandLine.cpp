@@ -57,6 +57,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                  "Draw through an OpenGL ES 3.0 context, as a phone does (also the setting graphics_api: \"gles\")");
     cli.add_flag("--track-preview", o.trackPreview,
                  "Developers' viewer: the race camera flies down a generated track (use --seed to pick it)");
+    cli.add_option("--stage", o.stage,
+                   "The stage of a run (1 first) whose road and look the track preview builds (default 1)")
+        ->transform(WholeNumber<int>(1, 99))
+        ->needs("--track-preview");
     std::string driver;
     CLI::Option* autoplay =
         cli.add_option("--autoplay", driver,

@@ -21,6 +21,7 @@ struct Options {
     bool demo = false;           ///< show the presentation demo scene
     bool gles = false;           ///< draw through an OpenGL ES 3.0 context
     bool trackPreview = false;   ///< fly the race camera down a generated track (--seed picks it)
+    int stage = 1;               ///< the stage of a run the track preview builds (--stage)
     /// A bot plays whole runs: it answers dialogs, taps through the tutorial, presses play,
     /// lets the autopilot drive, picks abilities and prints one line per stage and per run.
     bool autoplay = false;

@@ -140,7 +140,10 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
     };
     if (options.demo) showBeside(c_demoScene);
     if (options.trackPreview) {
-        Content::RegisterTrackPreviewScene(options.seed);
+        Content::TrackPreviewOptions preview;
+        preview.seed = options.seed;
+        preview.stage = options.stage;
+        Content::RegisterTrackPreviewScene(preview);
         showBeside(Content::c_trackPreviewScene);
     }
 

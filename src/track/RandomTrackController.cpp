@@ -11,6 +11,7 @@
 #include "platform/render/Rendering.h"
 #include "track/BastionEffect.h"
 #include "track/TrackMesh.h"
+#include "track/TrackShape.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -27,6 +28,12 @@ engine::Task<> RandomTrackController::SpawnTrack() { return SpawnTrackSteps(engi
 engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackController> self) {
     if (!self) co_return;
     self->SpawnRandomTrack();
+    if (const Spline* spline = self->_spline.Get()) {
+        // In the log, so a stage's balance can be read against the road it was played on.
+        const TrackShape shape = MeasureTrackShape(*spline);
+        engine::Log::Info("Track: {:.2f} km, {:.0f} degrees of turning per km, {:.1f} m of climb",
+                          shape.lengthMetres / 1000.0f, shape.turningDegreesPerKm, shape.climbMetres);
+    }
 
     for (const engine::Template* backdrop : {&self->_subLevel1Template, &self->_subLevel2Template}) {
         if (!backdrop->valid()) continue;

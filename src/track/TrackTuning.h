@@ -1,7 +1,8 @@
 #pragma once
 // The track's tunables as data: generator ranges, prop-pass spacing, the prop kinds, the
-// appearance curves and the road's look, read from assets/track at start. Each section is read
-// straight into the record its component owns; the track template hands the records over whole.
+// appearance curves, the road's look and each stage's own road and look, read from assets/track
+// at start. Each section is read straight into the record its component owns; the track template
+// hands the records over whole.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "track/PropPassTuning.h"
 #include "track/PropSettings.h"
 #include "track/RoadRevealTuning.h"
+#include "track/StageTuning.h"
 #include "track/TrackGeneratorTuning.h"
 
 namespace OrvaneRumblow::Track {
@@ -20,6 +22,12 @@ struct TrackTuning {
     RoadRevealTuning reveal;         ///< RoadMeshTiling::reveal, which every road piece's reveal gets
     std::vector<PropSettings> propSettings;
     BoxPileTuning boxPile;           ///< every box pile's CardboardBoxPile
+    StageLook look;                  ///< the base look ("look"), the desert's unless the file says
+    /// Stage 1 first, each already merged over the base ("stages").
+    std::vector<StageTuning> stages;
+
+    /// What stage `number` (1-based) is built from: its entry, or the base past the list.
+    [[nodiscard]] StageTuning ForStage(int number) const;
 
     template <class V>
     void Reflect(V& v) {
@@ -31,7 +39,8 @@ struct TrackTuning {
         v("boxPile", boxPile);
     }
 
-    /// Reads a tuning file; on failure logs why and returns false, leaving `out` as it was.
+    /// Reads a tuning file; on failure logs why and returns false, leaving `out` as it was. A
+    /// stage entry or look that does not make sense is logged and replaced by the base.
     static bool Load(const std::string& path, TrackTuning& out);
     /// The shipped tuning (assets/track/track.json), or the built-in defaults when it is missing.
     static const TrackTuning& Shipped();

@@ -112,16 +112,20 @@ TEST_F(TrackContentTest, ATuningFileThatIsNotOneIsRefusedUnread) {
     }
 }
 
-// Every value of the file's generator section is the one the spawned track lays out with: a key
-// spelled differently in the reader, or a template that forgot to hand the values over, leaves the
-// track on a new component's defaults (12 pieces instead of the shipped 26, steeper hills, wider curves).
+// Every value of the file's generator section, with the first stage's own values over it, is the
+// one the first stage's track lays out with: a key spelled differently in the reader, or a
+// template that forgot to hand the values over, leaves the track on a new component's defaults
+// (12 pieces instead of the shipped 22, steeper hills, wider curves).
 TEST_F(TrackContentTest, ShippedGeneratorValuesReachTheSpawnedTrack) {
     const Json file = ShippedTrackFile();
     ASSERT_TRUE(file.contains("generator") && !file["generator"].empty());
+    Json want = file["generator"];
+    if (file.contains("stages") && !file["stages"].empty() && file["stages"][0].contains("generator"))
+        for (const auto& [key, value] : file["stages"][0]["generator"].items()) want[key] = value;
 
     engine::GameObject* root = engine::Instantiate(OrvaneRumblow::Content::TrackTemplate());
     const Json used = engine::json::ToJson(root->GetComponent<RandomTrackController>()->settings);
-    for (const auto& [key, value] : file["generator"].items()) {
+    for (const auto& [key, value] : want.items()) {
         ASSERT_TRUE(used.contains(key)) << key << " is not a generator setting";
         EXPECT_EQ(used[key], value) << key;
     }

@@ -1,6 +1,7 @@
 // Developer tool, run under a virtual X display: draws a generated track in a real window and
 // saves two views — behind the car at the start line, and from high above once the whole track
-// is revealed.  track_screenshots <seed> <out-dir>
+// is revealed.  track_screenshots <seed> <out-dir> [car speed] [shredder lag] [stage]
+// The stage (1 first) picks that stage's road and look.
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.carSpeed = argc > 3 ? std::strtof(argv[3], nullptr) : 24;
     options.shredderLag = argc > 4 ? std::atoi(argv[4]) : 6;
+    options.stage = argc > 5 ? std::max(1, std::atoi(argv[5])) : 1;
     OrvaneRumblow::Content::RegisterTrackPreviewScene(options);
     engine::SceneManager::LoadSceneAsync(OrvaneRumblow::Content::c_trackPreviewScene);
     auto run = [&](int frames) {

@@ -25,6 +25,8 @@
 #include "run/RaceCoordinator.h"
 #include "run/RacePause.h"
 #include "session/GlobalObjectPool.h"
+#include "track/StageTuning.h"
+#include "track/TrackTuning.h"
 #include "vehicles/HumanController.h"
 
 namespace OrvaneRumblow::Content {
@@ -75,10 +77,10 @@ void BuildPools() {
 }
 
 void BuildRaceScene(engine::Scene&) {
-    ApplyDesertAtmosphere();
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<engine::Light>()->color = {1.0f, 0.93f, 0.80f, 1};
-    sun->transform().SetEulerAngles({48, -35, 0});
+    // The scene is built afresh for every stage, so its light is the stage's own.
+    const Track::StageLook look = Track::TrackTuning::Shipped().ForStage(Track::CurrentStageNumber()).look;
+    ApplyStageAtmosphere(look);
+    CreateStageSun(look);
 
     GameObject::Create("PopupSceneLoader")->AddComponent<Orvane::PopupSceneLoader>();
 
@@ -95,6 +97,7 @@ void BuildRaceScene(engine::Scene&) {
     coordinator->_car2Reference = PlayerCarTemplate();
     coordinator->_worldShredderTemplate = WorldShredderTemplate();
     Simple3dCamera& camera = CreateChaseCamera();
+    camera.GetComponent<engine::Camera>()->backgroundColor = look.sky;
     // Until the car is placed the camera has nothing to follow. It waits where it will stand
     // behind the car at the start (the track leaves the origin heading −z, the shredder's wall
     // behind it), so that a stage set up in view, after the ability choice, builds in front of

@@ -21,7 +21,10 @@
 #include "records/RaceProgress.h"
 #include "session/EnemySpawnConfigController.h"
 #include "session/EnemySpawner.h"
+#include "session/SessionData.h"
 #include "track/RandomTrackController.h"
+#include "track/StageTuning.h"
+#include "track/TrackTuning.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -92,11 +95,11 @@ void UsePreviewSpawns() {
 void BuildTrackPreview(engine::Scene&) {
     engine::Random::InitState(g_options.seed);
     UsePreviewSpawns();
-    ApplyDesertAtmosphere();
-
-    engine::GameObject* sun = engine::GameObject::Create("Sun");
-    sun->AddComponent<engine::Light>()->color = {1.0f, 0.93f, 0.80f, 1};
-    sun->transform().SetEulerAngles({48, -35, 0});
+    // The track reads its stage from the run, as in a race.
+    SessionData::Instance().raceData.finishedMiniraces = std::max(1, g_options.stage) - 1;
+    const Track::StageLook look = Track::TrackTuning::Shipped().ForStage(Track::CurrentStageNumber()).look;
+    ApplyStageAtmosphere(look);
+    CreateStageSun(look);
 
     engine::GameObject* trackObject = engine::Instantiate(TrackTemplate());
 
@@ -105,6 +108,7 @@ void BuildTrackPreview(engine::Scene&) {
     followPoint->transform().SetLocalPosition({0, 1.0f, 9});
 
     Simple3dCamera* follow = &CreateChaseCamera();
+    follow->GetComponent<engine::Camera>()->backgroundColor = look.sky;
     follow->transform().SetPosition({0, 6, 11});
     follow->transform().LookAt(engine::Vector3(0, 0, -10));
     follow->followTarget = car;

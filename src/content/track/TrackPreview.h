@@ -18,6 +18,7 @@ struct TrackPreviewOptions {
     std::uint64_t seed = 1;
     float carSpeed = 24;       ///< metres per second down the centre line
     int shredderLag = 6;       ///< waypoints between the car and the (imaginary) shredder
+    int stage = 1;             ///< which stage of a run the track and its look are built for
 };
 
 /// Registers the scene "TrackPreview"; its tracks are generated from `seed`.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/GameObject.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Collider.h"
@@ -380,25 +382,34 @@ std::vector<Mesa> FarMesas() {
     return out;
 }
 
-std::shared_ptr<engine::Mesh> UnitBox(const Color& color, const char* name) {
-    MeshBuilder b;
-    b.Box({0, 0, 0}, {1, 1, 1}, color);
-    return b.Build(name);
-}
-std::shared_ptr<engine::Mesh> MesaSandstoneMesh() { return UnitBox(kSandstone, "MesaSandstone"); }
-std::shared_ptr<engine::Mesh> MesaSandstoneDarkMesh() { return UnitBox(kSandstoneDark, "MesaSandstoneDark"); }
-std::shared_ptr<engine::Mesh> MesaCapMesh() { return UnitBox(kSandstoneLight, "MesaCap"); }
-
-std::shared_ptr<engine::Mesh> BackdropNearFloorMesh() {
-    MeshBuilder b;
-    b.Plane({0, 0, 0}, 7000, 7000, 1, 1, Color(0.80f, 0.60f, 0.38f));
-    return b.Build("BackdropNear");
+std::string ColorKey(const char* kind, const Color& c) {
+    return fmt::format("{}|{:.3f},{:.3f},{:.3f}", kind, c.r, c.g, c.b);
 }
 
-std::shared_ptr<engine::Mesh> BackdropFarFloorMesh() {
-    MeshBuilder b;
-    b.Plane({0, 0, 0}, 14000, 14000, 1, 1, Color(0.62f, 0.44f, 0.30f));
-    return b.Build("BackdropFar");
+// Built once per colour, so every stage of one look shares its backdrop meshes.
+template <class Make>
+std::shared_ptr<engine::Mesh> CachedInColor(const char* kind, const Color& color, Make make) {
+    static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
+    const std::string key = ColorKey(kind, color);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    return it->second;
+}
+
+std::shared_ptr<engine::Mesh> UnitBox(const char* kind, const Color& color) {
+    return CachedInColor(kind, color, [&] {
+        MeshBuilder b;
+        b.Box({0, 0, 0}, {1, 1, 1}, color);
+        return b.Build(kind);
+    });
+}
+
+std::shared_ptr<engine::Mesh> FloorMesh(const char* kind, float size, const Color& color) {
+    return CachedInColor(kind, color, [&] {
+        MeshBuilder b;
+        b.Plane({0, 0, 0}, size, size, 1, 1, color);
+        return b.Build(kind);
+    });
 }
 
 void AddBoxPart(engine::GameObject& mesa, const char* name, const std::shared_ptr<engine::Mesh>& mesh, float centreY,
@@ -409,15 +420,16 @@ void AddBoxPart(engine::GameObject& mesa, const char* name, const std::shared_pt
     part->AddComponent<engine::MeshRenderer>(mesh);
 }
 
-void BuildBackdrop(engine::GameObject& root, const std::shared_ptr<engine::Mesh>& floor, const std::vector<Mesa>& mesas) {
+void BuildBackdrop(engine::GameObject& root, const std::shared_ptr<engine::Mesh>& floor, const std::vector<Mesa>& mesas,
+                   const BackdropColors& colors) {
     Model(root, floor);
     for (const Mesa& m : mesas) {
         engine::GameObject* mesa = engine::GameObject::Create(c_backdropMesaName, &root.transform());
         mesa->transform().SetLocalPosition(m.at);
         mesa->transform().SetLocalRotation(Yaw(m.yaw));
-        AddBoxPart(*mesa, "Body", m.dark ? Cached("MesaSandstoneDark", MesaSandstoneDarkMesh) : Cached("MesaSandstone", MesaSandstoneMesh),
+        AddBoxPart(*mesa, "Body", m.dark ? UnitBox("MesaDark", colors.rockDark) : UnitBox("Mesa", colors.rock),
                    m.body.y * 0.5f, m.body);
-        if (m.capHeight > 0) AddBoxPart(*mesa, "Cap", Cached("MesaCap", MesaCapMesh), m.capHeight, m.cap);
+        if (m.capHeight > 0) AddBoxPart(*mesa, "Cap", UnitBox("MesaCap", colors.rockCap), m.capHeight, m.cap);
     }
     root.AddComponent<BackdropClearOfRoad>();
 }
@@ -499,19 +511,17 @@ const engine::Template& PortalTemplate() {
     });
     return t;
 }
-const engine::Template& BackdropNearTemplate() {
-    static const engine::Template t("BackdropNear", [](engine::GameObject& root) {
+engine::Template BackdropNearTemplate(const BackdropColors& colors) {
+    return engine::Template("BackdropNear", [colors](engine::GameObject& root) {
         static const std::vector<Mesa> mesas = NearMesas();
-        BuildBackdrop(root, Cached("BackdropNear", BackdropNearFloorMesh), mesas);
+        BuildBackdrop(root, FloorMesh("BackdropNear", 7000, colors.floor), mesas, colors);
     });
-    return t;
 }
-const engine::Template& BackdropFarTemplate() {
-    static const engine::Template t("BackdropFar", [](engine::GameObject& root) {
+engine::Template BackdropFarTemplate(const BackdropColors& colors) {
+    return engine::Template("BackdropFar", [colors](engine::GameObject& root) {
         static const std::vector<Mesa> mesas = FarMesas();
-        BuildBackdrop(root, Cached("BackdropFar", BackdropFarFloorMesh), mesas);
+        BuildBackdrop(root, FloorMesh("BackdropFar", 14000, colors.floor), mesas, colors);
     });
-    return t;
 }
 
 const engine::Template* FindTrackPropTemplate(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Template.h"
+#include "platform/math/Types.h"
 
 namespace OrvaneRumblow::Content {
 
@@ -18,7 +19,11 @@ const engine::Template& FenceWeakTemplate();
 const engine::Template& ArrowSignLeftTemplate();
 const engine::Template& ArrowSignRightTemplate();
 const engine::Template& PortalTemplate();
-const engine::Template& BackdropNearTemplate();
-const engine::Template& BackdropFarTemplate();
+/// The colours a backdrop layer is built in: its floor and its mesas' bodies and caps.
+struct BackdropColors {
+    engine::Color floor, rock, rockDark, rockCap;
+};
+engine::Template BackdropNearTemplate(const BackdropColors& colors);
+engine::Template BackdropFarTemplate(const BackdropColors& colors);
 
 }  // namespace OrvaneRumblow::Content
