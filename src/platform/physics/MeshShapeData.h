@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapeBuild.h"
 
 namespace engine {
 
@@ -25,8 +26,14 @@ struct MeshShapeData {
     btTriangleIndexVertexArray arrays;
     btTriangleInfoMap edges;
 
+    /// Whether this was built from exactly `mesh` (bit for bit, not only the same object) at
+    /// `scale`, so that a collider holding an equal copy may use it instead of building its own.
+    [[nodiscard]] bool BuiltFrom(const CollisionMesh& mesh, const Vector3& scale) const;
+
 private:
+    friend class MeshShapeBuild;
     std::unique_ptr<btBvhTriangleMeshShape> _shape;
+    Vector3 _scale{1.0f};
 };
 
 /// Whether every index names a vertex and the list is whole triangles.
