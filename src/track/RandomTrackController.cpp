@@ -32,6 +32,11 @@ engine::Task<> RandomTrackController::SpawnTrack() { return SpawnTrackSteps(engi
 engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackController> self) {
     if (!self) co_return;
     self->SpawnRandomTrack();
+    // The generators lay their pieces along the new line at their next update; their meshes are
+    // made before it, between the world's frames.
+    if (RoadMeshTiling* tiling = self->_roadMeshTiling.Get()) tiling->PrepareAhead();
+    if (Spline* spline = self->_spline.Get())
+        if (SplineExtrusion* extrusion = spline->GetComponent<SplineExtrusion>()) extrusion->PrepareAhead();
 
     for (const engine::Template* backdrop : {&self->_subLevel1Template, &self->_subLevel2Template}) {
         if (!backdrop->valid()) continue;
