@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "TrackTestSupport.h"
@@ -155,6 +157,53 @@ TEST_F(TrackAssemblyTest, TrackGoneMidBuildLeavesNoWorkBehind) {
     Frames(5);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
+
+/// Every generated piece's mesh, road pieces, ridges and collision pieces, as bytes.
+std::vector<std::string> PieceBytes(const track_test::TrackParts& p) {
+    std::vector<std::string> out;
+    auto add = [&out](const engine::Mesh& m) {
+        auto bytes = [](const auto& v) { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+        out.push_back(bytes(m.vertices()) + "|" + bytes(m.colors()) + "|" + bytes(m.triangles()));
+    };
+    for (const auto* list : {&p.tiling->generatedPieces(), &p.tiling->shelfPieces()})
+        for (const auto& piece : *list)
+            if (piece) add(*piece->GetComponent<engine::MeshRenderer>()->mesh);
+    for (engine::Transform* child : p.extrusionParent->transform().children())
+        if (!child->gameObject().IsDestroyPending()) add(*child->gameObject().GetComponent<engine::MeshRenderer>()->mesh);
+    return out;
+}
+
+struct AheadCase {
+    const char* name;
+    std::uint64_t seed;
+    bool splineChangesAfter;  ///< a new line is laid after the pieces were prepared for the old one
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+class PiecesMadeAhead : public testing_support::WorldFixture, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(PiecesMadeAhead, AreThePiecesARebuildMakesForTheLineLaid) {
+    const AheadCase& c = GetParam();
+    engine::Random::InitState(c.seed);
+    track_test::TrackParts p = track_test::MakeTrackObject();
+    p.track->SpawnRandomTrack();
+    p.tiling->PrepareAhead();
+    p.extrusion->PrepareAhead();
+    if (c.splineChangesAfter) p.track->SpawnRandomTrack();
+    ASSERT_TRUE(world->HasWorkBetweenFrames());
+    for (int i = 0; i < 100 && world->HasWorkBetweenFrames(); ++i) Frames(1);
+    Frames(1);  // the generators' update places the pieces
+    const std::vector<std::string> ahead = PieceBytes(p);
+    ASSERT_GT(ahead.size(), 30u);
+    p.tiling->Rebuild();
+    p.extrusion->Rebuild();
+    EXPECT_EQ(PieceBytes(p), ahead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PiecesMadeAhead,
+                         ::testing::Values(AheadCase{"Seed3", 3, false}, AheadCase{"Seed42", 42, false},
+                                           AheadCase{"LineLaidAgain", 42, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackAssemblyTest, BlocksNearTheStartAreInPlaceFromTheFirstFrame) {
     const auto p = Build(7);
