@@ -83,6 +83,9 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
 namespace {
 /// Road pieces whose reveal blocks are found in one frame between the world's frames.
 constexpr std::size_t kRevealPiecesPerSlice = 6;
+/// Leaf visits of the road's collision tree built in one frame between the world's: the whole
+/// tree of a stage's road is some half a million, about seven milliseconds on the bench's core.
+constexpr std::int64_t kTreeStepBudget = 100000;
 
 /// The collision pieces merged as CombineColliderGeometry merges them: each child's mesh in
 /// child order, placed in the world.
@@ -122,7 +125,8 @@ void RandomTrackController::PrepareAhead() {
         if (!self || !parent) return true;
         if (!self->_colliderAhead) {
             self->_colliderAhead = std::make_shared<engine::MeshShapeBuild>(
-                engine::CollisionMesh::From(*CombinedColliderMesh(*parent)), Vector3(1.0f), parent->name());
+                engine::CollisionMesh::From(*CombinedColliderMesh(*parent)), Vector3(1.0f), parent->name(),
+                kTreeStepBudget);
             return false;
         }
         return self->_colliderAhead->Step();

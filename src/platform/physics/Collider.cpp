@@ -178,8 +178,9 @@ bool MeshShapeData::BuiltFrom(const CollisionMesh& mesh, const Vector3& scale) c
     return sameBytes(mesh.vertices, source->vertices) && sameBytes(mesh.triangles, source->triangles);
 }
 
-MeshShapeBuild::MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner)
-    : _mesh(std::move(mesh)), _scale(scale), _owner(std::move(owner)) {}
+MeshShapeBuild::MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner,
+                               std::int64_t treeStepBudget)
+    : _mesh(std::move(mesh)), _scale(scale), _owner(std::move(owner)), _treeStepBudget(treeStepBudget) {}
 
 MeshShapeBuild::~MeshShapeBuild() = default;
 
@@ -218,11 +219,21 @@ bool MeshShapeBuild::Step() {
             part.m_vertexType = PHY_FLOAT;
             data->arrays.addIndexedMesh(part, PHY_INTEGER);
             SetShapeBounds(data->arrays, *vertices, mesh->triangles);
-            data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, true);
+            const bool stepped = _treeStepBudget > 0;
+            data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, !stepped);
+            if (stepped) {
+                data->steppedTree = std::make_unique<SteppedTree>();
+                data->steppedTree->Begin(data->arrays, data->_shape->getLocalAabbMin(), data->_shape->getLocalAabbMax());
+            }
             _data = std::move(data);
-            _step = Stage::Edges;
+            _step = stepped ? Stage::TreeSteps : Stage::Edges;
             return false;
         }
+        case Stage::TreeSteps:
+            if (!_data->steppedTree->Step(_treeStepBudget)) return false;
+            _data->_shape->setOptimizedBvh(_data->steppedTree.get());
+            _step = Stage::Edges;
+            return false;
         case Stage::Edges:
             GenerateInternalEdgeInfo(*_data->_shape, _data->edges);
             _step = Stage::Done;

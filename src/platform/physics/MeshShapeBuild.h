@@ -2,6 +2,7 @@
 // A mesh collider's Bullet side built in steps, for work that is cut across frames. Holds
 // nothing of Bullet in view, so code above the engine can drive it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,12 +13,15 @@ namespace engine {
 struct MeshShapeData;
 
 /// A MeshShapeData built in steps, each a fair share of the whole: the arrays and the bounding
-/// volume tree first, then the internal-edge table. A road's shape takes longer to build than a
+/// volume tree first (in one step or several), then the internal-edge table. A road's shape takes longer to build than a
 /// frame may; cut in steps it can be built between frames (World::RunBetweenFrames) and handed
 /// to its collider with MeshCollider::UseBuiltShape. MeshShapeData::Build takes the same steps.
 class MeshShapeBuild {
 public:
-    MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner);
+    /// `treeStepBudget` > 0 cuts the tree too, into steps of about that many leaf visits (a road of
+    /// ten thousand triangles takes some half a million); 0 builds it in one step, Bullet's way.
+    MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner,
+                   std::int64_t treeStepBudget = 0);
     ~MeshShapeBuild();
     MeshShapeBuild(const MeshShapeBuild&) = delete;
     MeshShapeBuild& operator=(const MeshShapeBuild&) = delete;
@@ -29,10 +33,11 @@ public:
     std::unique_ptr<MeshShapeData> TakeResult();
 
 private:
-    enum class Stage { Tree, Edges, Done };
+    enum class Stage { Tree, TreeSteps, Edges, Done };
     std::shared_ptr<const CollisionMesh> _mesh;
     Vector3 _scale;
     std::string _owner;
+    std::int64_t _treeStepBudget = 0;
     Stage _step = Stage::Tree;
     std::unique_ptr<MeshShapeData> _data;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "PhysicsTestSupport.h"
 #include "RoadScene.h"
 #include "platform/physics/MeshShapeBuild.h"
+#include "platform/physics/MeshShapeData.h"
 
 using namespace physics_test;
 
@@ -64,6 +66,7 @@ int CountFound(const std::vector<Hit>& hits) {
 struct AheadCase {
     const char* name;
     int segments, across, pieces;
+    std::int64_t treeStepBudget;
 };
 void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -79,21 +82,65 @@ TEST_P(BuiltAhead, CollidesAsTheShapeItWouldHaveBuilt) {
     world->DestroyImmediate(*own);
 
     // The collider's own copy of the mesh, not the object the shape was built from.
-    MeshShapeBuild build(std::make_shared<CollisionMesh>(*road.mesh), Vector3(1.0f), "Ahead");
-    int steps = 1;
-    while (!build.Step()) {
-        EXPECT_FALSE(build.done());
-        ++steps;
-    }
-    EXPECT_EQ(steps, 2);  // the tree, then the edge table
+    MeshShapeBuild build(std::make_shared<CollisionMesh>(*road.mesh), Vector3(1.0f), "Ahead", c.treeStepBudget);
+    while (!build.Step()) EXPECT_FALSE(build.done());
     GameObject* ground = Make("Road", {0, 0, 0});
     ground->AddComponent<MeshCollider>(road.mesh)->UseBuiltShape(build);
     EXPECT_TRUE(SameBits(CastGrid(*road.mesh), expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BuiltAhead,
-                         ::testing::Values(AheadCase{"SmallRoad", 40, 4, 1}, AheadCase{"MergedPieces", 300, 6, 5},
-                                           AheadCase{"LongRoad", 1000, 10, 8}),
+                         ::testing::Values(AheadCase{"SmallRoad", 40, 4, 1, 0}, AheadCase{"MergedPieces", 300, 6, 5, 0},
+                                           AheadCase{"LongRoad", 1000, 10, 8, 0},
+                                           AheadCase{"LongRoadTreeInSteps", 1000, 10, 8, 20000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TreeCase {
+    const char* name;
+    int segments, across, pieces;
+    std::int64_t budget;  ///< leaf visits per step
+};
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
+class TreeInSteps : public PhysicsFixture, public ::testing::WithParamInterface<TreeCase> {};
+
+// Node for node and header for header the tree Bullet builds in one go, however it is cut.
+TEST_P(TreeInSteps, IsTheTreeBulletBuilds) {
+    const TreeCase& c = GetParam();
+    const Road road = MakeRoad(c.segments, c.across, c.pieces);
+    auto whole = MeshShapeData::Build(road.mesh, Vector3(1.0f), "Whole");
+    MeshShapeBuild build(road.mesh, Vector3(1.0f), "Stepped", c.budget);
+    int steps = 1;
+    while (!build.Step()) ++steps;
+    auto stepped = build.TakeResult();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(stepped, nullptr);
+    EXPECT_GT(steps, 3) << "the tree took several steps";
+    const auto wholeShape = whole->TakeShape();
+    const auto steppedShape = stepped->TakeShape();
+    btOptimizedBvh* a = static_cast<btBvhTriangleMeshShape&>(*wholeShape).getOptimizedBvh();
+    btOptimizedBvh* b = static_cast<btBvhTriangleMeshShape&>(*steppedShape).getOptimizedBvh();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->getQuantizedNodeArray().size(), b->getQuantizedNodeArray().size());
+    EXPECT_EQ(std::memcmp(&a->getQuantizedNodeArray()[0], &b->getQuantizedNodeArray()[0],
+                          sizeof(btQuantizedBvhNode) * static_cast<std::size_t>(a->getQuantizedNodeArray().size())),
+              0);
+    ASSERT_EQ(a->getSubtreeInfoArray().size(), b->getSubtreeInfoArray().size());
+    EXPECT_EQ(std::memcmp(&a->getSubtreeInfoArray()[0], &b->getSubtreeInfoArray()[0],
+                          sizeof(btBvhSubtreeInfo) * static_cast<std::size_t>(a->getSubtreeInfoArray().size())),
+              0);
+    EXPECT_EQ(whole->edges.size(), stepped->edges.size());
+    for (int i = 0; i < whole->edges.size() && i < stepped->edges.size(); ++i) {
+        ASSERT_EQ(whole->edges.getKeyAtIndex(i).getUid1(), stepped->edges.getKeyAtIndex(i).getUid1()) << i;
+        ASSERT_EQ(std::memcmp(whole->edges.getAtIndex(i), stepped->edges.getAtIndex(i), sizeof(btTriangleInfo)), 0) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TreeInSteps,
+                         ::testing::Values(TreeCase{"FewTrianglesSmallSteps", 12, 2, 1, 40},
+                                           TreeCase{"MergedPiecesTinySteps", 300, 6, 5, 500},
+                                           TreeCase{"LongRoadRoadSteps", 1000, 10, 8, 100000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct MismatchCase {
