@@ -235,7 +235,16 @@ bool MeshShapeBuild::Step() {
             _step = Stage::Edges;
             return false;
         case Stage::Edges:
-            GenerateInternalEdgeInfo(*_data->_shape, _data->edges);
+            if (_treeStepBudget <= 0) {
+                GenerateInternalEdgeInfo(*_data->_shape, _data->edges);
+            } else {
+                // A triangle's edge entries cost some fifty leaf visits' worth.
+                if (!_edgeSteps)
+                    _edgeSteps = std::make_unique<InternalEdgeInfoSteps>(
+                        *_data->_shape, _data->edges, static_cast<int>(std::max<std::int64_t>(_treeStepBudget / 50, 1)));
+                if (!_edgeSteps->Step()) return false;
+                _edgeSteps.reset();
+            }
             _step = Stage::Done;
             return true;
         case Stage::Done:

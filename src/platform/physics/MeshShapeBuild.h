@@ -11,15 +11,17 @@
 namespace engine {
 
 struct MeshShapeData;
+class InternalEdgeInfoSteps;
 
 /// A MeshShapeData built in steps, each a fair share of the whole: the arrays and the bounding
-/// volume tree first (in one step or several), then the internal-edge table. A road's shape takes longer to build than a
+/// volume tree first, then the internal-edge table (each in one step or several). A road's shape takes longer to build than a
 /// frame may; cut in steps it can be built between frames (World::RunBetweenFrames) and handed
 /// to its collider with MeshCollider::UseBuiltShape. MeshShapeData::Build takes the same steps.
 class MeshShapeBuild {
 public:
-    /// `treeStepBudget` > 0 cuts the tree too, into steps of about that many leaf visits (a road of
-    /// ten thousand triangles takes some half a million); 0 builds it in one step, Bullet's way.
+    /// `treeStepBudget` > 0 cuts the tree and the edge table too, into steps of about that many
+    /// leaf visits' work (a road of ten thousand triangles takes some half a million for its
+    /// tree); 0 builds each in one step.
     MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner,
                    std::int64_t treeStepBudget = 0);
     ~MeshShapeBuild();
@@ -40,6 +42,7 @@ private:
     std::int64_t _treeStepBudget = 0;
     Stage _step = Stage::Tree;
     std::unique_ptr<MeshShapeData> _data;
+    std::unique_ptr<InternalEdgeInfoSteps> _edgeSteps;
 };
 
 }  // namespace engine

@@ -130,6 +130,7 @@ TEST_P(TreeInSteps, IsTheTreeBulletBuilds) {
     EXPECT_EQ(std::memcmp(&a->getSubtreeInfoArray()[0], &b->getSubtreeInfoArray()[0],
                           sizeof(btBvhSubtreeInfo) * static_cast<std::size_t>(a->getSubtreeInfoArray().size())),
               0);
+    EXPECT_GT(whole->edges.size(), 0);
     EXPECT_EQ(whole->edges.size(), stepped->edges.size());
     for (int i = 0; i < whole->edges.size() && i < stepped->edges.size(); ++i) {
         ASSERT_EQ(whole->edges.getKeyAtIndex(i).getUid1(), stepped->edges.getKeyAtIndex(i).getUid1()) << i;
