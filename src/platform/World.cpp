@@ -100,7 +100,28 @@ WorldSystem& World::AdoptSystem(std::unique_ptr<WorldSystem> system) {
 // the order they were enabled, and run in that order. A component enabled during a phase first
 // runs in the next one.
 // =====================================================================================
+void World::RunBetweenFrames(const Object& owner, std::function<bool()> slice) {
+    if (slice) _betweenFrames.push_back({Ref<const Object>(&owner), std::move(slice)});
+}
+
+bool World::RunSliceBetweenFrames() {
+    while (!_betweenFrames.empty() && !_betweenFrames.front().owner) _betweenFrames.pop_front();
+    if (_betweenFrames.empty()) return false;
+    // Moved out while it runs: a slice may queue more work, which goes behind it.
+    WorkBetweenFrames work = std::move(_betweenFrames.front());
+    _betweenFrames.pop_front();
+    if (!work.slice()) _betweenFrames.push_front(std::move(work));
+    // Work whose owner went during its slice is dropped now rather than at the next frame, so a
+    // frame that finds the queue empty finds nothing left over.
+    while (!_betweenFrames.empty() && !_betweenFrames.front().owner) _betweenFrames.pop_front();
+    return true;
+}
+
 void World::Frame(float unscaledDeltaSeconds) {
+    if (RunSliceBetweenFrames()) {
+        for (WorldSystem* s : _systems) s->Render();
+        return;
+    }
     TimeState& t = _time;
     const float raw = std::max(0.0f, unscaledDeltaSeconds);
     const float dt = std::min(raw, t.maximumDeltaTime);

@@ -7,6 +7,7 @@
 // world knowing what they are.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,6 +59,16 @@ public:
     [[nodiscard]] RoutineScheduler& routines() { return _routines; }
     [[nodiscard]] MainThreadQueue& mainThread() { return _mainThread; }
     [[nodiscard]] BackgroundWorkers& workers() { return _workers; }
+
+    /// Queues work that stands between two frames of the world. While any is queued, a frame
+    /// runs one slice of the oldest and draws, and nothing else moves: no clock, input,
+    /// component, routine or physics step. `slice` returns true once the work is finished; work
+    /// whose owner is destroyed is dropped unfinished. Whatever the next real frame reads was
+    /// therefore finished at that frame in every run, however many slices it took, so long work
+    /// can be cut into frames of a few milliseconds without moving anything the game sees.
+    void RunBetweenFrames(const Object& owner, std::function<bool()> slice);
+    /// Whether the next frame runs a slice instead of advancing the world.
+    [[nodiscard]] bool HasWorkBetweenFrames() const { return !_betweenFrames.empty(); }
 
     /// The world does not own systems; remove them before they die.
     void AddSystem(WorldSystem& system);
@@ -123,10 +134,19 @@ private:
     template <class Fn>
     void ForEachObject(bool includeInactive, Fn&& fn) const;
 
+    /// Runs a slice of the oldest live work between frames; false when there was none.
+    bool RunSliceBetweenFrames();
+
+    struct WorkBetweenFrames {
+        Ref<const Object> owner;
+        std::function<bool()> slice;
+    };
+
     TimeState _time;
     RoutineScheduler _routines;
     MainThreadQueue _mainThread;
     BackgroundWorkers _workers;
+    std::deque<WorkBetweenFrames> _betweenFrames;
     std::unique_ptr<SceneManager> _scenes;
     std::vector<WorldSystem*> _systems;
     std::vector<std::unique_ptr<WorldSystem>> _ownedSystems;

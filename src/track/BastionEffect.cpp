@@ -178,7 +178,37 @@ void GroupColour(const std::vector<Vector3>& vertices, const std::vector<int>& m
         GroupByGrid(vertices, members, maxBlockDiameter, maxDistanceSquared, blocks);
 }
 
+/// Every marker colour's vertices grouped into blocks, colour by colour in reference order.
+void FindBlocks(const std::vector<Vector3>& vertices, const std::vector<engine::Color>& colors,
+                const std::array<engine::Color, 12>& referenceColors, float maxBlockDiameter,
+                std::vector<std::vector<int>>& blocks) {
+    blocks.clear();
+    std::vector<int> members;
+    // A colour past the last vertex marks nothing.
+    const int marked = static_cast<int>(std::min(colors.size(), vertices.size()));
+    for (const engine::Color& reference : referenceColors) {
+        members.clear();
+        for (int i = 0; i < marked; ++i) {
+            const engine::Color& c = colors[static_cast<std::size_t>(i)];
+            if (BastionEffect::CloseEnough(c.r, reference.r, 0.01f) && BastionEffect::CloseEnough(c.g, reference.g, 0.01f))
+                members.push_back(i);
+        }
+        GroupColour(vertices, members, maxBlockDiameter, blocks);
+    }
+}
+
 }  // namespace
+
+void BastionEffect::PrepareBlocks() {
+    _blocksPrepared = false;
+    const auto* renderer = GetComponent<engine::MeshRenderer>();
+    const engine::Mesh* mesh = renderer ? renderer->mesh.get() : nullptr;
+    if (!mesh || mesh->vertices().empty() || mesh->colors().empty()) return;  // Initialize says why
+    FindBlocks(mesh->vertices(), mesh->colors(), _referenceColors, _maxBlockDiameter, _preparedBlocks);
+    _preparedMeshId = mesh->id();
+    _preparedMeshVersion = mesh->version();
+    _blocksPrepared = true;
+}
 
 void BastionEffect::Initialize() {
     _renderer = GetComponent<engine::MeshRenderer>();
@@ -200,18 +230,13 @@ void BastionEffect::Initialize() {
     for (std::size_t i = 0; i < _vertices.size(); ++i)
         _vertPositionsAtAnimStart[i] = _originalVertices[i] + settings._blockOffsetAtStart;
 
-    _blocks.clear();
-    std::vector<int> members;
-    // A colour past the last vertex marks nothing.
-    const int marked = static_cast<int>(std::min(_colors.size(), _originalVertices.size()));
-    for (const engine::Color& reference : _referenceColors) {
-        members.clear();
-        for (int i = 0; i < marked; ++i) {
-            const engine::Color& c = _colors[static_cast<std::size_t>(i)];
-            if (CloseEnough(c.r, reference.r, 0.01f) && CloseEnough(c.g, reference.g, 0.01f)) members.push_back(i);
-        }
-        GroupColour(_originalVertices, members, _maxBlockDiameter, _blocks);
+    if (_blocksPrepared && mesh->id() == _preparedMeshId && mesh->version() == _preparedMeshVersion) {
+        _blocks = std::move(_preparedBlocks);
+    } else {
+        FindBlocks(_originalVertices, _colors, _referenceColors, _maxBlockDiameter, _blocks);
     }
+    _preparedBlocks.clear();
+    _blocksPrepared = false;
 
     _blockAvgPositions.assign(_blocks.size(), Vector3(0));
     _blockRestBoxes.assign(_blocks.size(), Box{});

@@ -34,6 +34,9 @@ public:
     /// Finds the blocks and hides them all. A mesh without vertices or colours switches the
     /// effect off (logged) and leaves the mesh as it is.
     void Initialize();
+    /// Finds the blocks of the mesh as it is now, the costly part of Initialize, ahead of it:
+    /// Initialize then takes them if the mesh has not changed since, and finds them itself if it has.
+    void PrepareBlocks();
     /// Settles at once every waiting block whose world centre is within the squared radius.
     void FlattenNearPoint(const engine::Vector3& referencePoint, float flattenRadiusSquared);
     [[nodiscard]] static bool CloseEnough(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
@@ -60,6 +63,9 @@ private:
     std::vector<AnimationState> _blocStatuses;
     std::vector<float> _blockAnimationStartTimes, _blockAnimationSpeeds;
     bool _initialized = false;
+    std::vector<std::vector<int>> _preparedBlocks;
+    std::uint64_t _preparedMeshId = 0, _preparedMeshVersion = 0;
+    bool _blocksPrepared = false;
     bool _dirty = false;
     engine::InterfaceRef<IRaceProgress> _race;
     // Block centres in the world, worked out again only when the piece's transform has changed:

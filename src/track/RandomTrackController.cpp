@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapeBuild.h"
 #include "platform/render/Rendering.h"
 #include "track/BastionEffect.h"
 #include "track/TrackMesh.h"
@@ -23,6 +25,9 @@ const std::vector<Waypoint> kNoWaypoints;
 constexpr float kStartFlattenRadiusSquared = 600;
 }  // namespace
 
+RandomTrackController::RandomTrackController() = default;
+RandomTrackController::~RandomTrackController() = default;
+
 engine::Task<> RandomTrackController::SpawnTrack() { return SpawnTrackSteps(engine::Ref<RandomTrackController>(this)); }
 
 engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackController> self) {
@@ -34,6 +39,11 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
         engine::Log::Info("Track: {:.2f} km, {:.0f} degrees of turning per km, {:.1f} m of climb",
                           shape.lengthMetres / 1000.0f, shape.turningDegreesPerKm, shape.climbMetres);
     }
+    // The generators lay their pieces along the new line at their next update; their meshes are
+    // made before it, between the world's frames.
+    if (RoadMeshTiling* tiling = self->_roadMeshTiling.Get()) tiling->PrepareAhead();
+    if (Spline* spline = self->_spline.Get())
+        if (SplineExtrusion* extrusion = spline->GetComponent<SplineExtrusion>()) extrusion->PrepareAhead();
 
     for (const engine::Template* backdrop : {&self->_subLevel1Template, &self->_subLevel2Template}) {
         if (!backdrop->valid()) continue;
@@ -49,6 +59,7 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
     for (int i = 0; i < 3; ++i) {
         co_await engine::NextFrame();
         if (!self) co_return;
+        if (i == 0) self->PrepareAhead();
     }
 
     if (RoadMeshTiling* tiling = self->_roadMeshTiling.Get()) {
@@ -74,6 +85,59 @@ engine::Task<> RandomTrackController::SpawnTrackSteps(engine::Ref<RandomTrackCon
         self->_finishLineWaypoint = props->FinishLineWaypoint();
     }
     SplineInstance = self->_spline;
+}
+
+namespace {
+/// Road pieces whose reveal blocks are found in one frame between the world's frames.
+constexpr std::size_t kRevealPiecesPerSlice = 6;
+/// Leaf visits of the road's collision tree built in one frame between the world's: the whole
+/// tree of a stage's road is some half a million, about seven milliseconds on the bench's core.
+constexpr std::int64_t kTreeStepBudget = 100000;
+
+/// The collision pieces merged as CombineColliderGeometry merges them: each child's mesh in
+/// child order, placed in the world.
+std::shared_ptr<engine::Mesh> CombinedColliderMesh(const engine::GameObject& parent) {
+    std::vector<engine::CombineInstance> entries;
+    for (engine::Transform* child : parent.transform().children())
+        for (engine::MeshRenderer* renderer : child->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+            if (renderer->mesh) entries.push_back({renderer->mesh, renderer->transform().localToWorldMatrix()});
+    return engine::Mesh::Combine(entries, "TrackCollider");
+}
+}  // namespace
+
+void RandomTrackController::PrepareAhead() {
+    // The pieces are out; what the assembly does with them two frames on is found now, in
+    // frames of its own between the world's (the stage's fade is up), so that no frame of the
+    // world pays for it: the reveal's blocks piece by piece, then the road's collision shape.
+    engine::World& world = engine::World::Current();
+    if (RoadMeshTiling* tiling = _roadMeshTiling.Get()) {
+        auto pieces = std::make_shared<std::vector<engine::Ref<BastionEffect>>>();
+        for (const auto& pieceRef : tiling->generatedPieces())
+            if (engine::GameObject* piece = pieceRef.Get())
+                if (BastionEffect* effect = piece->GetComponent<BastionEffect>()) pieces->emplace_back(effect);
+        for (std::size_t first = 0; first < pieces->size(); first += kRevealPiecesPerSlice) {
+            world.RunBetweenFrames(*this, [pieces, first] {
+                const std::size_t end = std::min(first + kRevealPiecesPerSlice, pieces->size());
+                for (std::size_t i = first; i < end; ++i)
+                    if (BastionEffect* effect = (*pieces)[i].Get()) effect->PrepareBlocks();
+                return true;
+            });
+        }
+    }
+    _colliderAhead.reset();
+    engine::GameObject* parent = _extrusionParent.Get();
+    if (!parent || parent->transform().children().size() < 2) return;
+    engine::Ref<RandomTrackController> self(this);
+    world.RunBetweenFrames(*this, [self, parent = engine::Ref<engine::GameObject>(parent)] {
+        if (!self || !parent) return true;
+        if (!self->_colliderAhead) {
+            self->_colliderAhead = std::make_shared<engine::MeshShapeBuild>(
+                engine::CollisionMesh::From(*CombinedColliderMesh(*parent)), Vector3(1.0f), parent->name(),
+                kTreeStepBudget);
+            return false;
+        }
+        return self->_colliderAhead->Step();
+    });
 }
 
 void RandomTrackController::SpawnRandomTrack() {
@@ -210,7 +274,10 @@ void RandomTrackController::CombineColliderGeometry(engine::GameObject& parent) 
     engine::MeshRenderer* renderer = target.GetComponent<engine::MeshRenderer>();
     if (!renderer) renderer = target.AddComponent<engine::MeshRenderer>();
     renderer->mesh = combined;
-    target.AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*combined));
+    auto* collider = target.AddComponent<engine::MeshCollider>(engine::CollisionMesh::From(*combined));
+    // Built between frames from the pieces as they were; used only if it matches this merge.
+    if (_colliderAhead) collider->UseBuiltShape(*_colliderAhead);
+    _colliderAhead.reset();
     target.SetLayer(TrackLayer());
 }
 

@@ -3,6 +3,7 @@
 // straights, a straight run-out — waits for the road pieces, readies their reveal, merges the
 // collision pieces into one collider, and hands the spline to the prop pass.
 
+#include <memory>
 #include <vector>
 
 #include "platform/Component.h"
@@ -16,10 +17,17 @@
 #include "track/Spline.h"
 #include "track/TrackGeneratorTuning.h"
 
+namespace engine {
+class MeshShapeBuild;
+}
+
 namespace OrvaneRumblow::Track {
 
 class RandomTrackController : public engine::Behaviour {
 public:
+    RandomTrackController();
+    ~RandomTrackController() override;
+
     /// The spline of the most recently completed track.
     static inline engine::Ref<Spline> SplineInstance;
 
@@ -55,11 +63,15 @@ public:
 
 private:
     static engine::Task<> SpawnTrackSteps(engine::Ref<RandomTrackController> self);
+    /// Queues, between the world's frames, the reveal blocks and the collision shape the
+    /// assembly will want once the generators have built the pieces.
+    void PrepareAhead();
     [[nodiscard]] engine::Vector3 GetSafeDistanceToNode(const SplineNode& prev, float tangentLength) const;
 
     std::optional<Waypoint> _finishLineWaypoint;
     engine::Ref<RandomPropController> _propController;
     float _cumulativeAngle = 0;
+    std::shared_ptr<engine::MeshShapeBuild> _colliderAhead;
     static inline engine::StaticReset _reset{[] { SplineInstance.Reset(); }};
 };
 

@@ -257,20 +257,57 @@ void RoadMeshTiling::Update() {
     if (_spline && _spline->version() != _builtVersion) Rebuild();
 }
 
+namespace {
+/// Pieces whose meshes are made in one frame between the world's.
+constexpr std::size_t kPiecesPerSlice = 8;
+}  // namespace
+
+void RoadMeshTiling::PrepareAhead() {
+    if (!_spline) return;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->version = _spline->version();
+    _prepared = prepared;
+    engine::Ref<RoadMeshTiling> self(this);
+    engine::World::Current().RunBetweenFrames(*this, [self, prepared, framesDone = false]() mutable {
+        // Left off once a Rebuild has gone ahead without it, or the spline has moved on.
+        if (!self || self->_prepared != prepared || !self->_spline || self->_spline->version() != prepared->version)
+            return true;
+        if (!framesDone) {
+            prepared->frames = BuildRoadFrames(*self->_spline, self->_geometry.rowLength, self->_geometry.width * 0.5f);
+            prepared->roads.resize(prepared->frames.size());
+            prepared->shelves.resize(prepared->frames.size());
+            framesDone = true;
+            return prepared->frames.empty();
+        }
+        const std::size_t end = std::min(prepared->built + kPiecesPerSlice, prepared->frames.size());
+        for (std::size_t k = prepared->built; k < end; ++k) {
+            prepared->roads[k] = BuildRoadPieceMesh(prepared->frames[k], self->_geometry, self->_palette);
+            prepared->shelves[k] = BuildShelfPieceMesh(prepared->frames[k], self->_geometry, self->_palette);
+        }
+        prepared->built = end;
+        return end == prepared->frames.size();
+    });
+}
+
 void RoadMeshTiling::Rebuild() {
     for (auto* list : {&_pieces, &_shelves}) {
         for (auto& piece : *list)
             if (engine::GameObject* obj = piece.Get()) engine::Destroy(obj);
         list->clear();
     }
+    std::shared_ptr<Prepared> prepared = std::move(_prepared);
     if (!_spline) return;
     _builtVersion = _spline->version();
-    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
+    const bool ready = prepared && prepared->version == _builtVersion && prepared->built == prepared->frames.size() &&
+                       !prepared->frames.empty();
+    const auto frames = ready ? std::move(prepared->frames)
+                              : BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         engine::GameObject* piece = engine::GameObject::Create("RoadPiece" + std::to_string(k), &transform());
         piece->transform().SetPosition(Vec3::zero);
         piece->transform().SetRotation(engine::Quat::Identity());
-        RoadPieceGeometry geometry = BuildRoadPieceMesh(frames[k], _geometry, _palette);
+        RoadPieceGeometry geometry =
+            ready ? std::move(prepared->roads[k]) : BuildRoadPieceMesh(frames[k], _geometry, _palette);
         piece->AddComponent<engine::MeshRenderer>(geometry.mesh)->SetEnabled(false);
         piece->AddComponent<RoadPieceLook>()->displayColors = std::move(geometry.displayColors);
         auto* effect = piece->AddComponent<BastionEffect>();
@@ -279,7 +316,8 @@ void RoadMeshTiling::Rebuild() {
         engine::GameObject* shelf = engine::GameObject::Create("Ridge" + std::to_string(k), &transform());
         shelf->transform().SetPosition(Vec3::zero);
         shelf->transform().SetRotation(engine::Quat::Identity());
-        shelf->AddComponent<engine::MeshRenderer>(BuildShelfPieceMesh(frames[k], _geometry, _palette));
+        shelf->AddComponent<engine::MeshRenderer>(ready ? std::move(prepared->shelves[k])
+                                                        : BuildShelfPieceMesh(frames[k], _geometry, _palette));
         _shelves.emplace_back(shelf);
     }
 }
@@ -288,17 +326,45 @@ void SplineExtrusion::Update() {
     if (_spline && _spline->version() != _builtVersion) Rebuild();
 }
 
+void SplineExtrusion::PrepareAhead() {
+    if (!_spline || !_extrusionParent) return;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->version = _spline->version();
+    _prepared = prepared;
+    engine::Ref<SplineExtrusion> self(this);
+    engine::World::Current().RunBetweenFrames(*this, [self, prepared] {
+        if (!self || self->_prepared != prepared || !self->_spline || self->_spline->version() != prepared->version)
+            return true;
+        if (!prepared->framesDone) {
+            prepared->frames = BuildRoadFrames(*self->_spline, self->_geometry.rowLength, self->_geometry.width * 0.5f);
+            prepared->meshes.resize(prepared->frames.size());
+            prepared->framesDone = true;
+            return prepared->frames.empty();
+        }
+        // The collision pieces are plain strips, several times cheaper than the road's.
+        const std::size_t end = std::min(prepared->built + 4 * kPiecesPerSlice, prepared->frames.size());
+        for (std::size_t k = prepared->built; k < end; ++k)
+            prepared->meshes[k] = BuildColliderPieceMesh(prepared->frames[k], self->_geometry);
+        prepared->built = end;
+        return end == prepared->frames.size();
+    });
+}
+
 void SplineExtrusion::Rebuild() {
     engine::GameObject* parent = _extrusionParent.Get();
+    std::shared_ptr<Prepared> prepared = std::move(_prepared);
     if (!_spline || !parent) return;
     _builtVersion = _spline->version();
     for (engine::Transform* child : parent->transform().children()) engine::Destroy(&child->gameObject());
-    const auto frames = BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
+    const bool ready = prepared && prepared->version == _builtVersion && prepared->framesDone &&
+                       prepared->built == prepared->frames.size();
+    const auto frames = ready ? std::move(prepared->frames)
+                              : BuildRoadFrames(*_spline, _geometry.rowLength, _geometry.width * 0.5f);
     for (std::size_t k = 0; k < frames.size(); ++k) {
         engine::GameObject* piece = engine::GameObject::Create("Extrusion" + std::to_string(k), &parent->transform());
         piece->transform().SetPosition(Vec3::zero);
         piece->transform().SetRotation(engine::Quat::Identity());
-        auto mesh = BuildColliderPieceMesh(frames[k], _geometry);
+        auto mesh = ready ? std::move(prepared->meshes[k]) : BuildColliderPieceMesh(frames[k], _geometry);
         // Collision only: never drawn.
         piece->AddComponent<engine::MeshRenderer>(mesh)->SetEnabled(false);
         // Its collider waits switched off: the track merges the pieces into one collider a few

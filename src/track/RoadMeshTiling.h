@@ -99,13 +99,24 @@ public:
     [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& shelfPieces() const { return _shelves; }
     /// Builds now (the generator otherwise does it on its next Update).
     void Rebuild();
+    /// Builds the pieces' meshes for the spline as it is now between the world's frames
+    /// (World::RunBetweenFrames), so that the Rebuild for this spline only has to place them.
+    void PrepareAhead();
 
 protected:
     void Update() override;
 
 private:
+    struct Prepared {
+        std::uint64_t version = 0;
+        std::vector<std::vector<RoadFrame>> frames;
+        std::vector<RoadPieceGeometry> roads;
+        std::vector<std::shared_ptr<engine::Mesh>> shelves;
+        std::size_t built = 0;  ///< pieces whose meshes are made
+    };
     std::vector<engine::Ref<engine::GameObject>> _pieces, _shelves;
     std::uint64_t _builtVersion = 0;
+    std::shared_ptr<Prepared> _prepared;
 };
 
 class SplineExtrusion : public engine::Behaviour {
@@ -115,12 +126,22 @@ public:
     RoadGeometrySettings _geometry;
 
     void Rebuild();
+    /// As RoadMeshTiling::PrepareAhead, for the collision pieces.
+    void PrepareAhead();
 
 protected:
     void Update() override;
 
 private:
+    struct Prepared {
+        std::uint64_t version = 0;
+        std::vector<std::vector<RoadFrame>> frames;
+        std::vector<std::shared_ptr<engine::Mesh>> meshes;
+        bool framesDone = false;
+        std::size_t built = 0;
+    };
     std::uint64_t _builtVersion = 0;
+    std::shared_ptr<Prepared> _prepared;
 };
 
 }  // namespace OrvaneRumblow::Track

@@ -118,7 +118,9 @@ TEST_F(StageStartTest, AStageSetUpAfterTheAbilityChoiceIsNeverSeenFromInsideIt) 
     auto* race = engine::FindObjectOfType<RaceCoordinator>();
     ASSERT_NE(race, nullptr);
     for (int frame = 0; frame < 30; ++frame) {
+        // Frames of the world: those its build work takes between them show the same picture.
         Frames(1);
+        while (world->HasWorkBetweenFrames()) Frames(1);
         engine::Camera* cam = engine::Camera::main();
         ASSERT_NE(cam, nullptr);
         std::string inside;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "TrackTestSupport.h"
 #include "platform/StateHash.h"
 #include "platform/Time.h"
@@ -39,7 +45,11 @@ protected:
         p.track->_subLevel1Template = track_test::EmptyTemplate("Backdrop1");
         p.track->_subLevel2Template = track_test::EmptyTemplate("Backdrop2");
         task = p.track->SpawnTrack();
-        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) Frames(1);
+        // Ten frames of the world; the frames its build work takes between them do not count.
+        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) {
+            Frames(1);
+            while (world->HasWorkBetweenFrames()) Frames(1);
+        }
         return p;
     }
     static std::uint64_t Fingerprint(const track_test::TrackParts& p) {
@@ -91,6 +101,109 @@ TEST_F(TrackAssemblyTest, AssemblyCompletesWithAFinishAPublishedSplineAndOneTrac
     ASSERT_NE(backdrop, nullptr);
     EXPECT_FLOAT_EQ(backdrop->position().y, p.track->settings._subLevel1Height);
 }
+
+// The road's shape is built between frames from the pieces as they stood two frames before the
+// merge; the road must collide exactly as a shape built from the merged mesh at that moment.
+TEST_F(TrackAssemblyTest, RoadShapeBuiltBetweenFramesHitsAsOneBuiltAtTheMerge) {
+    const auto p = Build(42);
+    ASSERT_TRUE(task.IsCompleted());
+    Frames(1);
+    engine::GameObject& merged = p.extrusionParent->transform().GetChild(0)->gameObject();
+    auto* collider = merged.GetComponent<engine::MeshCollider>();
+    ASSERT_NE(collider, nullptr);
+    const auto track = engine::LayerMask::GetMask({"Track"});
+    auto cast = [&] {
+        std::vector<float> out;
+        for (float d = 0; d < p.spline->Length(); d += 3.7f) {
+            const auto s = p.spline->GetSampleAtDistance(d);
+            const Vector3 lateral = Vec3::Normalized(Vec3::Cross(Vec3::up, s.tangent));
+            for (float x = -10; x <= 10; x += 2.5f)
+                for (const Vector3& dir : {Vec3::down, Vec3::Normalized(Vector3(0.3f, -1, 0.5f))}) {
+                    const auto hit = engine::Physics::Raycast(s.location + lateral * x + Vector3(0, 6, 0), dir, 30, track);
+                    out.insert(out.end(), {hit ? 1.0f : 0.0f, hit ? hit->point.x : 0, hit ? hit->point.y : 0,
+                                           hit ? hit->point.z : 0, hit ? hit->normal.y : 0, hit ? hit->distance : 0});
+                }
+        }
+        return out;
+    };
+    const std::vector<float> ahead = cast();
+    // A copy of the same mesh makes the collider build its shape again, here and now.
+    collider->SetSharedMesh(std::make_shared<engine::CollisionMesh>(*collider->sharedMesh()));
+    const std::vector<float> atOnce = cast();
+    ASSERT_EQ(ahead.size(), atOnce.size());
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < ahead.size(); i += 6) found += ahead[i] > 0 ? 1 : 0;
+    EXPECT_GT(found, ahead.size() / 6 / 2) << "most rays meet the road";
+    EXPECT_EQ(std::memcmp(ahead.data(), atOnce.data(), ahead.size() * sizeof(float)), 0);
+}
+
+// Leaving the stage while its road is being built (the race scene unloaded, the track with it)
+// leaves nothing between the frames: the world goes on at once.
+TEST_F(TrackAssemblyTest, TrackGoneMidBuildLeavesNoWorkBehind) {
+    engine::Random::InitState(5);
+    track_test::TrackParts p = track_test::MakeTrackObject();
+    task = p.track->SpawnTrack();
+    for (int i = 0; i < 10 && !world->HasWorkBetweenFrames(); ++i) Frames(1);
+    ASSERT_TRUE(world->HasWorkBetweenFrames()) << "the road's build was queued between frames";
+    Frames(1);  // one slice done, more to come
+    ASSERT_TRUE(world->HasWorkBetweenFrames());
+    const double before = engine::Time::time();
+    world->DestroyImmediate(*p.root);
+    Frames(1);
+    EXPECT_FALSE(world->HasWorkBetweenFrames());
+    EXPECT_GT(engine::Time::time(), before) << "the frame after went to the world";
+    EXPECT_TRUE(task.IsCompleted()) << "the assembly gave up with its track";
+    EXPECT_FALSE(task.IsFaulted());
+    Frames(5);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+/// Every generated piece's mesh, road pieces, ridges and collision pieces, as bytes.
+std::vector<std::string> PieceBytes(const track_test::TrackParts& p) {
+    std::vector<std::string> out;
+    auto add = [&out](const engine::Mesh& m) {
+        auto bytes = [](const auto& v) { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+        out.push_back(bytes(m.vertices()) + "|" + bytes(m.colors()) + "|" + bytes(m.triangles()));
+    };
+    for (const auto* list : {&p.tiling->generatedPieces(), &p.tiling->shelfPieces()})
+        for (const auto& piece : *list)
+            if (piece) add(*piece->GetComponent<engine::MeshRenderer>()->mesh);
+    for (engine::Transform* child : p.extrusionParent->transform().children())
+        if (!child->gameObject().IsDestroyPending()) add(*child->gameObject().GetComponent<engine::MeshRenderer>()->mesh);
+    return out;
+}
+
+struct AheadCase {
+    const char* name;
+    std::uint64_t seed;
+    bool splineChangesAfter;  ///< a new line is laid after the pieces were prepared for the old one
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+class PiecesMadeAhead : public testing_support::WorldFixture, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(PiecesMadeAhead, AreThePiecesARebuildMakesForTheLineLaid) {
+    const AheadCase& c = GetParam();
+    engine::Random::InitState(c.seed);
+    track_test::TrackParts p = track_test::MakeTrackObject();
+    p.track->SpawnRandomTrack();
+    p.tiling->PrepareAhead();
+    p.extrusion->PrepareAhead();
+    if (c.splineChangesAfter) p.track->SpawnRandomTrack();
+    ASSERT_TRUE(world->HasWorkBetweenFrames());
+    for (int i = 0; i < 100 && world->HasWorkBetweenFrames(); ++i) Frames(1);
+    Frames(1);  // the generators' update places the pieces
+    const std::vector<std::string> ahead = PieceBytes(p);
+    ASSERT_GT(ahead.size(), 30u);
+    p.tiling->Rebuild();
+    p.extrusion->Rebuild();
+    EXPECT_EQ(PieceBytes(p), ahead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PiecesMadeAhead,
+                         ::testing::Values(AheadCase{"Seed3", 3, false}, AheadCase{"Seed42", 42, false},
+                                           AheadCase{"LineLaidAgain", 42, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackAssemblyTest, BlocksNearTheStartAreInPlaceFromTheFirstFrame) {
     const auto p = Build(7);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/physics/EdgeInfo.h"
+#include "platform/physics/MeshShapeBuild.h"
 #include "platform/physics/MeshShapeData.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -111,6 +114,15 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
     MarkShapeChanged();
 }
 
+void MeshCollider::UseBuiltShape(std::unique_ptr<MeshShapeData> data) {
+    _builtMeshData = std::move(data);
+    MarkShapeChanged();
+}
+
+void MeshCollider::UseBuiltShape(MeshShapeBuild& build) {
+    if (build.done()) UseBuiltShape(build.TakeResult());
+}
+
 // ---- Bullet's side of a mesh
 
 static_assert(sizeof(Vector3) == 3 * sizeof(float), "Bullet reads vertices as packed float triples");
@@ -150,34 +162,95 @@ bool IsValidCollisionMesh(const CollisionMesh& mesh) {
 
 std::unique_ptr<MeshShapeData> MeshShapeData::Build(const std::shared_ptr<const CollisionMesh>& mesh,
                                                     const Vector3& scale, std::string_view owner) {
-    if (!mesh || mesh->triangles.empty()) return nullptr;
-    if (!IsValidCollisionMesh(*mesh)) {
-        Log::Error("MeshCollider on '{}': the mesh has an index past its {} vertices; it does not collide", owner,
-                   mesh->vertices.size());
-        return nullptr;
+    MeshShapeBuild build(mesh, scale, std::string(owner));
+    while (!build.Step()) {
     }
-    auto data = std::make_unique<MeshShapeData>();
-    data->source = mesh;
-    const std::vector<Vector3>* vertices = &mesh->vertices;
-    if (scale != Vector3(1.0f)) {
-        data->scaledVertices.reserve(mesh->vertices.size());
-        for (const Vector3& v : mesh->vertices) data->scaledVertices.push_back(v * scale);
-        vertices = &data->scaledVertices;
+    return build.TakeResult();
+}
+
+bool MeshShapeData::BuiltFrom(const CollisionMesh& mesh, const Vector3& scale) const {
+    if (!source || !_shape) return false;
+    if (std::memcmp(&scale, &_scale, sizeof(Vector3)) != 0) return false;
+    if (&mesh == source.get()) return true;
+    const auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    return sameBytes(mesh.vertices, source->vertices) && sameBytes(mesh.triangles, source->triangles);
+}
+
+MeshShapeBuild::MeshShapeBuild(std::shared_ptr<const CollisionMesh> mesh, const Vector3& scale, std::string owner,
+                               std::int64_t treeStepBudget)
+    : _mesh(std::move(mesh)), _scale(scale), _owner(std::move(owner)), _treeStepBudget(treeStepBudget) {}
+
+MeshShapeBuild::~MeshShapeBuild() = default;
+
+std::unique_ptr<MeshShapeData> MeshShapeBuild::TakeResult() {
+    return std::move(_data);
+}
+
+bool MeshShapeBuild::Step() {
+    switch (_step) {
+        case Stage::Tree: {
+            _step = Stage::Done;
+            const std::shared_ptr<const CollisionMesh>& mesh = _mesh;
+            if (!mesh || mesh->triangles.empty()) return true;
+            if (!IsValidCollisionMesh(*mesh)) {
+                Log::Error("MeshCollider on '{}': the mesh has an index past its {} vertices; it does not collide",
+                           _owner, mesh->vertices.size());
+                return true;
+            }
+            auto data = std::make_unique<MeshShapeData>();
+            data->source = mesh;
+            data->_scale = _scale;
+            const std::vector<Vector3>* vertices = &mesh->vertices;
+            if (_scale != Vector3(1.0f)) {
+                data->scaledVertices.reserve(mesh->vertices.size());
+                for (const Vector3& v : mesh->vertices) data->scaledVertices.push_back(v * _scale);
+                vertices = &data->scaledVertices;
+            }
+            btIndexedMesh part;
+            part.m_numTriangles = mesh->triangleCount();
+            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->triangles.data());
+            part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
+            part.m_numVertices = static_cast<int>(vertices->size());
+            part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices->data());
+            part.m_vertexStride = static_cast<int>(sizeof(Vector3));
+            part.m_indexType = PHY_INTEGER;
+            part.m_vertexType = PHY_FLOAT;
+            data->arrays.addIndexedMesh(part, PHY_INTEGER);
+            SetShapeBounds(data->arrays, *vertices, mesh->triangles);
+            const bool stepped = _treeStepBudget > 0;
+            data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, !stepped);
+            if (stepped) {
+                data->steppedTree = std::make_unique<SteppedTree>();
+                data->steppedTree->Begin(data->arrays, data->_shape->getLocalAabbMin(), data->_shape->getLocalAabbMax());
+            }
+            _data = std::move(data);
+            _step = stepped ? Stage::TreeSteps : Stage::Edges;
+            return false;
+        }
+        case Stage::TreeSteps:
+            if (!_data->steppedTree->Step(_treeStepBudget)) return false;
+            _data->_shape->setOptimizedBvh(_data->steppedTree.get());
+            _step = Stage::Edges;
+            return false;
+        case Stage::Edges:
+            if (_treeStepBudget <= 0) {
+                GenerateInternalEdgeInfo(*_data->_shape, _data->edges);
+            } else {
+                // A triangle's edge entries cost some fifty leaf visits' worth.
+                if (!_edgeSteps)
+                    _edgeSteps = std::make_unique<InternalEdgeInfoSteps>(
+                        *_data->_shape, _data->edges, static_cast<int>(std::max<std::int64_t>(_treeStepBudget / 50, 1)));
+                if (!_edgeSteps->Step()) return false;
+                _edgeSteps.reset();
+            }
+            _step = Stage::Done;
+            return true;
+        case Stage::Done:
+            return true;
     }
-    btIndexedMesh part;
-    part.m_numTriangles = mesh->triangleCount();
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->triangles.data());
-    part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
-    part.m_numVertices = static_cast<int>(vertices->size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices->data());
-    part.m_vertexStride = static_cast<int>(sizeof(Vector3));
-    part.m_indexType = PHY_INTEGER;
-    part.m_vertexType = PHY_FLOAT;
-    data->arrays.addIndexedMesh(part, PHY_INTEGER);
-    SetShapeBounds(data->arrays, *vertices, mesh->triangles);
-    data->_shape = std::make_unique<btBvhTriangleMeshShape>(&data->arrays, true, true);
-    GenerateInternalEdgeInfo(*data->_shape, data->edges);
-    return data;
+    return true;
 }
 
 }  // namespace engine

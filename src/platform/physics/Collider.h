@@ -28,6 +28,7 @@ namespace engine {
 class Rigidbody;
 class PhysicsWorld;
 struct MeshShapeData;
+class MeshShapeBuild;
 
 enum class ColliderShape { Sphere, Box, Mesh };
 
@@ -60,6 +61,8 @@ protected:
     void MarkShapeChanged();
 
     Vector3 _center{0, 0, 0};  ///< sphere and box: centre in the object's local space
+    /// Built ahead (MeshCollider::UseBuiltShape); taken by the next shape build that it fits.
+    std::unique_ptr<MeshShapeData> _builtMeshData;
 
 private:
     friend class PhysicsWorld;
@@ -166,6 +169,12 @@ public:
     [[nodiscard]] const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return _mesh; }
     /// A mesh with an index past its vertices is refused (logged) and the collider keeps its old one.
     void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh);
+    /// Hands over a shape built ahead (see MeshShapeBuild). The physics world takes it instead of
+    /// building one when it was built from this collider's mesh, bit for bit, at its scale;
+    /// otherwise it is dropped then and the shape is built as usual.
+    void UseBuiltShape(std::unique_ptr<MeshShapeData> data);
+    /// The same with a finished build's result; an unfinished build hands over nothing.
+    void UseBuiltShape(MeshShapeBuild& build);
 
 private:
     std::shared_ptr<const CollisionMesh> _mesh;

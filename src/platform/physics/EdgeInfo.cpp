@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -187,7 +189,20 @@ public:
         return true;
     }
 
+    /// The next round of questions starts again from the first triangle, and those before
+    /// `first` were answered in an earlier round: they are passed over, as the questions
+    /// would have been met there, and only the later ones answered.
+    void StartRound(std::size_t first) {
+        _asked = 0;
+        _answerFrom = first;
+        _nextAsking = 0;
+    }
+
     void Report(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const {
+        if (_asked++ < _answerFrom) {
+            if (_filtering && _nextAsking < _ordinals.size()) ++_nextAsking;
+            return;
+        }
         if (NextQuery(aabbMin, aabbMax))
             ReportSharing(callback, aabbMin, aabbMax);
         else
@@ -517,6 +532,8 @@ private:
 
     mutable bool _filtering = true;
     mutable std::size_t _nextAsking = 0;  ///< into _ordinals
+    mutable std::size_t _asked = 0;       ///< questions this round
+    std::size_t _answerFrom = 0;          ///< the first question of this round answered
     mutable std::uint32_t _queryOrdinal = 0;
     mutable std::vector<std::uint32_t> _found;
     mutable std::vector<std::uint32_t> _marks;  ///< by leaf: the query that last met it
@@ -533,8 +550,9 @@ private:
 /// triangle, which would throw away a good part of what the index saves.
 class KnownBoundsMesh final : public btStridingMeshInterface {
 public:
-    KnownBoundsMesh(btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax)
-        : _mesh(mesh), _aabbMin(aabbMin), _aabbMax(aabbMax) {
+    KnownBoundsMesh(btStridingMeshInterface& mesh, const btVector3& aabbMin, const btVector3& aabbMax,
+                    int faceLimit = std::numeric_limits<int>::max())
+        : _mesh(mesh), _aabbMin(aabbMin), _aabbMax(aabbMax), _faceLimit(faceLimit) {
         setScaling(mesh.getScaling());
     }
 
@@ -550,6 +568,7 @@ public:
                                           int subpart) const override {
         _mesh.getLockedReadOnlyVertexIndexBase(vertexbase, numverts, type, stride, indexbase, indexstride,
                                                numfaces, indicestype, subpart);
+        numfaces = std::min(numfaces, _faceLimit);
     }
     void unLockVertexBase(int subpart) override { _mesh.unLockVertexBase(subpart); }
     void unLockReadOnlyVertexBase(int subpart) const override { _mesh.unLockReadOnlyVertexBase(subpart); }
@@ -566,6 +585,7 @@ public:
 private:
     btStridingMeshInterface& _mesh;
     btVector3 _aabbMin, _aabbMax;
+    int _faceLimit;
 };
 
 /// Bullet's routine takes a tree shape and asks it for neighbours through the virtual
@@ -597,6 +617,73 @@ bool GenerateInternalEdgeInfoByGrid(btBvhTriangleMeshShape& shape, btTriangleInf
     GridMeshShape standIn(&mesh, leaves);
     btGenerateInternalEdgeInfo(&standIn, &map);
     shape.setTriangleInfoMap(&map);
+    return true;
+}
+
+namespace {
+int TriangleCount(const btStridingMeshInterface& mesh) {
+    int triangles = 0;
+    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
+        const unsigned char* vertexBase = nullptr;
+        const unsigned char* indexBase = nullptr;
+        int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+        mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
+                                              indexStride, faceCount, indexType, part);
+        mesh.unLockReadOnlyVertexBase(part);
+        triangles += faceCount;
+    }
+    return triangles;
+}
+}  // namespace
+
+struct InternalEdgeInfoSteps::State {
+    btBvhTriangleMeshShape& shape;
+    btTriangleInfoMap& map;
+    int perStep;
+    LeafIndex leaves;
+    bool started = false, byGrid = false, done = false;
+    int triangles = 0, next = 0;
+};
+
+InternalEdgeInfoSteps::InternalEdgeInfoSteps(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map,
+                                             int trianglesPerStep)
+    : _state(std::make_unique<State>(State{shape, map, std::max(trianglesPerStep, 1)})) {}
+
+InternalEdgeInfoSteps::~InternalEdgeInfoSteps() = default;
+
+bool InternalEdgeInfoSteps::Step() {
+    State& st = *_state;
+    if (st.done) return true;
+    if (!st.started) {
+        st.started = true;
+        btBvhTriangleMeshShape& shape = st.shape;
+        const btStridingMeshInterface& mesh = *shape.getMeshInterface();
+        st.triangles = TriangleCount(mesh);
+        btOptimizedBvh* bvh = shape.getOptimizedBvh();
+        // Windows of triangles need the corner-index path and one part; anything else is done
+        // in one go, as GenerateInternalEdgeInfo would do it.
+        st.byGrid = !shape.getTriangleInfoMap() && mesh.getNumSubParts() == 1 &&
+                    st.triangles >= kEdgeInfoGridMinTriangles && bvh && bvh->isQuantized() &&
+                    TreeFields::Mode(*bvh) == btQuantizedBvh::TRAVERSAL_STACKLESS &&
+                    st.leaves.Build(shape, st.map.m_equalVertexThreshold);
+        if (!st.byGrid) {
+            btGenerateInternalEdgeInfo(&shape, &st.map);
+            st.done = true;
+        }
+        return st.done;
+    }
+    // Bullet's routine asks for every triangle up to the window's end; those before it were
+    // answered by earlier windows and cost only their reading here.
+    const int end = std::min(st.triangles, st.next + st.perStep);
+    st.leaves.StartRound(static_cast<std::size_t>(st.next));
+    KnownBoundsMesh mesh(*st.shape.getMeshInterface(), st.shape.getLocalAabbMin(), st.shape.getLocalAabbMax(), end);
+    GridMeshShape standIn(&mesh, st.leaves);
+    btGenerateInternalEdgeInfo(&standIn, &st.map);
+    st.next = end;
+    if (end < st.triangles) return false;
+    st.shape.setTriangleInfoMap(&st.map);
+    st.done = true;
     return true;
 }
 

@@ -8,6 +8,8 @@
 // tree walk would report them (their quantized leaf boxes overlap the query's) and in the walk's
 // order, so Bullet's pairing code makes the same entries in the same order, to the bit.
 
+#include <memory>
+
 class btBvhTriangleMeshShape;
 class btManifoldPoint;
 class btTriangleShape;
@@ -28,6 +30,23 @@ void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& 
 /// or index types other than float and 32-bit, a tree with a leaf for a triangle the mesh does not
 /// have or two leaves for one, or a table already attached).
 bool GenerateInternalEdgeInfoByGrid(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map);
+
+/// GenerateInternalEdgeInfo in steps: the corner index first, then `trianglesPerStep` asking
+/// triangles a step, the same entries in the same order as in one go. A shape the corner-index
+/// path cannot stand in for (or with more than one part) is done whole in the first step.
+class InternalEdgeInfoSteps {
+public:
+    InternalEdgeInfoSteps(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map, int trianglesPerStep);
+    ~InternalEdgeInfoSteps();
+    InternalEdgeInfoSteps(const InternalEdgeInfoSteps&) = delete;
+    InternalEdgeInfoSteps& operator=(const InternalEdgeInfoSteps&) = delete;
+    /// True once the table is whole and attached to the shape.
+    bool Step();
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 /// True when the contact point lies clearly farther than the table's edge distance from all three
 /// edges of the triangle it was found on (in the mesh's own space, as Bullet keeps both). Bullet's

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapeBuild.h"
+#include "platform/physics/SteppedTree.h"
 
 namespace engine {
 
@@ -24,9 +26,17 @@ struct MeshShapeData {
     std::vector<Vector3> scaledVertices;  ///< empty when the scale is one
     btTriangleIndexVertexArray arrays;
     btTriangleInfoMap edges;
+    /// The tree when it was built in steps (the shape only reads it then); otherwise the shape owns its own.
+    std::unique_ptr<SteppedTree> steppedTree;
+
+    /// Whether this was built from exactly `mesh` (bit for bit, not only the same object) at
+    /// `scale`, so that a collider holding an equal copy may use it instead of building its own.
+    [[nodiscard]] bool BuiltFrom(const CollisionMesh& mesh, const Vector3& scale) const;
 
 private:
+    friend class MeshShapeBuild;
     std::unique_ptr<btBvhTriangleMeshShape> _shape;
+    Vector3 _scale{1.0f};
 };
 
 /// Whether every index names a vertex and the list is whole triangles.

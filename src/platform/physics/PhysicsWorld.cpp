@@ -437,7 +437,11 @@ bool PhysicsWorld::BuildShape(Collider& c, const Vector3& scale) {
             break;
         case ColliderShape::Mesh: {
             const auto& mesh = static_cast<const MeshCollider&>(c);
-            c._meshData = MeshShapeData::Build(mesh.sharedMesh(), scale, c.gameObject().name());
+            std::unique_ptr<MeshShapeData> built = std::move(c._builtMeshData);
+            if (built && mesh.sharedMesh() && built->BuiltFrom(*mesh.sharedMesh(), scale))
+                c._meshData = std::move(built);
+            else
+                c._meshData = MeshShapeData::Build(mesh.sharedMesh(), scale, c.gameObject().name());
             if (!c._meshData) return false;
             c._bulletShape = c._meshData->TakeShape();
             break;
