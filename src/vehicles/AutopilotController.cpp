@@ -150,13 +150,7 @@ void AutopilotController::Steer() {
     const engine::Vector3 pos = rb ? rb->position() : transform().position();
     Advance(pos);
     Sense(pos, _index, _dodge.sightDistance);
-    {
-        const Track::Waypoint& w = (*_waypoints)[static_cast<std::size_t>(_index)];
-        const engine::Vector3 lateral = Flat(w.lateral);
-        const float len = glm::length(lateral);
-        const float offset = len > 1e-6f ? glm::dot(Flat(pos - w.position), lateral / len) : 0.0f;
-        _line = ChooseDodgeLine(_hazards, _lane, offset, _dodge.sightDistance, _dodge);
-    }
+    _line = ChooseDodgeLine(_hazards, _lane, OffsetOnRoad(_waypoints, _index, pos), _dodge.sightDistance, _dodge);
 
     const engine::Vector3 velocity = rb ? Flat(rb->velocity()) : engine::Vec3::zero;
     const float speed = glm::length(velocity);

@@ -13,11 +13,6 @@ namespace {
 
 constexpr auto Flat = &CommonUtilsBlock::Vector3Math::Flat;
 
-engine::Vector3 Unit(const engine::Vector3& v) {
-    const float len = glm::length(v);
-    return len > 1e-6f ? v / len : v;
-}
-
 /// m of room between a car on `line` and the nearest hazard in reach (negative: they overlap).
 float Room(const std::vector<RoadObstacle>& obstacles, float line, float sight, const DodgeTuning& tuning) {
     float room = 1e9f;
@@ -68,7 +63,9 @@ float ChooseDodgeLine(const std::vector<RoadObstacle>& obstacles, float home, fl
             roomiest = line;
         }
         if (room < tuning.margin) continue;
-        const float cost = std::abs(line - current) + tuning.homeWeight * std::abs(line - home);
+        // Nearer its own line wins a tie: of the free lines on the car's side, the least swerve.
+        const float cost = std::abs(line - current) + tuning.homeWeight * std::abs(line - home) +
+                           1e-3f * std::abs(line - home);
         if (cost < bestCost) {
             bestCost = cost;
             best = line;
@@ -77,34 +74,59 @@ float ChooseDodgeLine(const std::vector<RoadObstacle>& obstacles, float home, fl
     return bestCost < 1e9f ? best : roomiest;
 }
 
+namespace {
+
+struct RoadPoint {
+    float offset = 0;  ///< m right of the centre line
+    engine::Vector3 along{0, 0, 1};  ///< flat unit direction of the road there
+};
+
+/// The stretch nearest to `p` among those from `index` − 1 on (stopping once they lead away).
+RoadPoint ProjectOnRoad(const Track::WaypointList& road, int index, const engine::Vector3& p) {
+    const int last = static_cast<int>(road->size()) - 1;
+    RoadPoint best;
+    float bestDistance = 1e30f;
+    for (int i = std::clamp(index - 1, 0, last - 1); i < last; ++i) {
+        const engine::Vector3 a = Flat((*road)[static_cast<std::size_t>(i)].position);
+        const engine::Vector3 b = Flat((*road)[static_cast<std::size_t>(i + 1)].position);
+        const engine::Vector3 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        if (len2 < 1e-8f) continue;
+        const float u = std::clamp(glm::dot(Flat(p) - a, ab) / len2, 0.0f, 1.0f);
+        const engine::Vector3 onRoad = a + ab * u;
+        const float d = glm::length(Flat(p) - onRoad);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best.along = ab / std::sqrt(len2);
+            // Right of the direction of travel, as the waypoints' lateral axis points.
+            best.offset = glm::dot(Flat(p) - onRoad, glm::cross(engine::Vector3(0, 1, 0), best.along));
+        } else if (d > bestDistance + 50.0f) {
+            break;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+float OffsetOnRoad(const Track::WaypointList& road, int index, const engine::Vector3& position) {
+    if (!road || road->size() < 2) return 0;
+    return ProjectOnRoad(road, index, position).offset;
+}
+
 void SenseRoadObstacles(const Track::WaypointList& road, int index, const engine::Vector3& position, float sight,
                         int layerMask, const DodgeTuning& tuning, std::vector<RoadObstacle>& out) {
     out.clear();
     if (!road || road->size() < 2 || sight <= 0) return;
-    const int last = static_cast<int>(road->size()) - 1;
-    const int from = std::clamp(index, 0, last);
     for (engine::Collider* collider :
          engine::Physics::OverlapSphere(position, sight, engine::LayerMask(static_cast<std::uint32_t>(layerMask)),
                                         engine::QueryTriggerInteraction::Collide)) {
         const engine::Vector3 centre = CentreOf(*collider);
-        // The waypoint nearest to the hazard, walking on from the car's: the road's frame there.
-        int nearest = from;
-        float nearestDistance = 1e30f;
-        for (int i = std::max(0, from - 1); i <= last; ++i) {
-            const float d = glm::length(Flat(centre - (*road)[static_cast<std::size_t>(i)].position));
-            if (d < nearestDistance) {
-                nearestDistance = d;
-                nearest = i;
-            }
-            if (d > nearestDistance + 2 * sight) break;
-        }
-        const Track::Waypoint& w = (*road)[static_cast<std::size_t>(nearest)];
-        const engine::Vector3 across = Unit(Flat(w.lateral));
-        const engine::Vector3 along = Unit(Flat(w.tangent));
+        const RoadPoint at = ProjectOnRoad(road, index, centre);
         RoadObstacle o;
-        o.offset = glm::dot(Flat(centre - w.position), across);
-        o.ahead = glm::dot(Flat(centre - position), along);
-        o.halfWidth = HalfWidthAcross(*collider, across, tuning);
+        o.offset = at.offset;
+        o.ahead = glm::dot(Flat(centre - position), at.along);
+        o.halfWidth = HalfWidthAcross(*collider, glm::cross(engine::Vector3(0, 1, 0), at.along), tuning);
         out.push_back(o);
     }
 }

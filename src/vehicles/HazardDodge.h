@@ -19,11 +19,16 @@ struct DodgeTuning {
     float roadHalfWidth = 8;   ///< m
     float edgeMargin = 1.8f;   ///< m inside the edge the dodging line stays (fences and rocks stand there)
     float lineStep = 0.5f;     ///< m between the lines it considers across the road
-    /// Share of a metre's swerve that one metre nearer the driver's own line is worth: a free
-    /// line close to where the car is wins over one close to its own line.
-    float homeWeight = 0.3f;
+    /// What one metre nearer the driver's own line is worth against a metre of swerve from where
+    /// the car is: at 1, of the free lines on the car's side the one nearest its own line is
+    /// taken, and it crosses to the other side only when its own side is blocked.
+    float homeWeight = 1;
     float fallbackHalfWidth = 0.5f;  ///< m, a hazard whose collider is neither a box nor a sphere
     float senseSeconds = 0.1f;       ///< s between two looks at what stands on the road
+    /// While swerving, a person looks nearer than when following the road: s of speed to the
+    /// point steered for, and at least this many m.
+    float swerveAimSeconds = 0.45f;
+    float swerveMinAim = 8;
 
     template <class V>
     void Reflect(V& v) {
@@ -37,6 +42,8 @@ struct DodgeTuning {
         v("homeWeight", homeWeight);
         v("fallbackHalfWidth", fallbackHalfWidth);
         v("senseSeconds", senseSeconds);
+        v("swerveAimSeconds", swerveAimSeconds);
+        v("swerveMinAim", swerveMinAim);
     }
 };
 
@@ -52,6 +59,11 @@ struct RoadObstacle {
 /// that keeps the most room.
 [[nodiscard]] float ChooseDodgeLine(const std::vector<RoadObstacle>& obstacles, float home, float current, float sight,
                                     const DodgeTuning& tuning);
+
+/// m right of the road's centre line at `position`, measured square to the stretch of road
+/// between two waypoints nearest to it (from list position `index` − 1 on), so the figure runs
+/// on smoothly from one stretch to the next, in a bend too. 0 without a road.
+[[nodiscard]] float OffsetOnRoad(const Track::WaypointList& road, int index, const engine::Vector3& position);
 
 /// Fills `out` with the hazards on `layers` within `sight` of `position`, in road terms, using
 /// the road's waypoints from list position `index` on. Only hazards that are shown (active) are

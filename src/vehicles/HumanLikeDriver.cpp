@@ -26,7 +26,7 @@ void HumanLikeDriver::Look(double now, const engine::Vector3& position, const en
     const float speed = glm::length(Flat(velocity));
     const float aimDistance = _tuning.aimDistance + _tuning.aimTime * speed;
     const auto aim = _view.PointAlong(position, aimDistance);
-    const float offset = _view.OffsetFromCentre(position);
+    const float offset = OffsetOnRoad(_view.road(), _view.Index(), position);
     // Its own line is the centre; what it sees on it moves it to the nearest free line.
     _line = ChooseDodgeLine(hazards, 0.0f, offset, _view.horizon(), _dodge);
     float stick = 0;

@@ -34,7 +34,7 @@ DodgeTuning Tuning() {
     t.roadHalfWidth = 8;
     t.edgeMargin = 2;
     t.lineStep = 0.5f;
-    t.homeWeight = 0.3f;
+    t.homeWeight = 1;
     return t;
 }
 
@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"sawbladeOnTheLineALittleLeftGoesRight", {{20, -0.4f, 1.6f}}, 0, 0, 3.0f},
         LineCase{"sawbladeOnTheLineALittleRightGoesLeft", {{20, 0.4f, 1.6f}}, 0, 0, -3.0f},
         LineCase{"alreadyRightOfItStaysOnThatSide", {{20, 0, 1.6f}}, 0, 1.5f, 3.5f},
+        LineCase{"farOutItComesBackAsFarAsTheHazardAllows", {{20, 0, 1.6f}}, 0, 4.2f, 3.5f},
         LineCase{"riverOnTheLeftIsPassedOnTheRight", {{30, -5, 5.5f}}, 0, 0, 2.0f},
         LineCase{"riverOnTheRightIsPassedOnTheLeft", {{30, 5, 5.5f}}, 0, 0, -2.0f},
         LineCase{"barrelsEitherSideLeaveTheMiddleFree", {{15, -2.5f, 0.5f}, {15, 2.5f, 0.5f}}, 0, 0, 0},
