@@ -24,11 +24,14 @@ void HumanLikeDriver::Look(double now, const engine::Vector3& position, const en
                            const engine::Vector3& velocity, const std::vector<RoadObstacle>& hazards) {
     _view.Follow(position);
     const float speed = glm::length(Flat(velocity));
-    const float aimDistance = _tuning.aimDistance + _tuning.aimTime * speed;
-    const auto aim = _view.PointAlong(position, aimDistance);
     const float offset = OffsetOnRoad(_view.road(), _view.Index(), position);
-    // Its own line is the centre; what it sees on it moves it to the nearest free line.
+    // Its own line is the centre; what it sees on it moves it to the nearest free line, and
+    // while it is away from its line for a hazard it steers for a nearer point to get there in time.
     _line = ChooseDodgeLine(hazards, 0.0f, offset, _view.horizon(), _dodge);
+    const bool swerving = !hazards.empty() && (_line != 0.0f || std::abs(offset) > _dodge.carHalfWidth);
+    const float aimDistance = swerving ? std::max(_dodge.swerveMinAim, _dodge.swerveAimSeconds * speed)
+                                       : _tuning.aimDistance + _tuning.aimTime * speed;
+    const auto aim = _view.PointAlong(position, aimDistance);
     float stick = 0;
     if (aim) {
         _aim = *aim;
