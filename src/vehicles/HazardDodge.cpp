@@ -48,6 +48,10 @@ engine::Vector3 CentreOf(const engine::Collider& collider) {
 
 }  // namespace
 
+bool LineIsFree(const std::vector<RoadObstacle>& obstacles, float line, float sight, const DodgeTuning& tuning) {
+    return Room(obstacles, line, sight, tuning) >= tuning.margin;
+}
+
 float ChooseDodgeLine(const std::vector<RoadObstacle>& obstacles, float home, float current, float sight,
                       const DodgeTuning& tuning) {
     if (Room(obstacles, home, sight, tuning) >= tuning.margin) return home;

@@ -60,6 +60,9 @@ struct RoadObstacle {
 [[nodiscard]] float ChooseDodgeLine(const std::vector<RoadObstacle>& obstacles, float home, float current, float sight,
                                     const DodgeTuning& tuning);
 
+/// Whether a car on `line` clears every hazard in [−behind, sight] by the margin.
+[[nodiscard]] bool LineIsFree(const std::vector<RoadObstacle>& obstacles, float line, float sight, const DodgeTuning& tuning);
+
 /// m right of the road's centre line at `position`, measured square to the stretch of road
 /// between two waypoints nearest to it (from list position `index` − 1 on), so the figure runs
 /// on smoothly from one stretch to the next, in a bend too. 0 without a road.

@@ -26,9 +26,10 @@ void HumanLikeDriver::Look(double now, const engine::Vector3& position, const en
     const float speed = glm::length(Flat(velocity));
     const float offset = OffsetOnRoad(_view.road(), _view.Index(), position);
     // Its own line is the centre; what it sees on it moves it to the nearest free line, and
-    // while it is away from its line for a hazard it steers for a nearer point to get there in time.
+    // while a hazard stands on the line it is on it steers for a nearer point to get off it in
+    // time. Once clear it drifts to its line as it always steers, without swinging past it.
     _line = ChooseDodgeLine(hazards, 0.0f, offset, _view.horizon(), _dodge);
-    const bool swerving = !hazards.empty() && (_line != 0.0f || std::abs(offset) > _dodge.carHalfWidth);
+    const bool swerving = !LineIsFree(hazards, offset, _view.horizon(), _dodge);
     const float aimDistance = swerving ? std::max(_dodge.swerveMinAim, _dodge.swerveAimSeconds * speed)
                                        : _tuning.aimDistance + _tuning.aimTime * speed;
     const auto aim = _view.PointAlong(position, aimDistance);
