@@ -64,6 +64,10 @@ public:
     /// The name of the prop settings an obstacle type is laid with; empty for other types.
     static const char* ObstacleSettingsName(EnemyType type);
     static bool IsObstacle(EnemyType type) { return ObstacleSettingsName(type)[0] != '\0'; }
+    /// The signs that stand before a hazard.
+    static bool IsWarning(EnemyType type) {
+        return type == EnemyType::ObstacleWarning1 || type == EnemyType::ObstacleWarningBarrel;
+    }
 
     std::vector<EnemySpawn> _enemySpawns;
     [[nodiscard]] std::vector<EnemySpawn>& EnemySpawns() { return _enemySpawns; }

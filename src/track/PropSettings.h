@@ -39,6 +39,9 @@ struct PropSettings {
     bool useSmallAnimationCurve = false;
     bool disableAnimation = false;
     int lane = c_noLane;
+    /// Warning signs: sample points the sign stands before the obstacles of its spawn, so a
+    /// driver sees it with time to steer round what follows. 0 lays both at the same point.
+    int leadSpawnPoints = 0;
 
     // --- placement state of the current pass
     int previousPropSpawnIndex = 0;
@@ -89,6 +92,7 @@ struct PropSettings {
         v("useSmallAnimationCurve", useSmallAnimationCurve);
         v("disableAnimation", disableAnimation);
         v("lane", lane);
+        v("leadSpawnPoints", leadSpawnPoints);
     }
 
 private:

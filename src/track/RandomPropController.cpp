@@ -76,6 +76,12 @@ void RandomPropController::PlaceObstacle(int settingsIndex, Lane madLane) {
               s.maxDistanceFromCenter, s.heightOffset, true, false, 0, madLane);
 }
 
+void RandomPropController::LayObstacleEntry(int settingsIndex, const EnemySpawnConfig::LaneEnemy& entry) {
+    PlaceObstacle(settingsIndex, entry._lane);
+    if (entry.spawnInQueue)
+        _spawnQueue.push_back({entry.queueLength, &_propSettings[static_cast<std::size_t>(settingsIndex)], settingsIndex, entry});
+}
+
 void RandomPropController::DecideFence(FenceSide& side, bool isRight) {
     side.placedNow = false;
     if (side.running) {
@@ -114,6 +120,7 @@ void RandomPropController::Initialize(Spline& spline) {
     waypoints.clear();
     _finishLineWaypoint.reset();
     _spawnQueue.clear();
+    _laterObstacles.clear();
     _currentWaypointIdex = 0;
     _propAnimators.clear();
 
@@ -191,8 +198,10 @@ void RandomPropController::Initialize(Spline& spline) {
             if (ps.spawnInRow) {
                 SpawnRowOfProps(animator, ps.rotationOnUpAxis, ps.heightOffset, ps.rowMaxLength);
             } else if (ps.spawnInQueue) {
-                SetupProp(animator, ps.rotationOnUpAxis, ps.QueueDistanceFromCenter(), ps.QueueDistanceFromCenter(),
-                          ps.heightOffset, false, false, PropSettings::c_noLane, Lane::None);
+                // The queue's signed distance, drawn with a random side when it started, puts
+                // coin lines left, right and down the middle alike.
+                SetupPropAt(animator, ps.rotationOnUpAxis,
+                            _currentMidPos + _currentLateralAxis * ps.QueueDistanceFromCenter() + Vec3::up * ps.heightOffset);
             } else {
                 SetupProp(animator, ps.rotationOnUpAxis, ps.minPercentualDistanceFromCenter * _trackHalfWidth,
                           ps.maxPercentualDistanceFromCenter * _trackHalfWidth, ps.heightOffset, true, false, ps.lane,
@@ -207,24 +216,41 @@ void RandomPropController::Initialize(Spline& spline) {
             --q.queueLength;
         }
         std::erase_if(_spawnQueue, [](const QueueSpawn& q) { return q.queueLength <= 0; });
+        for (const LaterObstacle& later : _laterObstacles)
+            if (later.dueAt <= N) LayObstacleEntry(later.settingsIndex, later.laneEnemy);
+        std::erase_if(_laterObstacles, [N](const LaterObstacle& later) { return later.dueAt <= N; });
 
         // 5. The stage's spawns that are due here.
         for (;;) {
             EnemySpawnConfig::EnemySpawn& spawn = spawner.GetCurrentSpawn();
             if (!(N >= spawner.LastSpawnedDistance() + spawn.minDistanceFromPreviousIdx)) break;
-            for (const EnemySpawnConfig::LaneEnemy& entry : spawn._enemies) {
-                if (!EnemySpawnConfig::IsObstacle(entry._type)) continue;
-                const std::string_view wanted = EnemySpawnConfig::ObstacleSettingsName(entry._type);
+            auto settingsFor = [&](EnemySpawnConfig::EnemyType type) -> int {
+                const std::string_view wanted = EnemySpawnConfig::ObstacleSettingsName(type);
                 auto found = std::find_if(obstacleIndex.begin(), obstacleIndex.end(), [&](int idx) {
                     return _propSettings[static_cast<std::size_t>(idx)].Name() == wanted;
                 });
-                if (found == obstacleIndex.end()) {
-                    engine::Log::Error("No prop settings named {} for the obstacles of spawn {}", wanted, spawn._info);
-                    continue;
-                }
-                PlaceObstacle(*found, entry._lane);
-                if (entry.spawnInQueue)
-                    _spawnQueue.push_back({entry.queueLength, &_propSettings[static_cast<std::size_t>(*found)], *found, entry});
+                if (found != obstacleIndex.end()) return *found;
+                engine::Log::Error("No prop settings named {} for the obstacles of spawn {}", wanted, spawn._info);
+                return -1;
+            };
+            // The spawn's signs go down here; what they warn of stands the longest sign's lead
+            // further on.
+            int lead = 0;
+            for (const EnemySpawnConfig::LaneEnemy& entry : spawn._enemies) {
+                if (!EnemySpawnConfig::IsWarning(entry._type)) continue;
+                const int idx = settingsFor(entry._type);
+                if (idx < 0) continue;
+                lead = std::max(lead, _propSettings[static_cast<std::size_t>(idx)].leadSpawnPoints);
+                LayObstacleEntry(idx, entry);
+            }
+            for (const EnemySpawnConfig::LaneEnemy& entry : spawn._enemies) {
+                if (!EnemySpawnConfig::IsObstacle(entry._type) || EnemySpawnConfig::IsWarning(entry._type)) continue;
+                const int idx = settingsFor(entry._type);
+                if (idx < 0) continue;
+                if (lead > 0)
+                    _laterObstacles.push_back({N + lead, idx, entry});
+                else
+                    LayObstacleEntry(idx, entry);
             }
             spawner.SetSpawnMarker(_currentWaypointIdex);
             spawner.UpdateDistance(spawner.LastSpawnedDistance() + spawn.minDistanceFromPreviousIdx);

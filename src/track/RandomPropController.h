@@ -31,6 +31,12 @@ public:
         int tempInt = -1;  ///< index of the settings and their animator
         EnemySpawnConfig::LaneEnemy laneEnemy;
     };
+    /// An obstacle of a spawn with a warning sign, laid a few points after the sign.
+    struct LaterObstacle {
+        int dueAt = 0;  ///< sample point
+        int settingsIndex = -1;
+        EnemySpawnConfig::LaneEnemy laneEnemy;
+    };
 
     // --- authored
     std::vector<PropSettings> _propSettings;
@@ -75,6 +81,8 @@ private:
                    bool randomizeSide, bool isRightSide, int lane, EnemySpawnConfig::Lane madLane);
     void SpawnRowOfProps(PropAnimator& animator, float upAxisRot, float heightOffset, int maxAmount);
     void PlaceObstacle(int settingsIndex, EnemySpawnConfig::Lane madLane);
+    /// Lays one obstacle entry and starts its queue if it has one.
+    void LayObstacleEntry(int settingsIndex, const EnemySpawnConfig::LaneEnemy& entry);
     void DecideFence(FenceSide& side, bool isRight);
     void PlaceFenceProps(FenceSide& side, bool isRight);
     engine::Routine RunAnimators();
@@ -88,6 +96,7 @@ private:
     std::optional<Waypoint> _finishLineWaypoint;
     engine::InterfaceRef<IRaceProgress> _raceCoordinator;
     std::vector<QueueSpawn> _spawnQueue;
+    std::vector<LaterObstacle> _laterObstacles;
     engine::Vector3 _currentMidPos{0, 0, 0}, _currentTangent{0, 0, 1}, _currentLateralAxis{1, 0, 0}, _currentUpAxis{0, 1, 0};
     int _currentWaypointIdex = 0;
 };

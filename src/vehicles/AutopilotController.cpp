@@ -10,6 +10,7 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "vehicles/CarPhysics.h"
+#include "vehicles/HandlingTuning.h"
 
 namespace OrvaneRumblow {
 
@@ -26,6 +27,7 @@ float Pitch(const engine::Vector3& t) { return std::atan2(t.y, glm::length(Flat(
 
 void AutopilotController::Awake() {
     HumanController::Awake();
+    _dodge = HandlingTuning::Shipped().dodge;
     if (engine::Settings::GetString(c_autopilotDriverSetting) == "human") {
         _driver = Driver::HumanLimited;
         engine::Log::Info("Autopilot: the human-limited driver steers the player's car");
@@ -33,7 +35,7 @@ void AutopilotController::Awake() {
 }
 
 void AutopilotController::SetHumanDriverTuning(const HumanDriverTuning& tuning) {
-    _human = HumanLikeDriver(tuning, _steering);
+    _human = HumanLikeDriver(tuning, _steering, _dodge);
     _human.SetRoad(_waypoints);
 }
 
@@ -86,7 +88,17 @@ engine::Vector3 AutopilotController::LanePoint(std::size_t i) const {
     const Track::Waypoint& w = (*_waypoints)[i];
     const engine::Vector3 lateral = Flat(w.lateral);
     const float len = glm::length(lateral);
-    return w.position + (len > 1e-6f ? lateral / len : lateral) * _lane;
+    return w.position + (len > 1e-6f ? lateral / len : lateral) * _line;
+}
+
+void AutopilotController::Sense(const engine::Vector3& pos, int index, float sight) {
+    _sinceSensed += engine::Time::fixedDeltaTime();
+    if (_sinceSensed < _dodge.senseSeconds) return;
+    _sinceSensed = 0;
+    const int hazardLayer = engine::LayerMask::NameToLayer("Hazard");
+    if (hazardLayer < 0) return;
+    SenseRoadObstacles(_waypoints, index, pos, sight, static_cast<int>(engine::LayerMask::Of(hazardLayer).value), _dodge,
+                       _hazards);
 }
 
 void AutopilotController::Advance(const engine::Vector3& pos) {
@@ -122,7 +134,8 @@ void AutopilotController::FixedUpdate() {
     // stick then steers the car exactly as a player's would.
     const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
     const engine::Vector3 pos = rb ? rb->position() : transform().position();
-    _human.Look(_clock, pos, transform().forward(), rb ? rb->velocity() : engine::Vec3::zero);
+    Sense(pos, _human.view().Index(), _human.view().horizon());
+    _human.Look(_clock, pos, transform().forward(), rb ? rb->velocity() : engine::Vec3::zero, _hazards);
     SetStick(_human.StickAt(_clock));
     HumanController::FixedUpdate();
     _clock += engine::Time::fixedDeltaTime();
@@ -136,6 +149,8 @@ void AutopilotController::Steer() {
     const engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
     const engine::Vector3 pos = rb ? rb->position() : transform().position();
     Advance(pos);
+    Sense(pos, _index, _dodge.sightDistance);
+    _line = ChooseDodgeLine(_hazards, _lane, OffsetOnRoad(_waypoints, _index, pos), _dodge.sightDistance, _dodge);
 
     const engine::Vector3 velocity = rb ? Flat(rb->velocity()) : engine::Vec3::zero;
     const float speed = glm::length(velocity);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "records/Waypoint.h"
+#include "vehicles/HazardDodge.h"
 #include "vehicles/HumanController.h"
 #include "vehicles/HumanLikeDriver.h"
 
@@ -28,7 +29,10 @@ public:
     enum class Driver { Planner, HumanLimited };
     Driver _driver = Driver::Planner;
 
-    float _lane = 0;                ///< m along the waypoints' lateral vector
+    float _lane = 0;                ///< m along the waypoints' lateral vector: its own line
+    /// How it steers round hazards in sight; the planner sees `sightDistance` ahead, the
+    /// human-limited driver as far as its horizon.
+    DodgeTuning _dodge;
     float _lookAheadTime = 0.5f;    ///< s of current speed to the aim point
     float _minLookAhead = 8;        ///< m, aim-point distance when slow
     float _slipGain = 1.6f;         ///< rad of heading lead per rad of course error
@@ -56,6 +60,8 @@ public:
     [[nodiscard]] bool Finished() const;
     /// The last computed aim point (for debugging and tests).
     [[nodiscard]] const engine::Vector3& AimPoint() const { return _aim; }
+    /// m right of the centre the planner drives on now: its own line, or one round a hazard.
+    [[nodiscard]] float Line() const { return _line; }
 
     /// One steering step (what FixedUpdate runs while active); public for tests.
     void Steer();
@@ -75,6 +81,8 @@ private:
     void Advance(const engine::Vector3& pos);
     [[nodiscard]] engine::Vector3 AimAt(const engine::Vector3& pos, float distance) const;
     [[nodiscard]] bool TooFastForWhatComes(const engine::Vector3& pos, float speed) const;
+    /// Looks again at the hazards in `sight` when it is time to.
+    void Sense(const engine::Vector3& pos, int index, float sight);
 
     Track::WaypointList _waypoints;
     int _index = 0;
@@ -82,6 +90,9 @@ private:
     engine::Vector3 _aim{0, 0, 0};
     HumanLikeDriver _human;
     double _clock = 0;  ///< s the controls have been on, the human-limited driver's clock
+    std::vector<RoadObstacle> _hazards;  ///< what it saw at its last look
+    float _line = 0;
+    float _sinceSensed = 1e9f;  ///< s since the last look
 };
 
 }  // namespace OrvaneRumblow

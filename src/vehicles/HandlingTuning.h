@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "vehicles/HazardDodge.h"
+
 namespace OrvaneRumblow {
 
 /// Sideways grip of the tyres on the ground.
@@ -129,6 +131,8 @@ struct HandlingTuning {
     AssistTuning assist;
     HumanDriverTuning humanDriver;
     AiSteeringTuning ai;
+    /// How both autoplay drivers steer round the hazards they see.
+    DodgeTuning dodge;
 
     template <class V>
     void Reflect(V& v) {
@@ -137,6 +141,7 @@ struct HandlingTuning {
         v("assist", assist);
         v("humanDriver", humanDriver);
         v("ai", ai);
+        v("dodge", dodge);
     }
 
     /// Reads a tuning file; on failure logs why and returns false, leaving `out` as it was.

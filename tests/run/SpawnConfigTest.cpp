@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Application.h"
 #include "save/TempDir.h"
@@ -53,9 +57,10 @@ TEST_F(ShippedSpawnConfigTest, TheRunHasSixOrMoreStagesThatGrowHarderAndFitTheTr
     for (std::size_t i = 0; i < stages.size(); ++i) {
         const StageCounts c = Count(stages[i]);
         SCOPED_TRACE("stage " + std::to_string(i + 1));
-        // Sample points are 2 m apart; the shortest tracks run about 2 km.
-        EXPECT_LE(c.length, 950) << "every spawn is placed before the finish";
-        EXPECT_GE(c.length, 700) << "the waves last most of the stage";
+        // Sample points are 2 m apart. The list outlasts the longest stage (about 3 km): when it
+        // ends before the finish the rest of the stage is empty, while waves past the finish are
+        // simply never placed.
+        EXPECT_GE(c.length, 1400) << "the waves last the whole stage";
         EXPECT_GE(c.first, 40) << "the first wave leaves the start line clear";
         EXPECT_GE(c.vehicles, previous.vehicles);
         EXPECT_GE(c.copters, previous.copters);
@@ -85,6 +90,93 @@ TEST_F(ShippedSpawnConfigTest, EveryKindOfEnemyObstacleAndLaneIsUsedAndQueuesToo
         EXPECT_TRUE(types.contains(t)) << "type " << static_cast<int>(t);
     for (int l = 1; l <= 5; ++l) EXPECT_TRUE(lanes.contains(static_cast<EnemySpawnConfig::Lane>(l))) << "lane " << l;
     EXPECT_TRUE(queued);
+}
+
+// What a wave's label names, it holds: words of the label and the types they stand for. A
+// hazard's warning sign is part of what its name promises.
+struct NamedThreat {
+    const char* word;
+    std::vector<EnemyType> types;
+};
+const std::vector<NamedThreat> c_namedThreats = {
+    {"helicopter", {EnemyType::Enemy4}},
+    {"back cannon", {EnemyType::Enemy1}},
+    {"spiky", {EnemyType::Enemy2}},
+    {"rammer", {EnemyType::Enemy2}},
+    {"popcorn", {EnemyType::Enemy3}},
+    {"sawblade", {EnemyType::Obstacle1, EnemyType::ObstacleWarning1}},
+    {"barrel", {EnemyType::Obstacle2, EnemyType::ObstacleWarningBarrel}},
+    {"poison river", {EnemyType::Obstacle3, EnemyType::ObstacleWarning1}},
+    {"unarmed", {EnemyType::Enemy5}},
+};
+
+bool Holds(const EnemySpawnConfig::EnemySpawn& spawn, EnemyType type) {
+    return std::any_of(spawn._enemies.begin(), spawn._enemies.end(), [&](const auto& e) { return e._type == type; });
+}
+
+// The warning sign each hazard stands behind, in its own lane.
+const std::vector<std::pair<EnemyType, EnemyType>> c_hazardSigns = {
+    {EnemyType::Obstacle1, EnemyType::ObstacleWarning1},
+    {EnemyType::Obstacle3, EnemyType::ObstacleWarning1},
+    {EnemyType::Obstacle2, EnemyType::ObstacleWarningBarrel},
+};
+
+TEST_F(ShippedSpawnConfigTest, EveryWaveHoldsWhatItsNameSaysAndEveryHazardHasItsSign) {
+    const auto& stages = EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs;
+    for (std::size_t i = 0; i < stages.size(); ++i)
+        for (const auto& spawn : stages[i].EnemySpawns()) {
+            SCOPED_TRACE("stage " + std::to_string(i + 1) + ": " + spawn._info);
+            EXPECT_FALSE(spawn._enemies.empty()) << "no empty waves";
+            bool named = false;
+            for (const NamedThreat& threat : c_namedThreats) {
+                if (spawn._info.find(threat.word) == std::string::npos) continue;
+                named = true;
+                for (EnemyType t : threat.types) EXPECT_TRUE(Holds(spawn, t)) << threat.word << " needs type " << static_cast<int>(t);
+            }
+            EXPECT_TRUE(named) << "the label names what the wave holds";
+            for (const auto& hazard : spawn._enemies)
+                for (const auto& [type, sign] : c_hazardSigns) {
+                    if (hazard._type != type) continue;
+                    EXPECT_TRUE(std::any_of(spawn._enemies.begin(), spawn._enemies.end(), [&](const auto& e) {
+                        return e._type == sign && e._lane == hazard._lane;
+                    })) << "hazard type " << static_cast<int>(type) << " in lane " << static_cast<int>(hazard._lane);
+                }
+        }
+}
+
+// Threats a player meets: a stage's vehicle and hazard kinds, warnings aside.
+std::set<EnemyType> ThreatsOf(const EnemySpawnConfig& config) {
+    std::set<EnemyType> kinds;
+    for (const auto& spawn : config.EnemySpawns())
+        for (const auto& e : spawn._enemies)
+            if (e._type != EnemyType::None && !EnemySpawnConfig::IsWarning(e._type)) kinds.insert(e._type);
+    return kinds;
+}
+
+TEST_F(ShippedSpawnConfigTest, EachStageAddsAThreatKeepsTheOldOnesAndArmsItsEnemies) {
+    const auto& stages = EnemySpawnConfigController::Instance()._spawnConfigsWorld1.EnemySpawnConfigs;
+    ASSERT_GE(stages.size(), 2u);
+    std::set<EnemyType> before;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        SCOPED_TRACE("stage " + std::to_string(i + 1));
+        const std::set<EnemyType> now = ThreatsOf(stages[i]);
+        EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << "no threat drops out";
+        if (i > 0 && i + 1 < stages.size()) {
+            EXPECT_GT(now.size(), before.size()) << "something new";
+        }
+        int vehicles = 0, unarmed = 0;
+        for (const auto& spawn : stages[i].EnemySpawns())
+            for (const auto& e : spawn._enemies) {
+                vehicles += IsVehicle(e._type);
+                unarmed += e._type == EnemyType::Enemy5;
+            }
+        ASSERT_GT(vehicles, 0);
+        if (i > 0) {
+            EXPECT_GE(vehicles - unarmed, vehicles * 3 / 10) << "armed enemies are a real share";
+        }
+        before = now;
+    }
+    EXPECT_EQ(ThreatsOf(stages.back()).size(), 8u) << "the last stage has every threat: five enemies, three hazards";
 }
 
 class SpawnConfigFileTest : public testing_support::WorldFixture {

@@ -138,8 +138,8 @@ TEST_P(SpacingTest, KindIsPlacedAtExactlyThesePoints) {
     EXPECT_EQ(PointsOf(0), c.expectedPoints);
     for (const Prop& p : props().propAnimators()[0]->waitingList()) {
         if (c.queue) {
-            EXPECT_LE(p.pos.x, -2.0f + 1e-4f) << "queues keep to the left half";
-            EXPECT_GE(p.pos.x, -6.0f - 1e-4f);
+            EXPECT_GE(std::fabs(p.pos.x), 2.0f - 1e-4f) << "a queue keeps its drawn distance on either side";
+            EXPECT_LE(std::fabs(p.pos.x), 6.0f + 1e-4f);
         } else {
             EXPECT_GE(std::fabs(p.pos.x), 1.6f - 1e-4f);
             EXPECT_LE(std::fabs(p.pos.x), 4.8f + 1e-4f);
@@ -390,6 +390,110 @@ TEST_F(ObstacleTest, MissingObstacleKindIsReportedAndTheRestStillPlaced) {
     auto& spawns = EnemySpawner::Instance().ConfigInstance().EnemySpawns();
     EXPECT_EQ(spawns[3].waypointMarker, 3);
     EXPECT_EQ(props().waypoints.size(), 8u);
+}
+
+// --- warning signs stand before what they warn of
+
+struct WarningCase {
+    const char* name;
+    EnemySpawnConfig::EnemyType sign, hazard;
+    const char* signKind;
+    const char* hazardKind;
+    EnemySpawnConfig::Lane lane;
+    int lead, queueLength;
+    float expectedX;
+};
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class WarningLeadTest : public PropPlacementTest, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(WarningLeadTest, TheSignStandsItsLeadBeforeTheHazardInTheSameLane) {
+    const WarningCase& c = GetParam();
+    EnemySpawnConfig config;
+    EnemySpawnConfig::EnemySpawn spawn;
+    spawn._info = c.name;
+    spawn.minDistanceFromPreviousIdx = 10;
+    // The hazard is listed first: the order of the entries must not put it ahead of its sign.
+    spawn._enemies = {{c.lane, c.hazard, c.queueLength > 0, c.queueLength}, {c.lane, c.sign, false, 0}};
+    config._enemySpawns = {spawn};
+    auto& controller = EnemySpawnConfigController::Instance();
+    controller._spawnConfigsWorld1.EnemySpawnConfigs = {config};
+    controller.InitSpawnConfigs();
+    EnemySpawner::Instance().ReloadConfigs();
+    AddKind(c.hazardKind);
+    AddKind(c.signKind).leadSpawnPoints = c.lead;
+    track_test::MakeStraightSpline(*parts.spline, 105);
+    props().Initialize(*parts.spline);
+
+    EXPECT_EQ(PointsOf(1), std::vector<int>{10}) << "the sign at the spawn's point";
+    std::vector<int> hazardPoints;
+    for (int i = 0; i <= c.queueLength; ++i) hazardPoints.push_back(10 + c.lead + i);
+    EXPECT_EQ(PointsOf(0), hazardPoints);
+    for (std::size_t kind : {0u, 1u})
+        for (const Prop& p : props().propAnimators()[kind]->waitingList()) EXPECT_NEAR(p.pos.x, c.expectedX, 1e-3f);
+    EXPECT_EQ(EnemySpawner::Instance().ConfigInstance().EnemySpawns()[0].waypointMarker, 1)
+        << "the spawn's vehicles keep the sign's waypoint";
+}
+
+using T = EnemySpawnConfig::EnemyType;
+using L = EnemySpawnConfig::Lane;
+INSTANTIATE_TEST_SUITE_P(
+    Signs, WarningLeadTest,
+    ::testing::Values(
+        WarningCase{"sawbladesOnTheCentreLine", T::ObstacleWarning1, T::Obstacle1, "obstacleWarningLethal", "HazardSawblades",
+                    L::Lane3, 6, 0, 0.0f},
+        WarningCase{"riverOnTheLeft", T::ObstacleWarning1, T::Obstacle3, "obstacleWarningLethal", "poisonRiver", L::Lane1, 8,
+                    0, -5.0f},
+        WarningCase{"barrelLineFollowsItsSign", T::ObstacleWarningBarrel, T::Obstacle2, "obstacleWarningNonLethal",
+                    "HazardBarrel", L::Lane4, 5, 2, 2.5f},
+        WarningCase{"noLeadLaysBothTogether", T::ObstacleWarningBarrel, T::Obstacle2, "obstacleWarningNonLethal",
+                    "HazardBarrel", L::Lane5, 0, 0, 5.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- coin lines
+
+TEST_F(PropPlacementTest, QueuesLieLeftRightAndDownTheMiddleAlikeOverManySeeds) {
+    int left = 0, middle = 0, right = 0, queues = 0;
+    std::vector<float> firstSeedRun, firstSeedAgain;
+    track_test::MakeStraightSpline(*parts.spline, 405);
+    for (int seed = 1; seed <= 60; ++seed) {
+        for (int pass = 0; pass < (seed == 1 ? 2 : 1); ++pass) {
+            engine::Random::InitState(static_cast<std::uint32_t>(seed));
+            props()._propSettings.clear();
+            PropSettings& coins = AddKind("Coin");
+            coins.spawnInQueue = true;
+            coins.minDistanceFromCenter = 0;
+            coins.maxDistanceFromCenter = 4.5f;
+            coins.queueMinLength = coins.queueMaxLength = 4;
+            coins.minSpawnPointsBetweenQueues = 6;
+            coins.spawnChance = 1;
+            props().Initialize(*parts.spline);
+            const auto& placed = props().propAnimators()[0]->waitingList();
+            ASSERT_FALSE(placed.empty());
+            // Count each queue once, by its first coin: a queue's coins share one distance.
+            float lastX = 1e9f;
+            for (const Prop& p : placed) {
+                if (seed == 1) (pass == 0 ? firstSeedRun : firstSeedAgain).push_back(p.pos.x);
+                if (std::fabs(p.pos.x - lastX) < 1e-5f) continue;
+                lastX = p.pos.x;
+                if (pass > 0) continue;
+                ++queues;
+                if (p.pos.x < -1.5f)
+                    ++left;
+                else if (p.pos.x > 1.5f)
+                    ++right;
+                else
+                    ++middle;
+            }
+        }
+    }
+    EXPECT_EQ(firstSeedRun, firstSeedAgain) << "a seed lays the same coins";
+    ASSERT_GT(queues, 300);
+    // Uniform in ±4.5 m: a third of the lines in each band.
+    for (const auto& [band, count] : {std::pair{"left", left}, std::pair{"middle", middle}, std::pair{"right", right}}) {
+        EXPECT_GT(count, queues / 4) << band << " of " << queues;
+        EXPECT_LT(count, queues * 5 / 12) << band << " of " << queues;
+    }
 }
 
 }  // namespace
