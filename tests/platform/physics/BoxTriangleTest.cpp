@@ -5,18 +5,24 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
+#include "RoadScene.h"
+#include "platform/math/Mathf.h"
 #include "platform/physics/BoxTriangle.h"
 
 namespace {
 
+using engine::BoxCorners;
 using engine::BoxTriangleCreateFunc;
 using engine::BoxTriangleGapBound;
+using engine::LowCornersOverTriangle;
 
 // ---- the bound itself
 
@@ -71,6 +77,58 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0, 0},
                 {1, 0, 0},
                 1.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- corners resting on a face
+
+struct CornerCase {
+    const char* name;
+    btTransform box;
+    bool handled;      // the corners answer for the pair (no GJK)
+    int corners;       // contacts when handled
+    btScalar normalY;  // the contact normal's y when handled
+};
+void PrintTo(const CornerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CornersOnAFace : public ::testing::TestWithParam<CornerCase> {};
+
+// A floor triangle 10 m across and a 0.8 m box; contacts count from 4 cm above the plane.
+TEST_P(CornersOnAFace, FindTheCornersThatTouch) {
+    const CornerCase& c = GetParam();
+    BoxCorners out;
+    const bool handled =
+        LowCornersOverTriangle(c.box, {0.4f, 0.4f, 0.4f}, kFloorA, kFloorB, kFloorC, 0.04f, out);
+    ASSERT_EQ(handled, c.handled);
+    if (!handled) return;
+    EXPECT_EQ(out.count, c.corners);
+    if (out.count == 0) return;
+    EXPECT_NEAR(out.normal.y(), c.normalY, 1e-6f);
+    for (int i = 0; i < out.count; ++i) {
+        EXPECT_NEAR(out.height[i], out.normal.dot(out.at[i] - kFloorA), 1e-5f) << "corner " << i;
+        EXPECT_LT(out.height[i], 0.04f) << "corner " << i;
+    }
+}
+
+const btQuaternion kTilt10(btVector3(1, 0, 0), btRadians(10));
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CornersOnAFace,
+    ::testing::Values(
+        CornerCase{"RestingFlat", At({-2, 0.39f, -2}), true, 4, 1},
+        CornerCase{"TurnedOnTheSpotStillFlat", At({-2, 0.4f, -2}, btQuaternion(btVector3(0, 1, 0), 0.7f)),
+                   true, 4, 1},
+        // Tilted 10°: only the two corners of the low edge reach the floor.
+        CornerCase{"TiltedOntoAnEdge", At({-2, 0.46f, -2}, kTilt10), true, 2, 1},
+        CornerCase{"HoveringAboveIsClear", At({-2, 0.5f, -2}), true, 0, 0},
+        CornerCase{"UnderneathTouchesFromBelow", At({-2, -0.41f, -2}), true, 4, -1},
+        // Tilted past 20°: a corner landing is GJK's.
+        CornerCase{"TooSteepForAFace", At({-2, 0.6f, -2}, btQuaternion(btVector3(1, 0, 0), btRadians(30))),
+                   false, 0, 0},
+        // Beside the triangle's long edge with its low corners past it: an edge may cross it.
+        CornerCase{"LowCornersBesideTheTriangle", At({0.3f, 0.38f, 0.3f}, kTilt10), false, 0, 0},
+        CornerCase{"SunkThroughIsGjks", At({-2, -0.1f, -2}), false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- against Bullet's own algorithm
@@ -241,3 +299,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- boxes on the test road, through the engine
+
+namespace road_boxes {
+
+using namespace physics_test;
+
+struct DropCase {
+    const char* name;
+    int stacked;      // boxes one on another
+    float yaw, tilt;  // degrees
+    float drop;       // m above resting height
+};
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BoxesOnTheRoad : public PhysicsFixture, public ::testing::WithParamInterface<DropCase> {};
+
+// Cardboard boxes stand about the road in piles: dropped or stacked, each must settle flat at
+// its own height, stay stacked and fall asleep, neither sinking into the road nor rocking.
+TEST_P(BoxesOnTheRoad, SettleFlatStackedAndAsleep) {
+    const DropCase& c = GetParam();
+    const Road road = MakeRoad();
+    SpawnRoad(road);
+    const Vector3 ground = road.centre[300];
+    constexpr float kSize = 0.7f;
+    std::vector<Rigidbody*> boxes;
+    for (int i = 0; i < c.stacked; ++i) {
+        const float restY = kSize * (static_cast<float>(i) + 0.5f);
+        Rigidbody* rb = DynamicBox("Box", ground + Vector3(0, restY + c.drop, 0), Vector3(kSize), 10.0f,
+                                   LayerMask::NameToLayer("Body"));
+        rb->transform().SetRotation(Quat::Euler(c.tilt, c.yaw + 7.0f * static_cast<float>(i), 0));
+        boxes.push_back(rb);
+    }
+    Steps(StepsFor(4));
+    static const LayerMask groundMask = LayerMask::GetMask({"Ground"});
+    for (int i = 0; i < c.stacked; ++i) {
+        Rigidbody* rb = boxes[static_cast<std::size_t>(i)];
+        const Vector3 at = rb->transform().position();
+        const auto hit = Physics::Raycast(at, Vec3::down, 10.0f, groundMask);
+        ASSERT_TRUE(hit) << "box " << i << " is above the road";
+        EXPECT_NEAR(hit->distance, kSize * (static_cast<float>(i) + 0.5f), 0.04f)
+            << "box " << i << " rests at its height";
+        EXPECT_LT(glm::length(Vector3(at.x, 0, at.z) - Vector3(ground.x, 0, ground.z)), 0.5f)
+            << "box " << i << " stayed on its pile";
+        // Flat on a face: one of its axes stands along the road's normal.
+        const Vector3 axes[] = {rb->transform().right(), rb->transform().up(), rb->transform().forward()};
+        float upright = 0;
+        for (const Vector3& axis : axes) upright = std::max(upright, std::abs(glm::dot(axis, hit->normal)));
+        EXPECT_GT(upright, 0.99f) << "box " << i << " lies flat";
+        EXPECT_TRUE(rb->IsSleeping()) << "box " << i << " came to rest";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoxesOnTheRoad,
+                         ::testing::Values(DropCase{"DroppedFlat", 1, 0, 0, 0.3f},
+                                           DropCase{"DroppedTurned", 1, 35, 0, 0.3f},
+                                           DropCase{"DroppedTiltedLandsOnAnEdge", 1, 20, 15, 0.4f},
+                                           DropCase{"StandingOnTheRoad", 1, 0, 0, 0.0f},
+                                           DropCase{"PileOfThree", 3, 10, 0, 0.01f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace road_boxes
