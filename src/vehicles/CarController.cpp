@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/Rendering.h"
 #include "records/ICarStatsReceiver.h"
 #include "session/GlobalObjectPool.h"
 #include "session/SessionData.h"
@@ -132,6 +133,8 @@ void CarController::TrackWaypoints() {
 }
 
 void CarController::Cosmetics() {
+    // The turned wheels, the body's lean, the tyre marks and the dust are only seen.
+    if (!engine::Drawing::enabled()) return;
     // The analogue turn input shows too: the player's keys and stick reach the car through it.
     const float digital = _input.rightDown ? 1.0f : (_input.leftDown ? -1.0f : 0.0f);
     const float steer = 30.0f * std::clamp(digital + _input.turningValue, -1.0f, 1.0f);

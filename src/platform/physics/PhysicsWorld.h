@@ -27,6 +27,7 @@
 
 #include "platform/Object.h"
 #include "platform/World.h"
+#include "platform/physics/BoxTriangle.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
 
@@ -269,6 +270,7 @@ private:
 
     Vector3 _gravity{0.0f, -9.81f, 0.0f};
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<BoxTriangleCreateFunc> _boxTriangle;  // registered with the dispatcher, outlives it
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/render/Registry.h"
+#include "platform/render/Rendering.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Emit(int count) {
+    // Particles are only ever looked at: with nothing drawn, none are made (the playing state
+    // still runs its course, so IsAlive and the emission timing stay as they would be).
+    if (!Drawing::enabled()) return;
     const Vector3 origin = transform().position();
     const Quaternion rot = transform().rotation();
     const float cone = glm::radians(std::clamp(main.coneAngle, 0.0f, 180.0f));

@@ -322,6 +322,31 @@ TEST_F(EffectsTest, EmissionRateEmitsPerSecondWhileLooping) {
     EXPECT_TRUE(ps->isPlaying());
 }
 
+// With nothing drawn no particle is made, yet a system plays out on the same clock, so game
+// code that waits for an effect to end sees it end when it would have.
+TEST_F(EffectsTest, UndrawnSystemMakesNoParticlesButKeepsItsTiming) {
+    struct Case {
+        bool looping;
+        float seconds;
+        bool playing;
+    };
+    for (const Case c : {Case{false, 0.1f, true}, Case{false, 0.6f, false}, Case{true, 0.6f, true}}) {
+        auto* ps = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+        ps->main.burstCount = 30;
+        ps->main.emissionRate = 60;
+        ps->main.looping = c.looping;
+        ps->main.duration = 0.2f;
+        Drawing::SetEnabled(false);
+        ps->Play();
+        ps->Emit(5);
+        Seconds(c.seconds);
+        Drawing::SetEnabled(true);
+        EXPECT_EQ(ps->particleCount(), 0) << "looping " << c.looping << " after " << c.seconds << " s";
+        EXPECT_EQ(ps->isPlaying(), c.playing) << "looping " << c.looping << " after " << c.seconds << " s";
+        EXPECT_EQ(ps->IsAlive(), c.playing) << "looping " << c.looping << " after " << c.seconds << " s";
+    }
+}
+
 TEST_F(EffectsTest, TrailKeepsRecentPointsOnly) {
     auto* obj = GameObject::Create("Bullet");
     auto* trail = obj->AddComponent<TrailRenderer>();
