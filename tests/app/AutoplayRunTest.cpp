@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -248,21 +249,29 @@ TEST(AutoplayDriver, TheProfilesThatHoldFirePlayWholeRuns) {
 // The next launch looks back on the previous play period: its figures count the first run (which
 // began at the tutorial), and a run that was played to its end is not taken for one left early.
 TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
-    TempDir data;
-    const std::string args = "--seed 5 --runs 1 --data-dir " + Quote(data.path());
-    const Played first = Play(args);
-    ASSERT_EQ(first.exitCode, 0) << data.Read("rumblow.log");
-    const Report report = Parse(first.lines);
-    ASSERT_EQ(report.runs.size(), 1u);
+    // The case needs a run that clears every stage; which seeds do moves with every retune, so
+    // the first of a few that does is taken.
+    std::optional<TempDir> data;
+    std::string args;
+    Report report;
+    for (int seed = 1; seed <= 12 && report.runs.empty(); ++seed) {
+        data.emplace();
+        args = "--seed " + std::to_string(seed) + " --runs 1 --data-dir " + Quote(data->path());
+        const Played first = Play(args);
+        ASSERT_EQ(first.exitCode, 0) << data->Read("rumblow.log");
+        Report played = Parse(first.lines);
+        ASSERT_EQ(played.runs.size(), 1u);
+        if (played.runs[0].cleared == played.runs[0].total) report = std::move(played);
+    }
+    ASSERT_EQ(report.runs.size(), 1u) << "none of seeds 1-12 clears every stage";
     const RunLine& run = report.runs[0];
-    ASSERT_EQ(run.cleared, run.total) << "the seed is one whose run clears every stage";
     const Played second = Play(args);
-    ASSERT_EQ(second.exitCode, 0) << data.Read("rumblow.log");
+    ASSERT_EQ(second.exitCode, 0) << data->Read("rumblow.log");
 
     for (const char* sink : {"firebase", "kiln"}) {
         SCOPED_TRACE(sink);
         int sessionsEnded = 0;
-        for (const auto& e : SinkEvents(data, sink)) {
+        for (const auto& e : SinkEvents(*data, sink)) {
             ASSERT_FALSE(e.is_discarded());
             if (e["name"] == "SessionEnded" && Param(e, "SessionNumber") == 1) {
                 ++sessionsEnded;
@@ -277,12 +286,12 @@ TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
         }
         EXPECT_EQ(sessionsEnded, 1);
     }
-    const auto stats = nlohmann::json::parse(data.Read("GameStatisticsData"), nullptr, false);
+    const auto stats = nlohmann::json::parse(data->Read("GameStatisticsData"), nullptr, false);
     ASSERT_FALSE(stats.is_discarded());
     EXPECT_EQ(stats["RunsStarted"], 2);
     const Report again = Parse(second.lines);
     ASSERT_EQ(again.runs.size(), 1u);
-    const auto wallet = nlohmann::json::parse(data.Read("CurrencyData"), nullptr, false);
+    const auto wallet = nlohmann::json::parse(data->Read("CurrencyData"), nullptr, false);
     ASSERT_FALSE(wallet.is_discarded());
     EXPECT_EQ(wallet["Coins"], run.coins + again.runs[0].coins - PriceOfLevels(again.runs[0].skills))
         << "the first launch's coins are kept, less the skills the menu between the launches bought";
