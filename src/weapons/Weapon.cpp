@@ -78,7 +78,7 @@ void MeleeWeapon::OnTriggerEnter(engine::Collider& other) {
     auto* target = other.gameObject().GetComponent<IDamageable>();
     if (!target) target = other.gameObject().GetComponentInParent<IDamageable>();
     if (!target) return;
-    target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage), .undodgeable = true});
+    target->DealDamage({.damage = EnemyWeaponInfo::RollDamage(_minDamage, _maxDamage), .undodgeable = true});
 }
 
 }  // namespace OrvaneRumblow
