@@ -19,6 +19,7 @@
 #include "support/WorldFixture.h"
 #include "ui/DamageText.h"
 #include "ui/HealthBar.h"
+#include "ui/PlayerHealthPanel.h"
 #include "ui/VehicleHealthBar.h"
 #include "vehicles/CarHealth.h"
 
@@ -413,5 +414,36 @@ TEST_F(BarScene, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
     EXPECT_LT(text->ScreenRect().center().y, bar->_bg->ScreenRect().center().y) << "it rises from the bar";
     EXPECT_NEAR(text->ScreenRect().center().x, bar->_bg->ScreenRect().center().x, 1.0f);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- the player's health panel: the health never reads above the maximum beside it
+
+struct PanelCase {
+    const char* name;
+    float current, max;
+    bool alive;
+    const char* text;
+};
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+class PanelHealthText : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelHealthText, ReadsAsAPersonExpects) {
+    const PanelCase& c = GetParam();
+    EXPECT_EQ(PlayerHealthPanel::HealthString(c.current, c.max, c.alive), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PanelHealthText,
+    ::testing::Values(PanelCase{"FullAfterABoostRoundingDown", 120.4f, 120.4f, true, "120/120"},
+                      PanelCase{"FullAfterABoostRoundingUp", 120.6f, 120.6f, true, "121/121"},
+                      PanelCase{"AboveTheMaximumShowsTheMaximum", 121.3f, 120.0f, true, "120/120"},
+                      PanelCase{"JustBelowAFullRoundedMaximum", 120.5f, 120.6f, true, "120/121"},
+                      PanelCase{"ASliverIsNotZero", 0.3f, 100, true, "1/100"},
+                      PanelCase{"DestroyedIsZero", 12, 100, false, "0/100"},
+                      PanelCase{"Plain", 42.9f, 100, true, "42/100"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
