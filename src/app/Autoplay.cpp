@@ -400,8 +400,9 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _endTimer.reset();
     _stage.coins = session.pickedUpGold - _coinsAtStart;
     // Shown the way the health bar rounds: a car alive on a sliver of health is not at 0.
-    _stage.hp = _stage.cleared ? static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))) : 0;
     _stage.maxHp = static_cast<int>(std::lround(session.playerMaxHealth));
+    // Rounded up so a sliver left is not 0, and never shown above the maximum as it is shown.
+    _stage.hp = _stage.cleared ? std::min(static_cast<int>(std::ceil(std::max(0.0f, session.playerHealth))), _stage.maxHp) : 0;
     _stage.reachedWaypoint = session.raceData.playerReachedWaypoint;
     _stage.finishWaypoint = race.FinishWaypointIndex();
     _stage.damage.assign(_damage.begin(), _damage.begin() + static_cast<std::ptrdiff_t>(_damageSources));

@@ -2,6 +2,8 @@
 
 #include "framework/ReadJsonToObject.h"
 #include "framework/RemoteSettingsReader.h"
+#include "platform/Log.h"
+#include "session/DifficultyTable.h"
 
 namespace OrvaneRumblow {
 
@@ -27,7 +29,15 @@ void SessionData::LoadRemoteData() {
     Orvane::IRemoteSettingsReader& remote = Orvane::RemoteSettings();
     abilities = Orvane::ReadJsonToObject<std::vector<Ability>>(remote.GetRemoteJsonByKey(c_abilitiesKey));
     difficulties = Orvane::ReadJsonToObject<std::vector<Difficulty>>(remote.GetRemoteJsonByKey(c_difficultyKey));
+    if (difficulties)
+        for (const std::string& fault : CheckDifficultyRows(*difficulties)) engine::Log::Error("{}", fault);
 }
+
+const Difficulty* SessionData::CurrentDifficulty() const {
+    return difficulties ? DifficultyRowForStage(*difficulties, raceData.finishedMiniraces + 1) : nullptr;
+}
+
+float SessionData::EnemyHandicap() const { return EnemyHandicapFactor(CurrentDifficulty()); }
 
 void SessionData::AddActiveAbility(AbilityId abilityId) {
     if (abilityLevels.contains(abilityId)) {

@@ -33,12 +33,19 @@ public:
     static constexpr const char* c_difficultyKey = "game_difficulty";
 
     /// Reads the ability catalogue and the difficulty table from remote settings; each replaces
-    /// the previous table (nothing when its text does not parse).
+    /// the previous table (nothing when its text does not parse). The difficulty rows are checked
+    /// for meaning first, each fault logged as an error (CheckDifficultyRows).
     void LoadRemoteData();
     /// Records a pick: a new ability joins with level 1 (with every catalogue entry of that id),
     /// an active one gains a level.
     void AddActiveAbility(AbilityId abilityId);
     void ClearActiveAbilities();
+    /// The difficulty row of the stage being played (finishedMiniraces + 1); null without a table.
+    [[nodiscard]] const Difficulty* CurrentDifficulty() const;
+    /// What the current stage multiplies the enemies' health and damage by (1 without a table).
+    [[nodiscard]] float EnemyHandicap() const;
+    /// EnemyHandicap of the session, 1 while there is none (a scene without a run).
+    static float CurrentEnemyHandicap() { return HasInstance() ? Instance().EnemyHandicap() : 1.0f; }
 
     engine::Ref<GameModeSessionData> gameModeSessionData;  ///< may be absent when a race starts directly
     RaceData raceData;

@@ -14,10 +14,14 @@
 namespace OrvaneRumblow {
 
 namespace {
-// A float written as the game's "{0}" writes one: at most seven significant digits. The
-// shortest exact form would show the arithmetic's noise, 15 damage as "-15.000001".
-std::string DamageNumber(float value) {
-    return fmt::format("{:.7g}", value);
+// An amount as a player reads it: whole numbers from 10 up, one decimal below that (without a
+// trailing ".0"), and never 0 for a hit that did something. The raw float would show the
+// arithmetic's noise: 7.915987, or 15 damage as 15.000001.
+std::string AmountText(float amount) {
+    const float a = std::abs(amount);
+    if (a >= 9.95f) return fmt::format("{}", static_cast<long long>(std::lround(a)));
+    const long long tenths = std::max(1LL, static_cast<long long>(std::lround(a * 10.0f)));
+    return tenths % 10 == 0 ? fmt::format("{}", tenths / 10) : fmt::format("{}.{}", tenths / 10, tenths % 10);
 }
 }  // namespace
 
@@ -124,18 +128,18 @@ bool HealthBar::TextFor(float damageTaken, bool dodged, bool criticalHit, bool h
         text = "Headshot";
         color = _engineShotTextColor;
     } else if (criticalHit) {
-        text = std::to_string(static_cast<int>(-damageTaken));
+        text = "-" + AmountText(damageTaken);
         color = _criticalHitTextColor;
     } else if (poison) {
-        text = DamageNumber(-damageTaken);
+        text = "-" + AmountText(damageTaken);
         color = _poisonTextColor;
     } else if (heal) {
         if (damageTaken <= 0) return false;
-        text = "+" + std::to_string(static_cast<int>(damageTaken));
+        text = "+" + AmountText(damageTaken);
         color = _healTextColor;
     } else {
         if (damageTaken <= 0) return false;
-        text = DamageNumber(-damageTaken);
+        text = "-" + AmountText(damageTaken);
         color = _damageTakenTextColor;
     }
     return true;

@@ -15,9 +15,12 @@ constexpr auto Mix = &engine::Color::Lerp;
 }  // namespace
 
 std::string PlayerHealthPanel::HealthString(float current, float max, bool alive) {
-    // The same rounding as the bars over the cars: a sliver of health left is not 0.
-    const int shown = !alive || current <= 0 ? 0 : HealthBar::ShownHealth(current);
-    return std::to_string(shown) + "/" + std::to_string(static_cast<int>(std::lround(std::max(max, 0.0f))));
+    // The same rounding as the bars over the cars: a sliver of health left is not 0. A full car
+    // shows its maximum as the maximum is shown, and no car shows more than that.
+    const int maxShown = static_cast<int>(std::lround(std::max(max, 0.0f)));
+    int shown = !alive || current <= 0 ? 0 : HealthBar::ShownHealth(current);
+    if (alive && current > 0 && current >= max) shown = maxShown;
+    return std::to_string(std::min(shown, maxShown)) + "/" + std::to_string(maxShown);
 }
 
 bool PlayerHealthPanel::flashing() const {

@@ -2,6 +2,7 @@
 
 #include "framework/ReadJsonToObject.h"
 #include "framework/RemoteManager.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 
@@ -25,7 +26,10 @@ std::optional<CarStats> AIVehicleStatsProcessor::CalculateCarStats(const std::st
         _tableJson = std::move(json);
     }
     if (!_table) return std::nullopt;
-    return FromTable(*_table, vehicleId);
+    // Asked again each time the pool hands the car out, so it always meets the stage it is in.
+    CarStats stats = FromTable(*_table, vehicleId);
+    stats.maxHP *= SessionData::CurrentEnemyHandicap();
+    return stats;
 }
 
 }  // namespace OrvaneRumblow

@@ -1,5 +1,6 @@
 #pragma once
-// Enemy stats: a default record with health, top speed and acceleration from the enemy table.
+// Enemy stats: a default record with health, top speed and acceleration from the enemy table,
+// the health raised by the current stage's difficulty handicap.
 
 #include <optional>
 #include <string>

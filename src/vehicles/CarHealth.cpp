@@ -45,8 +45,11 @@ void CarHealth::SetCarStats(const CarStats& s) {
             _currentHealth = s.maxHP;
             session.playerHealth = _currentHealth;
         } else {
-            // Health carries over between the stages of a run.
-            _currentHealth = session.playerHealth;
+            // Health carries over between the stages of a run, never above this car's maximum:
+            // a boost picked between stages is counted from the first stage's maximum, which
+            // passive skills and tuning parts make differ from the base the stats raise.
+            _currentHealth = std::min(session.playerHealth, s.maxHP);
+            session.playerHealth = _currentHealth;
         }
     } else {
         _currentHealth = s.maxHP;

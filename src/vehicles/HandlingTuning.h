@@ -74,6 +74,9 @@ struct AssistTuning {
     float edgeTime = 0.8f;           ///< s
     float maxHeadingOffset = 50;     ///< degrees
     float edgeGain = 6;              ///< rad/s of yaw per rad beyond the allowed angle
+    /// s without any steering after which the assistance lets go until the player steers again:
+    /// it helps a driver, it does not drive for one who has put the phone down. 0: never.
+    float handsOffSeconds = 0;
 
     template <class V>
     void Reflect(V& v) {
@@ -86,6 +89,7 @@ struct AssistTuning {
         v("edgeTime", edgeTime);
         v("maxHeadingOffset", maxHeadingOffset);
         v("edgeGain", edgeGain);
+        v("handsOffSeconds", handsOffSeconds);
     }
 };
 

@@ -140,7 +140,10 @@ void HumanController::SteerStep(float dt) {
     const float speed = glm::length(engine::Vector3(velocity.x, 0, velocity.z));
     _wantedYawRate = _steeringValue * HumanSteering::FullLockYawRate(speed, _steering);
     const engine::Vector3 position = rb ? rb->position() : car.transform().position();
-    if (_assistEnabled && SeeRoad(position)) {
+    const bool steering = std::abs(_steeringValue) >= _assist.steeringThreshold;
+    _handsOffTime = steering ? 0.0f : _handsOffTime + dt;
+    _assistHelping = _assistEnabled && (_assist.handsOffSeconds <= 0 || _handsOffTime < _assist.handsOffSeconds);
+    if (_assistHelping && SeeRoad(position)) {
         // Light help: along the road while the player does not steer, and never off its edge.
         if (std::abs(_steeringValue) < _assist.steeringThreshold)
             _wantedYawRate += AlignYawRate(position, car.transform().forward());

@@ -75,6 +75,9 @@ public:
     [[nodiscard]] float Steering() const { return _steeringValue; }
     /// rad/s, positive to the right, the last step asked for.
     [[nodiscard]] float WantedYawRate() const { return _wantedYawRate; }
+    /// Whether the last step's assistance helped: off once the player has not steered for the
+    /// assistance's handsOffSeconds.
+    [[nodiscard]] bool AssistHelping() const { return _assistHelping; }
 
 protected:
     void Start() override;
@@ -98,6 +101,8 @@ private:
     std::optional<float> _stickOverride;
     float _steeringValue = 0;
     float _wantedYawRate = 0;
+    float _handsOffTime = 0;  // s since the player last steered
+    bool _assistHelping = false;
     RoadView _road;
 };
 

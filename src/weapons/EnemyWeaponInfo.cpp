@@ -4,6 +4,8 @@
 
 #include "framework/ReadJsonToObject.h"
 #include "framework/RemoteManager.h"
+#include "platform/math/Random.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 
@@ -19,6 +21,10 @@ bool EnemyWeaponInfo::GetEnemyWeaponStats(const std::string& weaponId, WeaponDat
         }
     }
     return false;
+}
+
+float EnemyWeaponInfo::RollDamage(float minDamage, float maxDamage) {
+    return engine::Random::Range(minDamage, maxDamage) * SessionData::CurrentEnemyHandicap();
 }
 
 }  // namespace OrvaneRumblow

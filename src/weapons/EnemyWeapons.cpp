@@ -138,7 +138,7 @@ void AITurretPhysics::OnGunShot(engine::Transform* bulletSpawn, engine::Transfor
                                 Vector3 shootingDir, BulletBase* bullet) {
     AITurret::OnGunShot(bulletSpawn, muzzleEffectSpawn, shootingDir, bullet);
     if (!bullet) return;
-    bullet->SetDamage(engine::Random::Range(_minDamage, _maxDamage));
+    bullet->SetDamage(EnemyWeaponInfo::RollDamage(_minDamage, _maxDamage));
     if (auto* ball = dynamic_cast<CannonBall*>(bullet))
         ball->Initialize(bulletSpawn ? bulletSpawn->position() : transform().position(), bullet->launchForce,
                          _vehicleController ? _vehicleController->Team : 0, _weaponId);
@@ -302,7 +302,7 @@ void HelicopterMine::OnTriggerEnter(engine::Collider& other) {
     if (auto* target = other.gameObject().GetComponentInParent<IDamageable>()) {
         auto* vehicle = other.gameObject().GetComponentInParent<VehicleController>();
         if (vehicle && !vehicle->IsHuman()) return;
-        target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage),
+        target->DealDamage({.damage = EnemyWeaponInfo::RollDamage(_minDamage, _maxDamage),
                             .undodgeable = true,
                             .source = {DamageKind::EnemyWeapon, _weaponId}});
     }

@@ -79,7 +79,7 @@ void MeleeWeapon::OnTriggerEnter(engine::Collider& other) {
     auto* target = other.gameObject().GetComponent<IDamageable>();
     if (!target) target = other.gameObject().GetComponentInParent<IDamageable>();
     if (!target) return;
-    target->DealDamage({.damage = engine::Random::Range(_minDamage, _maxDamage),
+    target->DealDamage({.damage = EnemyWeaponInfo::RollDamage(_minDamage, _maxDamage),
                         .undodgeable = true,
                         .source = {DamageKind::EnemyWeapon, _weaponId}});
 }

@@ -19,6 +19,7 @@
 #include "support/WorldFixture.h"
 #include "ui/DamageText.h"
 #include "ui/HealthBar.h"
+#include "ui/PlayerHealthPanel.h"
 #include "ui/VehicleHealthBar.h"
 #include "vehicles/CarHealth.h"
 
@@ -60,18 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BarText,
     ::testing::Values(TextCase{"DodgeWinsOverEverything", 5, true, true, false, true, false, true, "Dodged"},
                       TextCase{"Headshot", 5, false, true, false, true, false, true, "Headshot"},
-                      TextCase{"CriticalShowsWholeNegative", 7.6f, false, true, false, false, false, true, "-7"},
+                      TextCase{"CriticalSmallHasOneDecimal", 7.6f, false, true, false, false, false, true, "-7.6"},
+                      TextCase{"CriticalLargeIsWhole", 31.6f, false, true, false, false, false, true, "-32"},
                       TextCase{"HealShowsPlus", 12, false, false, true, false, false, true, "+12"},
+                      TextCase{"HealFractionOneDecimal", 4.26f, false, false, true, false, false, true, "+4.3"},
                       TextCase{"ZeroHealShowsNothing", 0, false, false, true, false, false, false, ""},
                       TextCase{"ZeroDamageShowsNothing", 0, false, false, false, false, false, false, ""},
                       TextCase{"PlainDamage", 3, false, false, false, false, false, true, "-3"},
                       TextCase{"ReducedDamageShowsNoRoundingNoise", 15.000001f, false, false, false, false,
                                false, true, "-15"},
-                      TextCase{"SevenSignificantDigits", 7.9981265f, false, false, false, false, false, true,
-                               "-7.998127"},
+                      TextCase{"SmallDamageOneDecimal", 7.915987f, false, false, false, false, false, true, "-7.9"},
+                      TextCase{"SmallDamageRoundsToWhole", 7.9981265f, false, false, false, false, false, true,
+                               "-8"},
+                      TextCase{"JustBelowTenRoundsToTen", 9.96f, false, false, false, false, false, true, "-10"},
+                      TextCase{"TenAndUpRoundsToWhole", 123.5f, false, false, false, false, false, true, "-124"},
+                      TextCase{"ASliverOfDamageIsNotZero", 0.02f, false, false, false, false, false, true, "-0.1"},
                       TextCase{"PoisonTickFraction", 2.5f, false, false, false, false, true, true, "-2.5"},
-                      TextCase{"PoisonNoise", 1.3333334f, false, false, false, false, true, true,
-                               "-1.333333"}),
+                      TextCase{"PoisonNoise", 1.3333334f, false, false, false, false, true, true, "-1.3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BarText, ALivingVehicleNeverShowsZero) {
@@ -408,5 +414,36 @@ TEST_F(BarScene, AFloatingNumberIsDrawnOnTheBarsCanvasAndRisesFromTheBar) {
     EXPECT_LT(text->ScreenRect().center().y, bar->_bg->ScreenRect().center().y) << "it rises from the bar";
     EXPECT_NEAR(text->ScreenRect().center().x, bar->_bg->ScreenRect().center().x, 1.0f);
 }
+
+}  // namespace
+
+namespace {
+
+// ---- the player's health panel: the health never reads above the maximum beside it
+
+struct PanelCase {
+    const char* name;
+    float current, max;
+    bool alive;
+    const char* text;
+};
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+class PanelHealthText : public ::testing::TestWithParam<PanelCase> {};
+
+TEST_P(PanelHealthText, ReadsAsAPersonExpects) {
+    const PanelCase& c = GetParam();
+    EXPECT_EQ(PlayerHealthPanel::HealthString(c.current, c.max, c.alive), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PanelHealthText,
+    ::testing::Values(PanelCase{"FullAfterABoostRoundingDown", 120.4f, 120.4f, true, "120/120"},
+                      PanelCase{"FullAfterABoostRoundingUp", 120.6f, 120.6f, true, "121/121"},
+                      PanelCase{"AboveTheMaximumShowsTheMaximum", 121.3f, 120.0f, true, "120/120"},
+                      PanelCase{"JustBelowAFullRoundedMaximum", 120.5f, 120.6f, true, "120/121"},
+                      PanelCase{"ASliverIsNotZero", 0.3f, 100, true, "1/100"},
+                      PanelCase{"DestroyedIsZero", 12, 100, false, "0/100"},
+                      PanelCase{"Plain", 42.9f, 100, true, "42/100"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

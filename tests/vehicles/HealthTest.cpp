@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -361,5 +362,37 @@ TEST_F(DamageSources, AKillWithoutAHitIsToldOnceWithWhatDidIt) {
     EXPECT_TRUE(told[0].fatal);
     EXPECT_FLOAT_EQ(told[0].amount, 0);
 }
+
+}  // namespace
+
+namespace {
+
+// The boost picked between stages raises the carried health from the first stage's maximum, which
+// passive skills lift above the base the next car's stats raise: the health it brings may be above
+// that car's maximum, and must not stay so.
+struct CarryCase {
+    const char* name;
+    float carried, maxHP, expected;
+};
+void PrintTo(const CarryCase& c, std::ostream* os) { *os << c.name; }
+class HealthCarry : public HealthFixture, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(HealthCarry, NeverAboveTheNewCarsMaximum) {
+    const CarryCase& c = GetParam();
+    health->SetPlayerType(true);
+    SessionData::Instance().raceData.finishedMiniraces = 2;
+    SessionData::Instance().playerHealth = c.carried;
+    Give(c.maxHP);
+    EXPECT_FLOAT_EQ(health->currentHealth(), c.expected);
+    EXPECT_FLOAT_EQ(SessionData::Instance().playerHealth, c.expected);
+    EXPECT_LE(health->currentHealth(), health->GetMaxHealth());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HealthCarry,
+                         ::testing::Values(CarryCase{"BoostedAboveTheNewMaximum", 132, 130, 130},
+                                           CarryCase{"AFractionAbove", 120.4f, 120, 120},
+                                           CarryCase{"BelowStaysAsItWas", 57.5f, 120, 57.5f},
+                                           CarryCase{"ExactlyFull", 120, 120, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

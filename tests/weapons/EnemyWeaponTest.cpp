@@ -8,6 +8,7 @@
 #include "framework/RemoteManager.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Physics.h"
+#include "session/SessionData.h"
 #include "support/WorldFixture.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/HumanController.h"
@@ -295,6 +296,40 @@ INSTANTIATE_TEST_SUITE_P(Table, MineContacts,
                                            MineCase{"AnEnemyCarIsIgnored", false, true, "VehicleBody", false},
                                            MineCase{"APropOnATriggerLayerSetsItOff", false, false, "Prop", true},
                                            MineCase{"OtherLayersAreIgnored", false, false, "Default", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The difficulty row of the stage being played raises what an enemy's hit takes, read at the
+// hit: the same mine, or a pooled enemy's weapon, hits as hard as the stage it is in.
+struct StageHitCase {
+    const char* name;
+    int finishedStages;
+    float health;  // of a 100-health player after one 12-damage mine
+};
+void PrintTo(const StageHitCase& c, std::ostream* os) { *os << c.name; }
+class MineStageHit : public MineFixture, public ::testing::WithParamInterface<StageHitCase> {};
+
+TEST_P(MineStageHit, TheStagesHandicapRaisesTheHit) {
+    SessionData& session = SessionData::Instance();
+    Difficulty first, second;
+    first.trackNumber = 1;
+    second.trackNumber = 2;
+    second.handicap = 0.5f;
+    session.difficulties = std::vector<Difficulty>{first, second};
+    session.raceData.finishedMiniraces = GetParam().finishedStages;
+    engine::Ref<HelicopterMine> mine = Mine({0, 0.2f, 0});
+    Frames(2);
+    // The player's health is carried between stages; this one arrives full.
+    session.playerHealth = 100;
+    VehicleController* car = Car({0, 0.5f, 0}, 1, true);
+    Frames(3);
+    ASSERT_FALSE(mine);
+    EXPECT_FLOAT_EQ(Health(car), GetParam().health);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MineStageHit,
+                         ::testing::Values(StageHitCase{"FirstStageAsTheTableSays", 0, 88},
+                                           StageHitCase{"SecondStageHalfAgain", 1, 82},
+                                           StageHitCase{"PastTheTableTheLastRow", 6, 82}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/Rendering.h"
 #include "run/FinishLineListener.h"
+#include "run/ShredderTuning.h"
 #include "run/WorldShredder.h"
 
 namespace OrvaneRumblow::Content {
@@ -149,6 +150,11 @@ const engine::Template& WorldShredderTemplate() {
         root.AddComponent<CameraObstacle>();
         auto* shredder = root.AddComponent<WorldShredder>();
         shredder->_roadHalfWidth = 8;
+        const ShredderTuning& tuning = ShredderTuning::Shipped();
+        shredder->_normalSpeed = tuning.normalSpeed;
+        shredder->_catchUpSpeed = tuning.catchUpSpeed;
+        shredder->_startCatchingUpWhenBehindInWaypoints = tuning.startCatchingUpWhenBehindInWaypoints;
+        shredder->_turnSpeed = tuning.turnSpeed;
     });
     return t;
 }
