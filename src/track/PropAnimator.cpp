@@ -180,6 +180,9 @@ void PropAnimator::Show(Prop& prop, RotationType rotationType, float t) {
 
 void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::AnimationCurve* curveY,
                            RotationType rotationType, const IRaceProgress& race, bool recycleObjects) {
+    if (_poolFillPerRefresh > 0)
+        _propPool.FillTowards(static_cast<int>(std::ceil(static_cast<double>(_nextSeq) * _poolShareOfPlaced)),
+                              _poolFillPerRefresh);
     const engine::Transform* car = race.FirstHumanVehicle();
     const std::optional<int> shredderWaypoint = race.ShredderCurrentWaypoint();
     if (!car || !shredderWaypoint) return;
