@@ -57,6 +57,8 @@ public:
 
 private:
     void Show(Prop& prop, RotationType rotationType, float t);
+    static void HoldFullSizeCollider(const Prop& prop, const engine::AnimationCurve* curveXZ,
+                                     const engine::AnimationCurve* curveY);
     /// Fills _toShow with the waiting-list indices of the props within the trigger distance of
     /// carPos, highest index first.
     void FindPropsToShow(const engine::Vector3& carPos);

@@ -230,7 +230,7 @@ TEST(AutoplayDriver, HumanPutsTheHumanLimitedDriverInThePlayersSeat) {
 // began at the tutorial), and a run that was played to its end is not taken for one left early.
 TEST(AutoplayData, TheNextLaunchReportsTheFirstSessionsRunAsPlayed) {
     TempDir data;
-    const std::string args = "--seed 2 --runs 1 --data-dir " + Quote(data.path());
+    const std::string args = "--seed 9 --runs 1 --data-dir " + Quote(data.path());
     const Played first = Play(args);
     ASSERT_EQ(first.exitCode, 0) << data.Read("rumblow.log");
     const Report report = Parse(first.lines);
