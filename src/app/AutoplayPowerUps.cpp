@@ -58,7 +58,8 @@ bool AutoplayPowerUps::Step(RaceCoordinator& race, double now) {
         const engine::Vector3 car = player->transform().position();
         canSee = [car, this](const engine::Vector3& p) { return OnScreen(p, car, _horizon); };
     }
-    if (!WorthFiring(*controller->HeldPowerUp(), *player, race.GetOrderedVehicles(), PowerUpTuning::Shipped().bot,
+    race.GetOrderedVehiclesInto(_ordered);
+    if (!WorthFiring(*controller->HeldPowerUp(), *player, _ordered, PowerUpTuning::Shipped().bot,
                      canSee)) {
         _chanceSince.reset();
         return false;

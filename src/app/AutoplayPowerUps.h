@@ -51,6 +51,7 @@ private:
     float _reactionSeconds;
     std::optional<double> _chanceSince;
     engine::Ref<PowerUpButton> _button;
+    std::vector<VehicleController*> _ordered;  // kept between steps: asked for every frame
     int _fired = 0;
 };
 

@@ -50,7 +50,19 @@ void PlayRandomSoundClip::PlaySound() {
     prevClip = randomClip;
     const auto& clip = clips[static_cast<std::size_t>(randomClip)];
     if (!clip) return;
-    auto* source = gameObject().AddComponent<engine::AudioSource>();
+    engine::AudioSource* source = nullptr;
+    while (!source && !_idle.empty()) {
+        source = _idle.back().Get();
+        _idle.pop_back();
+    }
+    if (source) {
+        // Back to what a new source holds, so nothing of its last sound carries over.
+        source->loop = false;
+        source->mute = false;
+        source->playOnAwake = false;
+    } else {
+        source = gameObject().AddComponent<engine::AudioSource>();
+    }
     source->clip = clip;
     source->pitch = std::max(pitch + EffectRandom::Range(-pitchRandomizer, pitchRandomizer), 0.05f);
     source->volume =
@@ -69,5 +81,10 @@ int PlayRandomSoundClip::playingCount() const {
 
 engine::Routine PlayRandomSoundClip::RemoveAfter(engine::Ref<engine::AudioSource> source, float seconds) {
     co_await engine::WaitSeconds(seconds);
-    engine::Destroy(source.Get());
+    // Kept for the next sound instead of destroyed: coins and hits play one every few frames.
+    if (engine::AudioSource* s = source.Get()) {
+        s->Stop();
+        s->clip = nullptr;
+        _idle.push_back(source);
+    }
 }

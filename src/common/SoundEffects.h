@@ -34,7 +34,8 @@ public:
     float pitch = 1, volume = 1;
     float volumeRandomizer = 0, pitchRandomizer = 0;
 
-    /// Plays one clip on a source of its own, removed again when the clip has played.
+    /// Plays one clip on a source of its own; once the clip has played, the source waits for a
+    /// later sound.
     /// With no clips it does nothing.
     void PlaySound();
     /// Sources still playing.
@@ -42,4 +43,5 @@ public:
 
 private:
     engine::Routine RemoveAfter(engine::Ref<engine::AudioSource> source, float seconds);
+    std::vector<engine::Ref<engine::AudioSource>> _idle;  // played out, waiting for the next sound
 };

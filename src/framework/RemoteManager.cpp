@@ -157,15 +157,18 @@ engine::Routine RemoteManager::RemoteSettingFailureTimeout() {
     remoteDataLoaded.Invoke();
 }
 
-std::string RemoteManager::GetRemoteJsonByKey(const std::string& key) {
+std::string RemoteManager::GetRemoteJsonByKey(const std::string& key) { return RemoteJson(key); }
+
+const std::string& RemoteManager::RemoteJson(std::string_view key) {
+    static const std::string none;
     if (!dataFetched) {
         engine::Log::Error("RemoteManager: Error, no data fetched yet!");
-        return {};
+        return none;
     }
     for (const auto& entry : remoteObjects)
         if (entry.key == key) return entry.json;
     engine::Log::Error("RemoteManager: Error, no json found with key {}", key);
-    return {};
+    return none;
 }
 
 }  // namespace OrvaneRumblow

@@ -4,6 +4,7 @@
 // asks for a key's JSON and turns it into its own records.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/GenericSingleton.h"
@@ -36,6 +37,9 @@ public:
 
     /// The JSON in force for the key, or empty text (logged).
     std::string GetRemoteJsonByKey(const std::string& key);
+    /// The same without a copy, for readers that ask often and compare it with what they read
+    /// last; good until the settings are applied again.
+    const std::string& RemoteJson(std::string_view key);
 
     /// The remote-config user id of this installation (created and saved on first use).
     std::string GetRemoteConfigGUID();

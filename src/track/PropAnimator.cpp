@@ -10,6 +10,7 @@
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -178,8 +179,27 @@ void PropAnimator::Show(Prop& prop, RotationType rotationType, float t) {
     prop.animationStartTime = t;
 }
 
+void PropAnimator::HoldFullSizeCollider(const Prop& prop, const engine::AnimationCurve* curveXZ,
+                                        const engine::AnimationCurve* curveY) {
+    engine::GameObject* obj = prop.transform.Get();
+    engine::Collider* collider = obj ? obj->GetComponent<engine::Collider>() : nullptr;
+    if (!collider) return;
+    // Only the looks grow in: the collider stands at the size the curves end at from the start,
+    // built once per showing instead of again at every step of the growth.
+    Vector3 full = obj->transform().localScale();
+    if (curveXZ && curveY) {
+        const float xz = curveXZ->Evaluate(1) * prop.scale;
+        full = {xz, curveY->Evaluate(1) * prop.scale, xz};
+    }
+    const engine::Transform* parent = obj->transform().parent();
+    collider->SetShapeScale(parent ? parent->lossyScale() * full : full);
+}
+
 void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::AnimationCurve* curveY,
                            RotationType rotationType, const IRaceProgress& race, bool recycleObjects) {
+    if (_poolFillPerRefresh > 0)
+        _propPool.FillTowards(static_cast<int>(std::ceil(static_cast<double>(_nextSeq) * _poolShareOfPlaced)),
+                              _poolFillPerRefresh);
     const engine::Transform* car = race.FirstHumanVehicle();
     const std::optional<int> shredderWaypoint = race.ShredderCurrentWaypoint();
     if (!car || !shredderWaypoint) return;
@@ -194,6 +214,7 @@ void PropAnimator::Refresh(const engine::AnimationCurve* curveXZ, const engine::
     for (const std::size_t i : _toShow) {
         Prop& prop = _propWaitingList[i];
         Show(prop, rotationType, t);
+        HoldFullSizeCollider(prop, curveXZ, curveY);
         _propAnimatingList.push_back(prop);
         if (prop.animationFinished)
             _lowestGrownWaypoint = std::min(_lowestGrownWaypoint, prop.previousWaypointIndex);

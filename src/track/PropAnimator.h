@@ -42,6 +42,14 @@ public:
 
     void RandomizeScale(Prop& prop, float minFactor, float maxFactor) const;
 
+    /// Each refresh adds up to `copies` to the pool until it holds `share` of the props added (the
+    /// most of a kind that stand at once), so a prop that pops up mid-race seldom waits for a new
+    /// copy. 0 copies leaves the pool to grow on demand.
+    void SetPoolFill(int copies, float share) {
+        _poolFillPerRefresh = copies;
+        _poolShareOfPlaced = share;
+    }
+
     /// The props not shown yet, in the order they were added.
     [[nodiscard]] std::vector<Prop> waitingList() const;
     [[nodiscard]] const std::vector<Prop>& animatingList() const { return _propAnimatingList; }
@@ -49,6 +57,8 @@ public:
 
 private:
     void Show(Prop& prop, RotationType rotationType, float t);
+    static void HoldFullSizeCollider(const Prop& prop, const engine::AnimationCurve* curveXZ,
+                                     const engine::AnimationCurve* curveY);
     /// Fills _toShow with the waiting-list indices of the props within the trigger distance of
     /// carPos, highest index first.
     void FindPropsToShow(const engine::Vector3& carPos);
@@ -63,6 +73,8 @@ private:
     float _minScale, _maxScale;
     engine::Vector3 _originalScale{1, 1, 1};
     bool _originalScaleKnown = false;
+    int _poolFillPerRefresh = 0;
+    float _poolShareOfPlaced = 1;
 
     // Waiting props binned by x/z into cells a little wider than the trigger distance, so a
     // refresh only looks at the 3×3 cells around the car instead of every prop of the kind.

@@ -1,6 +1,7 @@
 #include "track/PropObjectPool.h"
 
 #include "platform/Log.h"
+#include "platform/World.h"
 
 namespace OrvaneRumblow::Track {
 
@@ -16,12 +17,23 @@ void PropObjectPool::InitializePool(const engine::Template& seed, int initialSiz
 
 void PropObjectPool::AddObjectsToPool(int count) {
     engine::GameObject* parent = _parent.Get();
+    engine::World& world = engine::World::Current();
     for (int i = 0; i < count; ++i) {
+        // Switched off before its build closes, the copy is not woken: it wakes when first handed
+        // out, with the race as it stands then. Copies woken when made ran their Awake whenever
+        // the pool happened to grow, so when a pool was filled changed how the race went.
+        world.BeginBuild();
         engine::GameObject* copy = engine::Instantiate(_seedObject, parent ? &parent->transform() : nullptr);
+        if (copy) copy->SetActive(false);
+        world.EndBuild();
         if (!copy) return;  // an invalid template is logged by Instantiate
-        copy->SetActive(false);
         _pool.emplace_back(copy);
     }
+}
+
+void PropObjectPool::FillTowards(int target, int budget) {
+    const int missing = target - Count();
+    if (missing > 0 && budget > 0) AddObjectsToPool(missing < budget ? missing : budget);
 }
 
 engine::GameObject* PropObjectPool::AcquireObject() {

@@ -17,6 +17,9 @@ public:
     engine::GameObject* AcquireObject();
     void ReturnObject(engine::GameObject& obj) { obj.SetActive(false); }
     void AddObjectsToPool(int count);
+    /// Adds at most `budget` copies towards `target` in all, so a pool can reach the size a race
+    /// needs a few copies at a time instead of growing while props pop up around the car.
+    void FillTowards(int target, int budget);
     [[nodiscard]] int Count() const { return static_cast<int>(_pool.size()); }
     [[nodiscard]] bool Initialized() const { return _initialized; }
 

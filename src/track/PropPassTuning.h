@@ -23,6 +23,10 @@ struct PropPassTuning {
     float _edgeRockPercentualDistance = 0.75f;
     float _minimumDistanceBetweenFences = 1.5f;
     int _minimumSpawnpointsBetweenArrows = 1;
+    /// Copies each prop kind's pool gains per refresh until it holds poolShareOfPlaced of the
+    /// kind's placed props: about the most of them that stand around the car at once.
+    int _poolFillPerRefresh = 0;
+    float _poolShareOfPlaced = 1;
     /// How a prop grows in: progress 0-1 to the fraction of its size, up and across.
     engine::AnimationCurve _smallPropAnimationCurveY, _smallPropAnimationCurveXZ;
     engine::AnimationCurve _bigPropAnimationCurveY, _bigPropAnimationCurveXZ;
@@ -47,6 +51,8 @@ struct PropPassTuning {
         v("edgeRockPercentualDistance", _edgeRockPercentualDistance);
         v("minimumDistanceBetweenFences", _minimumDistanceBetweenFences);
         v("minimumSpawnpointsBetweenArrows", _minimumSpawnpointsBetweenArrows);
+        v("poolFillPerRefresh", _poolFillPerRefresh);
+        v("poolShareOfPlaced", _poolShareOfPlaced);
     }
 
     /// The appearance curves, which the file keeps with the road's in its "reveal" section.

@@ -151,6 +151,10 @@ void RandomPropController::Initialize(Spline& spline) {
     _arrowSignLeftAnimator = make(_arrowSignLeft, 30, 1, 1);
     _arrowSignRightAnimator = make(_arrowSignRight, 30, 1, 1);
     _portalAnimator = make(_portalTemplate, 1, 1, 1);
+    for (auto* animator : {&_edgeRockAnimator, &_edgeRockFlatAnimator, &_fenceStrongAnimator, &_fenceWeakAnimator,
+                           &_arrowSignLeftAnimator, &_arrowSignRightAnimator, &_portalAnimator})
+        (*animator)->SetPoolFill(settings._poolFillPerRefresh, settings._poolShareOfPlaced);
+    for (auto& animator : _propAnimators) animator->SetPoolFill(settings._poolFillPerRefresh, settings._poolShareOfPlaced);
 
     EnemySpawner& spawner = EnemySpawner::Instance();
     const float step =

@@ -18,16 +18,19 @@ CarStats AIVehicleStatsProcessor::FromTable(const std::vector<EnemyStats>& table
 }
 
 std::optional<CarStats> AIVehicleStatsProcessor::CalculateCarStats(const std::string& vehicleId) {
-    // A pooled car asks again each time it is handed out; the table is read again only when the
-    // remote settings have changed it (a table that cannot be read is read, and reported, again).
-    std::string json = RemoteManager::Instance().GetRemoteJsonByKey(c_enemyStatsKey);
-    if (!_table || json != _tableJson) {
-        _table = Orvane::ReadJsonToObject<std::vector<EnemyStats>>(json);
-        _tableJson = std::move(json);
+    // Every car asks each time it is handed out, new ones included; the table, shared by all,
+    // is read again only when the remote settings have changed it (a table that cannot be read
+    // is read, and reported, again).
+    static std::string readFrom;
+    static std::optional<std::vector<EnemyStats>> table;
+    const std::string& json = RemoteManager::Instance().RemoteJson(c_enemyStatsKey);
+    if (!table || json != readFrom) {
+        table = Orvane::ReadJsonToObject<std::vector<EnemyStats>>(json);
+        readFrom = json;
     }
-    if (!_table) return std::nullopt;
+    if (!table) return std::nullopt;
     // Asked again each time the pool hands the car out, so it always meets the stage it is in.
-    CarStats stats = FromTable(*_table, vehicleId);
+    CarStats stats = FromTable(*table, vehicleId);
     stats.maxHP *= SessionData::CurrentEnemyHandicap();
     return stats;
 }

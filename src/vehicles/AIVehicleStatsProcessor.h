@@ -19,10 +19,6 @@ public:
 
     /// The later of two rows with the same id wins.
     static CarStats FromTable(const std::vector<EnemyStats>& table, const std::string& vehicleId);
-
-private:
-    std::string _tableJson;  // the remote value _table was read from
-    std::optional<std::vector<EnemyStats>> _table;
 };
 
 }  // namespace OrvaneRumblow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
@@ -141,11 +142,13 @@ engine::Routine CarHealth::PoisonRoutine() {
 }
 
 void CarHealth::SetFlash(bool on) {
+    // Made once: the name is too long to fit inside a string, and every hit flashes twice.
+    static const std::string keyword = c_flashKeyword;
     if (auto* r = _renderer.Get()) {
         if (on)
-            r->material().EnableKeyword(c_flashKeyword);
+            r->material().EnableKeyword(keyword);
         else
-            r->material().DisableKeyword(c_flashKeyword);
+            r->material().DisableKeyword(keyword);
     }
 }
 

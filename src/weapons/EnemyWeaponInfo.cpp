@@ -1,5 +1,7 @@
 #include "weapons/EnemyWeaponInfo.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/ReadJsonToObject.h"
@@ -11,8 +13,15 @@ namespace OrvaneRumblow {
 
 bool EnemyWeaponInfo::GetEnemyWeaponStats(const std::string& weaponId, WeaponData& row) {
     row = WeaponData{};
-    const auto rows =
-        Orvane::ReadJsonToObject<std::vector<WeaponData>>(RemoteManager::Instance().GetRemoteJsonByKey(c_weaponKey));
+    // Every helicopter mine asks as it wakes; the table is read again only when the remote
+    // settings have changed it (a table that cannot be read is read, and reported, again).
+    static std::string readFrom;
+    static std::optional<std::vector<WeaponData>> rows;
+    const std::string& json = RemoteManager::Instance().RemoteJson(c_weaponKey);
+    if (!rows || json != readFrom) {
+        rows = Orvane::ReadJsonToObject<std::vector<WeaponData>>(json);
+        readFrom = json;
+    }
     if (!rows) return false;
     for (const auto& r : *rows) {
         if (r.weaponName == weaponId) {

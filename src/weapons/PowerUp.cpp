@@ -68,8 +68,10 @@ void PowerUpSeekingMissile::Use(const std::function<void()>& usedDelegate) {
     PowerUp::Use(usedDelegate);
     VehicleController* target = nullptr;
     if (!_orderedCarControllers) _orderedCarControllers = engine::InterfaceRef<IRaceVehicleList>::Find();
-    if (IRaceVehicleList* race = _orderedCarControllers.Get(); race && _thisCar)
-        target = FindTarget(race->GetOrderedVehicles(), *_thisCar);
+    if (IRaceVehicleList* race = _orderedCarControllers.Get(); race && _thisCar) {
+        race->GetOrderedVehiclesInto(_ordered);
+        target = FindTarget(_ordered, *_thisCar);
+    }
     const LaunchPose at = SpawnPose(_launchableSpawnPosition);
     if (engine::GameObject* launched = Launch(_launchable, at.position, at.rotation))
         if (auto* missile = launched->GetComponent<SeekingMissile>())

@@ -36,6 +36,7 @@ public:
 
     /// The race's vehicles in race order and the car holding this power-up.
     engine::InterfaceRef<IRaceVehicleList> _orderedCarControllers;
+    std::vector<VehicleController*> _ordered;  // refilled at each launch, kept for its storage
     engine::Ref<VehicleController> _thisCar;
 
     [[nodiscard]] bool IsUsed() const { return _isUsed; }

@@ -254,7 +254,7 @@ TEST_F(EffectsTest, EngineSoundFollowsSpeedRevEasedIdleAtOnce) {
     AudioEngine::Close();
 }
 
-TEST_F(EffectsTest, RandomClipNeverRepeatsAndCleansUpItsSources) {
+TEST_F(EffectsTest, RandomClipNeverRepeatsAndReusesItsPlayedOutSources) {
     AudioEngine::Open(AudioOutput::Silent);
     GameObject* o = GameObject::Create("Sounds");
     auto* player = o->AddComponent<PlayRandomSoundClip>();
@@ -271,7 +271,16 @@ TEST_F(EffectsTest, RandomClipNeverRepeatsAndCleansUpItsSources) {
     EXPECT_EQ(static_cast<int>(o->GetComponents<AudioSource>().size()), 40)
         << "overlapping calls each get a source";
     Seconds(3);
-    EXPECT_TRUE(o->GetComponents<AudioSource>().empty()) << "each source goes once its clip has played";
+    EXPECT_EQ(player->playingCount(), 0) << "every clip has played out";
+    for (AudioSource* s : o->GetComponents<AudioSource>()) EXPECT_EQ(s->clip, nullptr) << "a played-out source lets its clip go";
+
+    // A played-out source is handed the next sound as a new one would be: whatever was left
+    // set on it does not carry over.
+    for (AudioSource* s : o->GetComponents<AudioSource>()) {
+        s->loop = true;
+        s->mute = true;
+        s->playOnAwake = true;
+    }
 
     // One clip: it always plays. None: nothing happens.
     player->clips = {Clips::Click()};
@@ -279,6 +288,19 @@ TEST_F(EffectsTest, RandomClipNeverRepeatsAndCleansUpItsSources) {
         player->PlaySound();
         EXPECT_EQ(player->prevClip, 0);
     }
+    EXPECT_EQ(static_cast<int>(o->GetComponents<AudioSource>().size()), 40) << "played-out sources are reused";
+    EXPECT_EQ(player->playingCount(), 3);
+    int fresh = 0;
+    for (AudioSource* s : o->GetComponents<AudioSource>()) {
+        if (!s->isPlaying()) continue;
+        EXPECT_EQ(s->clip, Clips::Click());
+        EXPECT_FALSE(s->loop);
+        EXPECT_FALSE(s->mute);
+        EXPECT_FALSE(s->playOnAwake);
+        EXPECT_GT(s->volume, 0.0f);
+        ++fresh;
+    }
+    EXPECT_EQ(fresh, 3);
     player->clips.clear();
     Frames(1);
     const auto before = o->GetComponents<AudioSource>().size();

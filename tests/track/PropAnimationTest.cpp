@@ -9,6 +9,7 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
 #include "support/WorldFixture.h"
 #include "track/PropAnimator.h"
 #include "TrackTestSupport.h"
@@ -179,6 +180,46 @@ TEST_F(PropAnimationTest, PropGrowsAlongItsCurvesAndFinishesAtTheirEnd) {
     animator.Refresh(&xz, &y, PropAnimator::RotationType::Tangent, *race, true);
     EXPECT_EQ(tr.localScale(), Vector3(3, 6, 3));
     EXPECT_TRUE(animator.animatingList()[0].animationFinished);
+}
+
+// A prop's collider does not grow with its looks: from the refresh that shows it, it stands at
+// the size the curves end at, and the grown prop's transform agrees with it.
+TEST_F(PropAnimationTest, GrowingPropsColliderStandsAtItsFullSizeFromTheStart) {
+    const auto xz = engine::AnimationCurve::Linear(0, 0, 1, 1);
+    const auto y = engine::AnimationCurve::Linear(0, 0, 1, 2);
+    const engine::Template rock("Rock", [](engine::GameObject& root) {
+        root.transform().SetLocalScale({2, 2, 2});
+        root.AddComponent<engine::BoxCollider>(Vector3(1, 1, 1));
+    });
+    PropAnimator animator(rock, 1, 3000, 1.5f, 1.5f);
+    Prop p = PropAt({0, 0, 5}, 0);
+    p.animationSpeed = 2;
+    animator.AddProp(p);
+    animator.Refresh(&xz, &y, PropAnimator::RotationType::Tangent, *race, true);
+    ASSERT_EQ(animator.animatingList().size(), 1u);
+    engine::GameObject* shown = animator.animatingList()[0].transform.Get();
+    ASSERT_NE(shown, nullptr);
+    const auto* collider = shown->GetComponent<engine::Collider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(shown->transform().localScale(), Vector3(0, 0, 0));
+    ASSERT_TRUE(collider->shapeScale().has_value());
+    EXPECT_EQ(*collider->shapeScale(), Vector3(3, 6, 3));
+    for (int i = 0; i < 3; ++i) {
+        Seconds(0.25f);
+        animator.Refresh(&xz, &y, PropAnimator::RotationType::Tangent, *race, true);
+        EXPECT_EQ(*collider->shapeScale(), Vector3(3, 6, 3)) << "refresh " << i;
+    }
+    EXPECT_TRUE(animator.animatingList()[0].animationFinished);
+    EXPECT_EQ(shown->transform().lossyScale(), *collider->shapeScale());
+
+    // Without curves the prop is whole at once, and so is its collider.
+    PropAnimator still(rock, 1, 3000, 1, 1);
+    still.AddProp(PropAt({0, 0, 6}, 0));
+    still.Refresh(nullptr, nullptr, PropAnimator::RotationType::Tangent, *race, true);
+    ASSERT_EQ(still.animatingList().size(), 1u);
+    engine::GameObject* whole = still.animatingList()[0].transform.Get();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(*whole->GetComponent<engine::Collider>()->shapeScale(), Vector3(2, 2, 2));
 }
 
 struct RotationCase {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "framework/RemoteManager.h"
 #include "platform/physics/Physics.h"
@@ -13,6 +14,7 @@
 #include "support/WorldFixture.h"
 #include "vehicles/CarHealth.h"
 #include "vehicles/VehicleController.h"
+#include "weapons/EnemyWeaponInfo.h"
 #include "weapons/Weapon.h"
 
 using namespace OrvaneRumblow;
@@ -275,6 +277,39 @@ protected:
         RemoteManager::Instance().remoteObjects = {{"weapon_stats", json, json}};
     }
 };
+
+// The weapon table is read once and kept; whatever the remote settings put in its place since
+// the last ask is what the next ask answers from.
+TEST_F(MeleeFixture, WeaponRowsFollowTheTableInForce) {
+    struct Ask {
+        const char* table;
+        const char* weaponId;
+        bool found;
+        float minDamage;
+    };
+    const Ask asks[] = {
+        {R"([{"weaponName":"EnemyMine","minDamage":3,"maxDamage":4,"type":0}])", "EnemyMine", true, 3},
+        {R"([{"weaponName":"EnemyMine","minDamage":3,"maxDamage":4,"type":0}])", "AIBasicTurret", false, 0},
+        {R"([{"weaponName":"EnemyMine","minDamage":9,"maxDamage":9,"type":0}])", "EnemyMine", true, 9},
+        {R"(not a table)", "EnemyMine", false, 0},
+        {R"(not a table)", "EnemyMine", false, 0},
+        {R"([{"weaponName":"EnemyMine","minDamage":5,"maxDamage":6,"type":0}])", "EnemyMine", true, 5},
+    };
+    int n = 0;
+    for (const Ask& a : asks) {
+        SetWeaponTable(a.table);
+        WeaponData row;
+        row.minDamage = -1;
+        EXPECT_EQ(EnemyWeaponInfo::GetEnemyWeaponStats(a.weaponId, row), a.found) << "ask " << n;
+        EXPECT_FLOAT_EQ(row.minDamage, a.minDamage) << "ask " << n << ": a row not found is left empty";
+        ++n;
+    }
+    int reported = 0;
+    for (const std::string& m : log.Messages(engine::LogLevel::Error))
+        if (m.find("Failed to parse JSON") != std::string::npos) ++reported;
+    EXPECT_EQ(reported, 2) << "a table that cannot be read is reported at each ask";
+    log.Clear();
+}
 
 TEST_F(MeleeFixture, SpikesTakeTheirRangeFromTheTableAndHitUndodgeably) {
     SetWeaponTable(R"([{"weaponName":"RamSpikes","minDamage":7,"maxDamage":7,"type":0}])");

@@ -76,6 +76,18 @@ PhysicMaterial& Collider::material() {
 
 const PhysicMaterial& Collider::effectiveMaterial() const { return _material ? *_material : DefaultMaterial(); }
 
+void Collider::SetShapeScale(const Vector3& scale) {
+    if (_shapeScale == scale) return;
+    _shapeScale = scale;
+    MarkShapeChanged();
+}
+
+void Collider::ClearShapeScale() {
+    if (!_shapeScale) return;
+    _shapeScale.reset();
+    MarkShapeChanged();
+}
+
 void Collider::MarkShapeChanged() {
     if (_registered) _world->Rehost(*this);  // rebuilt at the next flush
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
@@ -53,6 +54,15 @@ public:
     /// The values in effect (the default material when none is set).
     [[nodiscard]] const PhysicMaterial& effectiveMaterial() const;
 
+    /// Static geometry sized as if its object had this lossy scale, whatever the transform's
+    /// scale does meanwhile: something that grows or shrinks on screen (a prop growing in) keeps
+    /// one full-size shape instead of one rebuilt or resized at every step. Position and turn
+    /// still follow the transform. A collider riding on a body follows its scale regardless.
+    void SetShapeScale(const Vector3& scale);
+    /// Back to the transform's scale.
+    void ClearShapeScale();
+    [[nodiscard]] const std::optional<Vector3>& shapeScale() const { return _shapeScale; }
+
 protected:
     explicit Collider(ColliderShape kind);
     void OnEnable() override;
@@ -74,6 +84,7 @@ private:
     bool _isTrigger = false;
     std::shared_ptr<PhysicMaterial> _material;
     bool _ownMaterial = false;  // _material is this collider's private copy
+    std::optional<Vector3> _shapeScale;
 
     // --- the physics world's bookkeeping
     PhysicsWorld* _world = nullptr;

@@ -202,7 +202,14 @@ btTransform PhysicsWorld::Relative(const Collider& c) { return ToBt(c._relPositi
 
 Vector3 PhysicsWorld::ShapeCenterWorld(const Collider& c) {
     const Transform& t = c.transform();
-    return c.shape() == ColliderShape::Mesh ? t.position() : t.TransformPoint(c._center);
+    if (c.shape() == ColliderShape::Mesh) return t.position();
+    if (c._shapeScale && !c._host) return t.position() + t.rotation() * (c._center * *c._shapeScale);
+    return t.TransformPoint(c._center);
+}
+
+Vector3 PhysicsWorld::StaticShapeScale(const Collider& c) {
+    const Vector3 scale = c._shapeScale ? *c._shapeScale : c.transform().lossyScale();
+    return c.shape() == ColliderShape::Mesh ? scale : Abs(scale);
 }
 
 // ---- helpers shared with the other physics files
@@ -461,8 +468,7 @@ void PhysicsWorld::AttachAsStatic(Collider& c) {
     c._poseKey = t.chainKey();
     c._registered = true;
     AddStatic(c);
-    const Vector3 scale = c.shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
-    if (!BuildShape(c, scale)) return;  // an empty mesh: registered, nothing to collide with
+    if (!BuildShape(c, StaticShapeScale(c))) return;  // an empty mesh: registered, nothing to collide with
     c._object = std::make_unique<btCollisionObject>();
     c._objectPaired = false;
     btCollisionObject& o = *c._object;
@@ -890,7 +896,7 @@ void PhysicsWorld::SyncPoses() {
             c->_poseKey = key;
             c->_unchangedChecks = 0;
             if (c->_settled) unsettling.push_back(c);
-            const Vector3 scale = c->shape() == ColliderShape::Mesh ? t.lossyScale() : Abs(t.lossyScale());
+            const Vector3 scale = StaticShapeScale(*c);
             const bool underBody = c->shape() != ColliderShape::Mesh && GainedHost(*c);
             if (underBody)
                 replace.push_back(c);

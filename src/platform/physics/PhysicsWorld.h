@@ -241,6 +241,8 @@ private:
     static void SwapRemove(std::vector<T*>& list, std::size_t slot);
     /// Where the collider's shape centre is in the world (its transform, moved by its centre).
     static Vector3 ShapeCenterWorld(const Collider& c);
+    /// The scale static geometry is built for: its own shape scale, or its transform's.
+    static Vector3 StaticShapeScale(const Collider& c);
     static btTransform Relative(const Collider& c);
     // query helpers (Queries.cpp)
     struct NearestRayHit;

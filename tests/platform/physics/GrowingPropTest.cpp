@@ -126,6 +126,81 @@ INSTANTIATE_TEST_SUITE_P(
         GrowthCase{"ShrinkingAway", PropShape::Box, {1.5f, 0.8f, 1.5f}, {Vector3(1), Vector3(0.6f), Vector3(0.2f), Vector3(0)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a shape scale keeps the collider at one size while the transform grows
+
+// With a shape scale, the collider is, at every step of its object's growth, the one a new
+// collider on an object of that scale gets, in shape and in place (an off-centre box too); once
+// the shape scale is cleared it follows the transform again.
+struct FixedSizeCase {
+    const char* name;
+    PropShape shape;
+    Vector3 size, center;
+    Vector3 shapeScale;
+    std::vector<Vector3> scales;  // the transform's, one step each
+};
+void PrintTo(const FixedSizeCase& c, std::ostream* os) { *os << c.name; }
+class FixedSizeShape : public PhysicsFixture, public ::testing::WithParamInterface<FixedSizeCase> {
+protected:
+    static Collider* AddCollider(GameObject& o, const FixedSizeCase& c) {
+        if (c.shape == PropShape::Sphere) return o.AddComponent<SphereCollider>(c.size.x, c.center);
+        return o.AddComponent<BoxCollider>(c.size, c.center);
+    }
+    static void ExpectSamePlace(const btCollisionObject& got, const btCollisionObject& fresh, const Vector3& offset) {
+        const btVector3 g = got.getWorldTransform().getOrigin();
+        const btVector3 f = fresh.getWorldTransform().getOrigin() - btVector3(offset.x, offset.y, offset.z);
+        EXPECT_NEAR(g.x(), f.x(), 1e-5f);
+        EXPECT_NEAR(g.y(), f.y(), 1e-5f);
+        EXPECT_NEAR(g.z(), f.z(), 1e-5f);
+    }
+};
+
+TEST_P(FixedSizeShape, StaysTheSizeOfItsShapeScaleWhileTheObjectGrows) {
+    const FixedSizeCase& c = GetParam();
+    const Quaternion turn = glm::angleAxis(0.6f, glm::normalize(Vector3(0.2f, 1, 0.1f)));
+    GameObject* prop = Make("Prop", {0, 0, 0});
+    prop->transform().SetRotation(turn);
+    prop->transform().SetLocalScale(Vector3(0));
+    Collider* held = AddCollider(*prop, c);
+    held->SetShapeScale(c.shapeScale);
+    const Vector3 twinAt{0, 0, 50};
+    GameObject* twin = Make("Twin", twinAt);
+    twin->transform().SetRotation(turn);
+    twin->transform().SetLocalScale(c.shapeScale);
+    Collider* fresh = AddCollider(*twin, c);
+    Steps(1);
+    for (std::size_t i = 0; i < c.scales.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        prop->transform().SetLocalScale(c.scales[i]);
+        Steps(1);
+        const btCollisionObject* got = BulletObjectOf(held);
+        const btCollisionObject* made = BulletObjectOf(fresh);
+        ASSERT_TRUE(got && made);
+        ExpectSameShape(*got->getCollisionShape(), *made->getCollisionShape());
+        ExpectSamePlace(*got, *made, twinAt);
+    }
+
+    held->ClearShapeScale();
+    const Vector3 last = c.scales.back();
+    twin->transform().SetLocalScale(last);
+    Steps(1);
+    const btCollisionObject* got = BulletObjectOf(held);
+    const btCollisionObject* made = BulletObjectOf(fresh);
+    ASSERT_TRUE(got && made);
+    ExpectSameShape(*got->getCollisionShape(), *made->getCollisionShape());
+    ExpectSamePlace(*got, *made, twinAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Props, FixedSizeShape,
+    ::testing::Values(
+        FixedSizeCase{"Coin", PropShape::Sphere, {0.5f, 0, 0}, {0, 0.3f, 0}, Vector3(1.1f),
+                      {Vector3(0.05f), Vector3(0.6f), Vector3(1.15f), Vector3(1.1f)}},
+        FixedSizeCase{"OffCentreCrate", PropShape::Box, {1, 2, 1}, {0, 1, 0.5f}, Vector3(0.9f),
+                      {Vector3(0.02f), Vector3(0.4f), Vector3(0.95f), Vector3(0.9f)}},
+        FixedSizeCase{"SquashedRock", PropShape::Box, {2, 1, 2}, {0, 0.5f, 0}, {1.2f, 0.8f, 1.2f},
+                      {{0.1f, 0.3f, 0.1f}, {1.3f, 0.9f, 1.3f}, {1.2f, 0.8f, 1.2f}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- waking what it grows next to
 
 // Crates rest apart on a floor; props grow in from nothing beside some of them, while a pulsing
