@@ -49,7 +49,8 @@ TEST_P(IdlePlayer, TheShredderCatchesACarNobodyDrives) {
     EXPECT_GE(shredderAtEnd, Race().playerReachedWaypoint - 2)
         << "the car was lost at waypoint " << Race().playerReachedWaypoint << " with the shredder far behind, at "
         << shredderAtEnd;
-    EXPECT_LT(race->RaceTimer(), 70.0f) << "a car nobody drives must be caught well before a driven one finishes";
+    // Cleared stages take 60-120 s; an idle car is stuck long before the slowest of them ends.
+    EXPECT_LT(race->RaceTimer(), 100.0f) << "a car nobody drives must be caught well before a driven one finishes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, IdlePlayer, ::testing::Values(1u, 4u, 9u));

@@ -138,10 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PropRun{"JumperJustClipped", "Jumper", 3.6f, 30, false, 0.85f, 0},
                       PropRun{"BoxPileHeadOn", "PileOfCardboardBoxes", 0, 30, false, 0.85f, 0},
                       PropRun{"BoxPileOffCentre", "PileOfCardboardBoxes", 1.0f, 30, false, 0.85f, 0},
-                      PropRun{"BarrelBursts", "HazardBarrel", 0, 30, false, 0.9f, 0.15f},
-                      PropRun{"LethalSignIsKnockedDown", "obstacleWarningLethal", 0.5f, 30, false, 0.9f, 0.25f},
-                      PropRun{"WarningSignIsKnockedDown", "obstacleWarningNonLethal", -0.5f, 30, false, 0.9f, 0.1f},
-                      PropRun{"SawbladesCut", "HazardSawblades", 0, 30, false, 0.9f, 0.3f}),
+                      PropRun{"BarrelBursts", "HazardBarrel", 0, 30, false, 0.9f, 0.1f},
+                      PropRun{"LethalSignIsKnockedDown", "obstacleWarningLethal", 0.5f, 30, false, 0.9f, 0.15f},
+                      PropRun{"WarningSignIsKnockedDown", "obstacleWarningNonLethal", -0.5f, 30, false, 0.9f, 0.05f},
+                      PropRun{"SawbladesCut", "HazardSawblades", 0, 30, false, 0.9f, 0.2f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropDriving, BoxesStruckFlyApartAndComeBackStackedWhenThePileIsReused) {

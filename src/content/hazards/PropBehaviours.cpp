@@ -73,11 +73,11 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
     // and carries its damage into the next, loses a share of its health to each.
     if (name == "HazardSawblades") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
-        root.AddComponent<Hazard>()->_collisionDamage = 0.3f;
+        root.AddComponent<Hazard>()->_collisionDamage = 0.2f;
     } else if (name == "obstacleWarningLethal") {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
-        hazard->_collisionDamage = 0.25f;
+        hazard->_collisionDamage = 0.15f;
         hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
@@ -88,7 +88,7 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
         hazard->_collisionDestroysAIDriver = false;
-        hazard->_collisionDamage = 0.15f;
+        hazard->_collisionDamage = 0.1f;
         hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
@@ -98,7 +98,7 @@ void AddTrackPropBehaviour(std::string_view name, engine::GameObject& root) {
         root.SetLayer(engine::LayerMask::NameToLayer("Hazard"));
         auto* hazard = root.AddComponent<Hazard>();
         hazard->_collisionDestroysAIDriver = false;
-        hazard->_collisionDamage = 0.1f;
+        hazard->_collisionDamage = 0.05f;
         hazard->_dontCollide = true;
         hazard->_destroyOnCollision = true;
         hazard->_explode = true;
