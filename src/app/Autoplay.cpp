@@ -289,6 +289,13 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
     if (ShopBetweenRuns(gameObject(), now)) return;
     if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
     if (_meta.Busy(play, now)) return;
+    if (startStage) {
+        std::string why;
+        if (!PickStartStage(*startStage, why)) {
+            GiveUp(why);
+            return;
+        }
+    }
     _pressed = true;
     _lastProgress = now;
     // Through the button when there is one, so a button that cannot be pressed stops the bot as
@@ -311,7 +318,17 @@ void AutoplayBot::ObserveRace() {
         return;
     }
     if (!race) return;
-    if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
+    if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) {
+        // A run of one picked stage is over once it is cleared, and the first launch's run starts
+        // from the tutorial before the bot has seen the picker: the bot leaves any other stage
+        // for the menu, as a player quits from the pause popup.
+        if (startStage && SessionData::Instance().raceData.finishedMiniraces + 1 != *startStage) {
+            _stageRace = race;
+            race->QuitRun();
+            return;
+        }
+        OpenStage(*race);
+    }
     if (_stageOpen) {
         _meta.NoteCarStats(_stage.run, _stage.stage);
         if (profile == AutoplayProfile::NoFire) HoldFire(*race);
@@ -423,7 +440,7 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _runTotals.kills += _stage.kills;
     _runTotals.coins += _stage.coins;
     _runTotals.totalStages = session.raceData.totalMiniraces;
-    if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces) {
+    if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces || startStage) {
         _runOpen = false;
         auto& saves = LocalSaveGameBlock::SaveGameManager::Instance();
         if (auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID))
@@ -432,6 +449,12 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
             _runTotals.skills = progression->GetTotalPassiveSkillLevel();
         _runResults.push_back(_runTotals);
         Print(FormatRunLine(_runTotals));
+        // The last picked stage has been measured: nothing after it is, so the bot stops here.
+        if (startStage && static_cast<int>(_runResults.size()) >= runs) {
+            engine::Log::Info("Autoplay: played stage {} {} time{}; quitting", *startStage, runs, runs == 1 ? "" : "s");
+            _done = true;
+            engine::Application::Quit(0);
+        }
     }
     _lastProgress = Now();
 }

@@ -128,6 +128,9 @@ public:
     int runs = 1;
     /// Who plays the race; set before the first frame.
     AutoplayProfile profile = AutoplayProfile::Shipped;
+    /// Set: before each run the bot picks this stage in the menu's stage picker, and the run ends
+    /// with that one stage, cleared or lost.
+    std::optional<int> startStage;
     /// Where report lines go; stdout when unset.
     std::function<void(const std::string&)> printLine;
 
