@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace RumblowBench {
@@ -129,17 +128,17 @@ std::string ToJsonLine(const RunRecord& run) {
     json stages = json::array();
     for (const StageRecord& s : run.stages) stages.push_back(StageJson(s));
     json j = {{"seed", run.seed},
-                    {"profile", run.profile},
-                    {"exit_code", run.exitCode},
-                    {"finished", run.finished},
-                    {"total_stages", run.totalStages},
-                    {"simulated_s", run.simulatedSeconds},
-                    {"wall_s", run.wallSeconds},
-                    {"warm_frames", run.warmFrames},
-                    {"warm_allocations", run.warmAllocations},
-                    {"worst_warm_ms", run.worstWarmMs},
-                    {"worst_stage_start_ms", run.worstStageStartMs},
-                    {"stages", stages}};
+              {"profile", run.profile},
+              {"exit_code", run.exitCode},
+              {"finished", run.finished},
+              {"total_stages", run.totalStages},
+              {"simulated_s", run.simulatedSeconds},
+              {"wall_s", run.wallSeconds},
+              {"warm_frames", run.warmFrames},
+              {"warm_allocations", run.warmAllocations},
+              {"worst_warm_ms", run.worstWarmMs},
+              {"worst_stage_start_ms", run.worstStageStartMs},
+              {"stages", stages}};
     if (run.startStage) j["startStage"] = *run.startStage;
     return j.dump();
 }
@@ -177,7 +176,8 @@ ParsedLine ParseJsonLine(std::string_view line) {
     if (const auto start = j.find("startStage"); error.empty() && start != j.end()) {
         if (!start->is_number_integer() || start->get<std::int64_t>() < 1 ||
             start->get<std::int64_t>() > std::max(1, run.totalStages))
-            error = fmt::format("\"startStage\" {} is no stage of a run of {}", start->dump(), run.totalStages);
+            error =
+                fmt::format("\"startStage\" {} is no stage of a run of {}", start->dump(), run.totalStages);
         else
             run.startStage = start->get<int>();
     }
@@ -199,7 +199,8 @@ ParsedLine ParseJsonLine(std::string_view line) {
         run.stages.push_back(std::move(*stage));
     }
     if (run.startStage && run.stages.size() > 1) {
-        error = fmt::format("plays {} stages from start stage {}, not one", run.stages.size(), *run.startStage);
+        error =
+            fmt::format("plays {} stages from start stage {}, not one", run.stages.size(), *run.startStage);
         return result;
     }
     if (static_cast<int>(run.stages.size()) > run.totalStages) {

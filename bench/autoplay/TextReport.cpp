@@ -38,8 +38,8 @@ void PrintFresh(std::FILE* out, const ProfileSummary& p) {
     for (const FreshStageSummary& f : p.fresh) {
         if (f.played == 0) continue;
         const Interval w = Wilson(f.cleared, f.played);
-        std::fprintf(out, "fresh car, stage %d: cleared %d of %d (%.0f %%, 95 %% interval %.0f-%.0f %%)\n", f.stage,
-                     f.cleared, f.played, Share(f.cleared, f.played), 100 * w.low, 100 * w.high);
+        std::fprintf(out, "fresh car, stage %d: cleared %d of %d (%.0f %%, 95 %% interval %.0f-%.0f %%)\n",
+                     f.stage, f.cleared, f.played, Share(f.cleared, f.played), 100 * w.low, 100 * w.high);
         if (before && Share(f.cleared, f.played) >= Share(before->cleared, before->played)) falls = false;
         before = &f;
     }

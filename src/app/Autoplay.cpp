@@ -231,6 +231,7 @@ void AutoplayBot::Look() {
                 ActOnResult(*result);
             }
         } else if (!race->RaceSetUp()) {
+            if (LeaveUnpickedStage(*race)) return;
             if (SlotRoller* roller = watch(_roller)) ActOnPopup(*roller);
         }
     } else if (_activeScene == Content::c_tutorialScene) {
@@ -295,6 +296,7 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
             GiveUp(why);
             return;
         }
+        _startPicked = true;
     }
     _pressed = true;
     _lastProgress = now;
@@ -319,14 +321,7 @@ void AutoplayBot::ObserveRace() {
     }
     if (!race) return;
     if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) {
-        // A run of one picked stage is over once it is cleared, and the first launch's run starts
-        // from the tutorial before the bot has seen the picker: the bot leaves any other stage
-        // for the menu, as a player quits from the pause popup.
-        if (startStage && SessionData::Instance().raceData.finishedMiniraces + 1 != *startStage) {
-            _stageRace = race;
-            race->QuitRun();
-            return;
-        }
+        if (LeaveUnpickedStage(*race)) return;
         OpenStage(*race);
     }
     if (_stageOpen) {
@@ -371,6 +366,20 @@ void AutoplayBot::OpenStage(RaceCoordinator& race) {
         t.hits = 0;
     }
     _lastProgress = Now();
+}
+
+bool AutoplayBot::LeaveUnpickedStage(RaceCoordinator& race) {
+    // A run of one picked stage is over once it is cleared, and the first launch's run starts
+    // from the tutorial before the bot has seen the picker: the bot leaves any stage it did not
+    // pick for the menu, as a player quits from the pause popup, before choosing anything there.
+    if (!startStage || _startPicked) return false;
+    if (_stageRace.Get() != &race) {
+        _stageRace = &race;
+        engine::Log::Info("Autoplay: leaves stage {} for the stage picker",
+                          SessionData::Instance().raceData.finishedMiniraces + 1);
+        race.QuitRun();
+    }
+    return true;
 }
 
 void AutoplayBot::HoldFire(RaceCoordinator& race) {
@@ -441,6 +450,7 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _runTotals.coins += _stage.coins;
     _runTotals.totalStages = session.raceData.totalMiniraces;
     if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces || startStage) {
+        _startPicked = false;
         _runOpen = false;
         auto& saves = LocalSaveGameBlock::SaveGameManager::Instance();
         if (auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID))
