@@ -28,6 +28,9 @@
 //                                  or lost, time, what ended the car, damage by source, kills,
 //                                  coins), for sweeps spread over cores and machines (scripts/sweep).
 //                                  `--no-pin` leaves the process unpinned (one game per core).
+//                                  `--start-stage K` (also with --report): each game is stage K
+//                                  alone, picked in the menu's stage picker and played with a new
+//                                  car; its line says "startStage".
 //   bench_autoplay --report-from FILE... [--html OUT.html]
 //                                  the text report (and the HTML page) of merged JSON lines; a line
 //                                  that is not a game record is named and skipped, and the exit
@@ -38,6 +41,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +52,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -109,6 +114,8 @@ struct Played {
 };
 
 bool g_traceAllocations = false;
+/// `--start-stage K`: each game is stage K alone, played with a new car.
+std::optional<int> g_startStage;
 
 /// One autoplay game of `runs` runs in a scratch data folder, quiet.
 Played PlayOnce(std::uint64_t seed, int runs, AutoplayProfile profile = AutoplayProfile::Shipped) {
@@ -124,6 +131,7 @@ Played PlayOnce(std::uint64_t seed, int runs, AutoplayProfile profile = Autoplay
     options.seed = seed;
     options.seedGiven = true;
     options.runs = runs;
+    options.startStage = g_startStage;
     options.dataDir = folder;
     Played p;
     p.observer.printLine = [](const std::string&) {};
@@ -189,6 +197,7 @@ RumblowBench::RunRecord Record(std::uint64_t seed, AutoplayProfile profile, cons
     r.exitCode = p.exitCode;
     r.finished = p.observer.autoplayFinished && !p.observer.runs.empty();
     r.totalStages = p.observer.runs.empty() ? 0 : p.observer.runs.front().totalStages;
+    r.startStage = g_startStage;
     r.simulatedSeconds = p.observer.simulatedSeconds;
     r.wallSeconds = p.wallSeconds;
     r.warmFrames = p.frames.warmFrames;
@@ -308,8 +317,8 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "bench_autoplay: %s\n"
                  "usage: bench_autoplay [benchmark options]\n"
-                 "       bench_autoplay --report [N] [--seeds A-B] [--profile NAME] [--html OUT.html] [--alloc-stacks]\n"
-                 "       bench_autoplay --json-lines --seeds A-B [--profile NAME] [--no-pin]\n"
+                 "       bench_autoplay --report [N] [--seeds A-B] [--profile NAME] [--start-stage K] [--html OUT.html] [--alloc-stacks]\n"
+                 "       bench_autoplay --json-lines --seeds A-B [--profile NAME] [--start-stage K] [--no-pin]\n"
                  "       bench_autoplay --report-from FILE... [--html OUT.html]\n"
                  "profiles: shipped (default), human (also --human), nofire, idle\n",
                  why);
@@ -355,6 +364,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--seeds") {
             if (!hasValue || !ParseSeeds(argv[++i], first, last))
                 return Usage("--seeds takes A-B (1 <= A <= B) or a number N for 1-N");
+        } else if (arg == "--start-stage") {
+            int stage = 0;
+            const std::string value = hasValue ? argv[++i] : "";
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), stage);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() || stage < 1 || stage > 99)
+                return Usage("--start-stage takes a stage number from 1");
+            g_startStage = stage;
         } else if (arg == "--json-lines") {
             jsonLines = true;
         } else if (arg == "--html") {

@@ -272,9 +272,9 @@ BarChart ClearRateChart(const ProfileSummary& p) {
     return c;
 }
 
-BarChart FreshCarChart(const ProfileSummary& p) {
+BarChart ReachedChart(const ProfileSummary& p) {
     BarChart c;
-    c.title = "Fresh car: runs that reached each stage, and the share of them that cleared it";
+    c.title = "Of the runs that reached each stage, the share that cleared it";
     c.yLabel = "cleared, of the runs that reached it";
     c.xLabel = "stage";
     c.percent = true;
@@ -289,7 +289,30 @@ BarChart FreshCarChart(const ProfileSummary& p) {
             fmt::format("{}stage {}: {} of {}", counts.empty() ? "" : "; ", st.stage, st.cleared, st.reached);
     }
     c.series.push_back(std::move(s));
-    c.note = "Every run starts with a new car and an empty save. Cleared of reached: " + counts + ".";
+    c.note = "The car carries its damage and abilities from stage to stage. Cleared of reached: " + counts + ".";
+    return c;
+}
+
+BarChart FreshStartChart(const ProfileSummary& p) {
+    BarChart c;
+    c.title = "Fresh car: clear rate of stage K for a new car started there";
+    c.yLabel = "games that cleared it";
+    c.xLabel = "start stage";
+    c.percent = true;
+    c.yMax = 1;
+    Series s{"cleared", "#D55E00", {}, {}};
+    std::string counts;
+    for (const FreshStageSummary& f : p.fresh) {
+        c.categories.push_back(fmt::format("stage {}", f.stage));
+        s.values.push_back(f.played ? static_cast<double>(f.cleared) / f.played : 0);
+        s.whiskers.push_back(Wilson(f.cleared, f.played));
+        counts += fmt::format("{}stage {}: {} of {}", counts.empty() ? "" : "; ", f.stage, f.cleared, f.played);
+    }
+    c.series.push_back(std::move(s));
+    c.note = "Each game is one stage alone, picked in the stage picker and played by a new car with full "
+             "health and no abilities, on that stage's road, waves and difficulty. The design wants each "
+             "bar below the one before it. Cleared of played: " +
+             counts + ".";
     return c;
 }
 
@@ -451,7 +474,8 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
         "td:first-child,th:first-child{text-align:left}th{background:#f2f2f2}small{color:#666;white-space:"
         "nowrap}\n"
         "</style>\n</head>\n<body>\n<h1>Rumblow balancing report</h1>\n";
-    html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save.</p>\n",
+    html += fmt::format("<p>{} games, seeds {}–{}, from {}. Each game is one run from a new save; a fresh-car "
+                        "game is one stage alone.</p>\n",
                         runs.size(), lowSeed, highSeed, EscapeHtml(sources));
     html +=
         "<p>Goals: stage 1 cleared by at least 95 % of runs and the whole run by 20–40 % (shipped bot), "
@@ -464,19 +488,22 @@ std::string RenderHtmlReport(const std::vector<RunRecord>& runs, const std::stri
     for (const ProfileSummary& p : profiles) {
         html += fmt::format("<h2>{}</h2>\n",
                             EscapeHtml(*ProfileTitle(p.profile) ? ProfileTitle(p.profile) : p.profile));
-        if (p.runs == 0) {
+        if (p.runs == 0 && p.freshRuns == 0) {
             html += "<p>No game of this profile ended cleanly.</p>\n";
             continue;
         }
         if (p.failures)
             html += fmt::format("<p><b>{} games failed</b> (not counted below).</p>\n", p.failures);
         html += "<div class=\"charts\">\n";
-        html += RenderBarChart(ClearRateChart(p));
-        html += RenderBarChart(FreshCarChart(p));
-        html += RenderBarChart(TimeChart(p));
-        html += RenderBarChart(CausesChart(p, colours));
-        html += RenderBarChart(DamageChart(p, colours));
-        html += RenderBarChart(KillsCoinsChart(p));
+        if (!p.fresh.empty()) html += RenderBarChart(FreshStartChart(p));
+        if (p.runs > 0) {
+            html += RenderBarChart(ClearRateChart(p));
+            html += RenderBarChart(ReachedChart(p));
+            html += RenderBarChart(TimeChart(p));
+            html += RenderBarChart(CausesChart(p, colours));
+            html += RenderBarChart(DamageChart(p, colours));
+            html += RenderBarChart(KillsCoinsChart(p));
+        }
         html += "</div>\n";
     }
     return html + "</body>\n</html>\n";

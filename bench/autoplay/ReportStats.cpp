@@ -89,8 +89,22 @@ ProfileSummary Summarise(const std::vector<RunRecord>& runs, const std::string& 
             p.failedSeeds.push_back(r.seed);
             continue;
         }
-        ++p.runs;
         p.totalStages = std::max(p.totalStages, r.totalStages);
+        if (r.startStage) {
+            ++p.freshRuns;
+            while (static_cast<int>(p.fresh.size()) < *r.startStage) {
+                p.fresh.emplace_back();
+                p.fresh.back().stage = static_cast<int>(p.fresh.size());
+            }
+            FreshStageSummary& f = p.fresh[static_cast<std::size_t>(*r.startStage - 1)];
+            // A game that ended cleanly played its stage; one without a stage has nothing to count.
+            if (!r.stages.empty()) {
+                ++f.played;
+                f.cleared += r.stages.front().cleared ? 1 : 0;
+            }
+            continue;
+        }
+        ++p.runs;
         int cleared = 0;
         for (const StageRecord& s : r.stages) {
             StageSummary& sum = stage(s.stage);
@@ -117,7 +131,7 @@ ProfileSummary Summarise(const std::vector<RunRecord>& runs, const std::string& 
         }
         if (r.totalStages > 0 && cleared == r.totalStages) ++p.wholeRuns;
     }
-    if (p.totalStages > 0) stage(p.totalStages);  // stages nobody reached still show, as 0 of 0
+    if (p.runs > 0 && p.totalStages > 0) stage(p.totalStages);  // stages nobody reached still show, as 0 of 0
     return p;
 }
 

@@ -56,6 +56,13 @@ struct StageSummary {
     std::vector<double> lostAtShare;  ///< share of the track covered by cars lost here
 };
 
+/// One stage played with a new car started there: how often it was played and cleared.
+struct FreshStageSummary {
+    int stage = 0;
+    int played = 0;
+    int cleared = 0;
+};
+
 struct ProfileSummary {
     std::string profile;
     int runs = 0;  ///< games that ended cleanly
@@ -63,7 +70,11 @@ struct ProfileSummary {
     std::vector<std::uint64_t> failedSeeds;
     int wholeRuns = 0;  ///< runs that cleared every stage
     int totalStages = 0;
-    std::vector<StageSummary> stages;  ///< index 0 is stage 1
+    std::vector<StageSummary> stages;  ///< index 0 is stage 1; whole runs only
+    /// Games of one stage started with a new car, by that stage (index 0 is stage 1); they are
+    /// counted here and in the failures, in none of the whole-run figures.
+    int freshRuns = 0;
+    std::vector<FreshStageSummary> fresh;
     long enemyCars = 0;
     long enemiesFellOff = 0;
     long shots = 0;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace RumblowBench {
@@ -126,18 +127,19 @@ std::string SourceLabel(const DamageRecord& damage) {
 std::string ToJsonLine(const RunRecord& run) {
     json stages = json::array();
     for (const StageRecord& s : run.stages) stages.push_back(StageJson(s));
-    const json j = {{"seed", run.seed},
-                    {"profile", run.profile},
-                    {"exit_code", run.exitCode},
-                    {"finished", run.finished},
-                    {"total_stages", run.totalStages},
-                    {"simulated_s", run.simulatedSeconds},
-                    {"wall_s", run.wallSeconds},
-                    {"warm_frames", run.warmFrames},
-                    {"warm_allocations", run.warmAllocations},
-                    {"worst_warm_ms", run.worstWarmMs},
-                    {"worst_stage_start_ms", run.worstStageStartMs},
-                    {"stages", stages}};
+    json j = {{"seed", run.seed},
+              {"profile", run.profile},
+              {"exit_code", run.exitCode},
+              {"finished", run.finished},
+              {"total_stages", run.totalStages},
+              {"simulated_s", run.simulatedSeconds},
+              {"wall_s", run.wallSeconds},
+              {"warm_frames", run.warmFrames},
+              {"warm_allocations", run.warmAllocations},
+              {"worst_warm_ms", run.worstWarmMs},
+              {"worst_stage_start_ms", run.worstStageStartMs},
+              {"stages", stages}};
+    if (run.startStage) j["startStage"] = *run.startStage;
     return j.dump();
 }
 
@@ -171,6 +173,14 @@ ParsedLine ParseJsonLine(std::string_view line) {
     run.worstWarmMs = r.Get<double>(j, "worst_warm_ms", "");
     run.worstStageStartMs = r.Get<double>(j, "worst_stage_start_ms", "");
     if (error.empty() && run.profile.empty()) error = "\"profile\" is empty";
+    if (const auto start = j.find("startStage"); error.empty() && start != j.end()) {
+        if (!start->is_number_integer() || start->get<std::int64_t>() < 1 ||
+            start->get<std::int64_t>() > std::max(1, run.totalStages))
+            error =
+                fmt::format("\"startStage\" {} is no stage of a run of {}", start->dump(), run.totalStages);
+        else
+            run.startStage = start->get<int>();
+    }
     const auto stages = j.find("stages");
     if (error.empty() && (stages == j.end() || !stages->is_array())) error = "has no \"stages\" list";
     if (!error.empty()) return result;
@@ -178,7 +188,7 @@ ParsedLine ParseJsonLine(std::string_view line) {
         const std::string where = fmt::format("stage {} ", run.stages.size() + 1);
         std::optional<StageRecord> stage = ReadStage(s, r, where);
         if (!error.empty()) return result;
-        if (stage->stage != static_cast<int>(run.stages.size()) + 1) {
+        if (stage->stage != run.startStage.value_or(1) + static_cast<int>(run.stages.size())) {
             error = fmt::format("{}is numbered {}", where, stage->stage);
             return result;
         }
@@ -187,6 +197,11 @@ ParsedLine ParseJsonLine(std::string_view line) {
             return result;
         }
         run.stages.push_back(std::move(*stage));
+    }
+    if (run.startStage && run.stages.size() > 1) {
+        error =
+            fmt::format("plays {} stages from start stage {}, not one", run.stages.size(), *run.startStage);
+        return result;
     }
     if (static_cast<int>(run.stages.size()) > run.totalStages) {
         error = fmt::format("plays {} stages of a run of {}", run.stages.size(), run.totalStages);

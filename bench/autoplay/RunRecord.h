@@ -45,6 +45,9 @@ struct RunRecord {
     int exitCode = 0;
     bool finished = false;  ///< the bot played its run to the end
     int totalStages = 0;
+    /// Set for a game that played one stage with a new car started there (`--start-stage`);
+    /// unset for a whole run from stage 1.
+    std::optional<int> startStage;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     std::int64_t warmFrames = 0;
@@ -74,7 +77,8 @@ struct ParsedLine {
 
 /// Reads one line written by ToJsonLine. Refuses what is not JSON, lacks a field, or holds what
 /// no game plays: a negative count or time, stages not numbered 1, 2, 3... up to the run's stage
-/// count, a stage played after a lost one, more enemy cars fallen off than there were.
+/// count, a stage played after a lost one, more enemy cars fallen off than there were. A line
+/// with "startStage" K holds at most the one stage K of the run; lines without it are whole runs.
 [[nodiscard]] ParsedLine ParseJsonLine(std::string_view line);
 
 /// Every record in a stream of lines; blank lines are skipped, and each line that is not a

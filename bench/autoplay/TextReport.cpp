@@ -27,8 +27,33 @@ const char* Driver(const std::string& profile) {
     return "?";
 }
 
+void PrintWholeRuns(std::FILE* out, const ProfileSummary& p);
+void PrintCosts(std::FILE* out, const ProfileSummary& p, bool allocationsCounted);
+
+/// A line per start stage, and whether the clear rate falls from each stage to the next as the
+/// design wants.
+void PrintFresh(std::FILE* out, const ProfileSummary& p) {
+    const FreshStageSummary* before = nullptr;
+    bool falls = true;
+    for (const FreshStageSummary& f : p.fresh) {
+        if (f.played == 0) continue;
+        const Interval w = Wilson(f.cleared, f.played);
+        std::fprintf(out, "fresh car, stage %d: cleared %d of %d (%.0f %%, 95 %% interval %.0f-%.0f %%)\n",
+                     f.stage, f.cleared, f.played, Share(f.cleared, f.played), 100 * w.low, 100 * w.high);
+        if (before && Share(f.cleared, f.played) >= Share(before->cleared, before->played)) falls = false;
+        before = &f;
+    }
+    std::fprintf(out, "fresh car's clear rate falls from each stage to the next: %s\n", falls ? "yes" : "no");
+}
+
 void PrintProfile(std::FILE* out, const ProfileSummary& p, bool allocationsCounted) {
     std::fprintf(out, "\nprofile %s (driver: %s)\n", p.profile.c_str(), Driver(p.profile));
+    if (!p.fresh.empty()) PrintFresh(out, p);
+    if (p.runs > 0 || p.freshRuns == 0) PrintWholeRuns(out, p);
+    PrintCosts(out, p, allocationsCounted);
+}
+
+void PrintWholeRuns(std::FILE* out, const ProfileSummary& p) {
     std::fprintf(
         out,
         "stage  reached  cleared  of runs  of reached  95 %% interval  cleared time s (min / mean / max)  "
@@ -85,6 +110,9 @@ void PrintProfile(std::FILE* out, const ProfileSummary& p, bool allocationsCount
                  inGoal, all.size());
     std::fprintf(out, "enemy cars that stayed on the road: %.0f %% of %ld (goal about 90 %%)\n",
                  Share(p.enemyCars - p.enemiesFellOff, p.enemyCars), p.enemyCars);
+}
+
+void PrintCosts(std::FILE* out, const ProfileSummary& p, bool allocationsCounted) {
     std::fprintf(out, "speed: %.0f simulated s per wall-clock s on one core (goal >= %.0f)\n",
                  p.wallSeconds > 0 ? p.simulatedSeconds / p.wallSeconds : 0, c_speedGoal);
     if (allocationsCounted)
@@ -103,7 +131,7 @@ void PrintProfile(std::FILE* out, const ProfileSummary& p, bool allocationsCount
     if (p.failures) {
         std::string seeds;
         for (std::uint64_t s : p.failedSeeds) seeds += (seeds.empty() ? "" : ", ") + std::to_string(s);
-        std::fprintf(out, "%d of %d games failed (seeds %s)\n", p.failures, p.failures + p.runs,
+        std::fprintf(out, "%d of %d games failed (seeds %s)\n", p.failures, p.failures + p.runs + p.freshRuns,
                      seeds.c_str());
     }
 }

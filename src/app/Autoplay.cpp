@@ -231,6 +231,7 @@ void AutoplayBot::Look() {
                 ActOnResult(*result);
             }
         } else if (!race->RaceSetUp()) {
+            if (LeaveUnpickedStage(*race)) return;
             if (SlotRoller* roller = watch(_roller)) ActOnPopup(*roller);
         }
     } else if (_activeScene == Content::c_tutorialScene) {
@@ -289,6 +290,14 @@ void AutoplayBot::ActOnMenu(PlayButton& play) {
     if (ShopBetweenRuns(gameObject(), now)) return;
     if (_pressed || now - _screenSeenAt < c_reactionSeconds) return;
     if (_meta.Busy(play, now)) return;
+    if (startStage) {
+        std::string why;
+        if (!PickStartStage(*startStage, why)) {
+            GiveUp(why);
+            return;
+        }
+        _startPicked = true;
+    }
     _pressed = true;
     _lastProgress = now;
     // Through the button when there is one, so a button that cannot be pressed stops the bot as
@@ -311,7 +320,10 @@ void AutoplayBot::ObserveRace() {
         return;
     }
     if (!race) return;
-    if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) OpenStage(*race);
+    if (!_stageOpen && _stageRace.Get() != race && race->RaceSetUp()) {
+        if (LeaveUnpickedStage(*race)) return;
+        OpenStage(*race);
+    }
     if (_stageOpen) {
         _meta.NoteCarStats(_stage.run, _stage.stage);
         if (profile == AutoplayProfile::NoFire) HoldFire(*race);
@@ -354,6 +366,20 @@ void AutoplayBot::OpenStage(RaceCoordinator& race) {
         t.hits = 0;
     }
     _lastProgress = Now();
+}
+
+bool AutoplayBot::LeaveUnpickedStage(RaceCoordinator& race) {
+    // A run of one picked stage is over once it is cleared, and the first launch's run starts
+    // from the tutorial before the bot has seen the picker: the bot leaves any stage it did not
+    // pick for the menu, as a player quits from the pause popup, before choosing anything there.
+    if (!startStage || _startPicked) return false;
+    if (_stageRace.Get() != &race) {
+        _stageRace = &race;
+        engine::Log::Info("Autoplay: leaves stage {} for the stage picker",
+                          SessionData::Instance().raceData.finishedMiniraces + 1);
+        race.QuitRun();
+    }
+    return true;
 }
 
 void AutoplayBot::HoldFire(RaceCoordinator& race) {
@@ -423,7 +449,8 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
     _runTotals.kills += _stage.kills;
     _runTotals.coins += _stage.coins;
     _runTotals.totalStages = session.raceData.totalMiniraces;
-    if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces) {
+    if (!_stage.cleared || session.raceData.finishedMiniraces >= session.raceData.totalMiniraces || startStage) {
+        _startPicked = false;
         _runOpen = false;
         auto& saves = LocalSaveGameBlock::SaveGameManager::Instance();
         if (auto currency = saves.GetSavefile<CurrencyDataObject>(SaveGameInfo::c_currencyDataID))
@@ -432,6 +459,12 @@ void AutoplayBot::CloseStage(RaceCoordinator& race) {
             _runTotals.skills = progression->GetTotalPassiveSkillLevel();
         _runResults.push_back(_runTotals);
         Print(FormatRunLine(_runTotals));
+        // The last picked stage has been measured: nothing after it is, so the bot stops here.
+        if (startStage && static_cast<int>(_runResults.size()) >= runs) {
+            engine::Log::Info("Autoplay: played stage {} {} time{}; quitting", *startStage, runs, runs == 1 ? "" : "s");
+            _done = true;
+            engine::Application::Quit(0);
+        }
     }
     _lastProgress = Now();
 }

@@ -128,6 +128,9 @@ public:
     int runs = 1;
     /// Who plays the race; set before the first frame.
     AutoplayProfile profile = AutoplayProfile::Shipped;
+    /// Set: before each run the bot picks this stage in the menu's stage picker, and the run ends
+    /// with that one stage, cleared or lost.
+    std::optional<int> startStage;
     /// Where report lines go; stdout when unset.
     std::function<void(const std::string&)> printLine;
 
@@ -161,6 +164,8 @@ private:
     void OnDamageTaken(CarHealth& victim, const DamageTaken& hit);
     /// nofire: keeps the player's guns switched off (the stats may switch them back on).
     void HoldFire(RaceCoordinator& race);
+    /// With a start stage: quits the run from a stage the bot did not pick. True when it did.
+    bool LeaveUnpickedStage(RaceCoordinator& race);
     void NoteStageEnding();
     void GiveUp(const std::string& why);
     [[nodiscard]] double Now() const;
@@ -196,6 +201,7 @@ private:
     int _run = 0;
     AutoplayRun _runTotals;
     bool _runOpen = false;
+    bool _startPicked = false;  ///< the start stage was picked for the run being played
 
     /// The race timer at the moment the stage ended: the timer runs on for the frame or so
     /// before the bot looks, and the statistics keep the value of that moment.

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/ui/Widgets.h"
+#include "run/SelectStage.h"
+#include "session/SessionData.h"
 #include "ui/menu/FeedbackScript.h"
 
 namespace OrvaneRumblow {
@@ -19,6 +21,20 @@ std::pair<engine::PagedScrollView*, int> MenuPageOf(const engine::Component& c) 
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i] == page) return {view->gameObject().GetComponent<engine::PagedScrollView>(), static_cast<int>(i)};
     return {nullptr, -1};
+}
+
+bool PickStartStage(int stage, std::string& why) {
+    SelectStage* picker = engine::FindObjectOfType<SelectStage>();
+    if (!picker) {
+        why = "the menu has no stage picker";
+        return false;
+    }
+    picker->Select(std::to_string(stage));
+    if (SessionData::Instance().raceData.startStage != stage) {
+        why = "the stage picker refused stage " + std::to_string(stage);
+        return false;
+    }
+    return true;
 }
 
 bool DismissMenuPrompts() {

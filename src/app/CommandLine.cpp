@@ -76,6 +76,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         ->transform(WholeNumber<int>(1, std::numeric_limits<int>::max()))
         // Only the bot plays runs by itself; a person ignoring --runs would be puzzled.
         ->needs(autoplay);
+    cli.add_option("--start-stage", o.startStage,
+                   "The autoplay bot picks stage K in the menu's stage picker and each run is that one stage, "
+                   "played with a new car (1 is the first stage)")
+        ->transform(WholeNumber<int>(1, 99))
+        ->needs(autoplay);
 
     // Every refusal is one line that names the option at fault and what was wrong with it.
     cli.failure_message(

@@ -29,6 +29,9 @@ struct Options {
     /// planning autopilot.
     AutoplayProfile autoplayProfile = AutoplayProfile::Shipped;
     int runs = 1;  ///< runs the autoplay bot plays before it quits (at least 1)
+    /// `--start-stage K`: the bot picks stage K in the menu's stage picker, as a developer would,
+    /// and each run is that one stage played with a new car.
+    std::optional<int> startStage;
     /// Developers' extras a player never sees: the menu's stage picker, the stats overlay.
     bool debug = false;
 };

@@ -128,6 +128,7 @@ int Play(engine::World& world, engine::Presentation& presentation, const Options
         bot = GameObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
         bot->runs = options.runs;
         bot->profile = options.autoplayProfile;
+        bot->startStage = options.startStage;
         if (observer && observer->printLine) bot->printLine = observer->printLine;
     }
     // The game starts at the splash screen. Viewers start from the managers alone and load beside
@@ -271,6 +272,8 @@ int RunGame(const Options& requested, GameObserver* observer) {
             const AutoplayProfile profile = options.autoplayProfile;
             Settings::Set(c_autopilotSetting, UsesAutopilot(profile) ? "true" : "false");
             Settings::Set(c_autopilotDriverSetting, profile == AutoplayProfile::Human ? "human" : "planner");
+            // The bot picks its start stage where a developer does, so the menu shows the picker.
+            if (options.startStage) Settings::Set(Content::c_stagePickerSetting, "true");
         }
         std::random_device entropy;
         const std::uint64_t seed = GameplaySeed(options, (std::uint64_t{entropy()} << 32) ^ entropy());

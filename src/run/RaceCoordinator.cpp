@@ -160,6 +160,11 @@ engine::Routine RaceCoordinator::SceneStart() {
         co_return;
     }
     const int n = session.raceData.finishedMiniraces;
+    // A run's first stage, a picked one too, starts with the car as it is: nothing earned yet.
+    if (n <= session.raceData.startStage - 1) {
+        SetupRace();
+        co_return;
+    }
     switch (n) {
         case 1: case 2: case 5: case 6: case 9: case 10: case 13: case 14:
             ShowChooseAbilityPopup();

@@ -1,5 +1,6 @@
 #include "run/RaceLoader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/analytics/AnalyticsManager.h"
@@ -18,9 +19,10 @@ void RaceLoader::Start() {
 engine::Routine RaceLoader::LoadRace() {
     if (engine::Text* loading = _loadingText.Get()) loading->gameObject().SetActive(false);
 
-    const int finished = SessionData::Instance().raceData.finishedMiniraces;
+    const RaceData& race = SessionData::Instance().raceData;
+    const int finished = race.finishedMiniraces;
     std::string guide;
-    if (finished != 0) {
+    if (finished > std::max(1, race.startStage) - 1) {
         guide = "Stage Clear!\n\nLoading stage " + std::to_string(finished + 1);
     } else {
         guide = "Clear all stages\n\nto save the world!";

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "session/EnemySpawnConfigController.h"
+#include "session/SessionData.h"
 
 namespace OrvaneRumblow {
 
@@ -23,8 +24,15 @@ void SelectStage::Select(const std::string& text) {
         engine::Log::Error("SelectStage: \"{}\" is not a stage number", text);
         return;
     }
+    RaceData& race = SessionData::Instance().raceData;
+    if (stage < 1 || (race.totalMiniraces > 0 && stage > race.totalMiniraces)) {
+        engine::Log::Error("SelectStage: a run has no stage {} (it has {})", stage, race.totalMiniraces);
+        return;
+    }
+    race.startStage = stage;
+    // Pinned so the loader's reset at a run's first stage keeps it; stage 1 is a normal run again.
     EnemySpawnConfigController::Instance().SetConfig(EnemySpawnConfigController::EnemySpawnType::Normal, stage - 1,
-                                                      true);
+                                                      stage > 1);
 }
 
 }  // namespace OrvaneRumblow

@@ -1,5 +1,6 @@
 #pragma once
-// Developers' stage picker: the next run starts at the chosen stage's spawn configuration.
+// Developers' stage picker: the next runs start at the chosen stage, as the run's stage of that
+// number (its road, look, waves and difficulty), with a new car.
 
 #include <string>
 
@@ -9,8 +10,8 @@ namespace OrvaneRumblow {
 
 class SelectStage : public engine::Behaviour {
 public:
-    /// `text` is the stage number (1 is the first stage). Text that is not a whole number is
-    /// logged as an error and changes nothing; a stage beyond the run fails when it is set up.
+    /// `text` is the stage number (1 is the first stage). Text that is not a whole number, or a
+    /// stage the run does not have, is logged as an error and changes nothing.
     void Select(const std::string& text);
 };
 

@@ -59,7 +59,7 @@ void PlayerHealthPanel::LateUpdate() {
     }
     const SessionData& session = SessionData::Instance();
     // The first stage's car sets its health when it appears; later stages carry the last one's.
-    if (session.raceData.finishedMiniraces > 0 && session.playerMaxHealth > 0)
+    if (session.raceData.finishedMiniraces > session.raceData.startStage - 1 && session.playerMaxHealth > 0)
         Show(session.playerHealth, session.playerMaxHealth, true);
 }
 

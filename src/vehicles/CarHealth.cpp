@@ -42,7 +42,8 @@ void CarHealth::SetCarStats(const CarStats& s) {
         SessionData& session = SessionData::Instance();
         session.playerMaxHealth = s.maxHP;
         if (session.playerBaseMaxHealth < 0) session.playerBaseMaxHealth = s.maxHP;
-        if (session.raceData.finishedMiniraces <= 0) {
+        // The run's first stage (a picked one too) starts on full health.
+        if (session.raceData.finishedMiniraces <= session.raceData.startStage - 1) {
             _currentHealth = s.maxHP;
             session.playerHealth = _currentHealth;
         } else {

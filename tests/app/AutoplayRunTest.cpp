@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,43 @@ TEST_P(AutoplayRun, PlaysWholeRunsAndLeavesTheirRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayRun,
                          testing::Values(AutoplayCase{3, 2, true}, AutoplayCase{11, 1, false}));
+
+struct StartStageCase {
+    int stage, runs;
+};
+void PrintTo(const StartStageCase& c, std::ostream* os) { *os << "stage " << c.stage << " x" << c.runs; }
+class AutoplayStartStage : public testing::TestWithParam<StartStageCase> {};
+
+// The bot picks the stage in the menu's picker; each run is that stage alone, as the run's stage
+// of that number (its own road), with a car that earned nothing before it.
+TEST_P(AutoplayStartStage, EachRunIsThePickedStageAloneWithANewCar) {
+    const StartStageCase& c = GetParam();
+    TempDir data;
+    const Played played = Play("--seed 2 --start-stage " + std::to_string(c.stage) + " --runs " +
+                               std::to_string(c.runs) + " --data-dir " + Quote(data.path()));
+    const std::string log = data.Read("rumblow.log");
+    ASSERT_EQ(played.exitCode, 0) << log;
+    const Report report = Parse(played.lines);
+    EXPECT_TRUE(report.strayLines.empty()) << report.strayLines.front();
+    ASSERT_EQ(static_cast<int>(report.runs.size()), c.runs);
+    ASSERT_EQ(static_cast<int>(report.stages.size()), c.runs);
+    for (int r = 0; r < c.runs; ++r) {
+        const StageLine& s = report.stages[static_cast<std::size_t>(r)];
+        EXPECT_EQ(s.run, r + 1);
+        EXPECT_EQ(s.stage, c.stage);
+        EXPECT_EQ(report.runs[static_cast<std::size_t>(r)].played, 1);
+        EXPECT_EQ(report.runs[static_cast<std::size_t>(r)].cleared, s.cleared ? 1 : 0);
+    }
+    const std::regex road("Track: stage " + std::to_string(c.stage) + " \\(");
+    const auto built = std::distance(std::sregex_iterator(log.begin(), log.end(), road), std::sregex_iterator());
+    EXPECT_GE(built, c.runs) << "each run is built as that stage of the run";
+    EXPECT_EQ(log.find("Autoplay: took"), std::string::npos) << "a fresh car is offered no ability";
+    const std::vector<std::string> screens = Journey(log);
+    EXPECT_NE(std::find(screens.begin(), screens.end(), "Menu"), screens.end()) << "picked in the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, AutoplayStartStage,
+                         testing::Values(StartStageCase{1, 1}, StartStageCase{3, 2}, StartStageCase{6, 1}));
 
 /// The events an analytics sink wrote, one JSON object a line.
 std::vector<nlohmann::json> SinkEvents(const TempDir& data, const std::string& sink) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -158,6 +159,40 @@ std::string ValueOf(const std::string& flag, const Options& o) {
     if (flag == "--seed") return std::to_string(o.seed);
     return std::to_string(o.runs);
 }
+
+struct StartStageArgsCase {
+    std::vector<std::string> args;
+    std::optional<int> stage;  ///< what is read; nothing also where the line is refused
+    bool accepted;
+};
+void PrintTo(const StartStageArgsCase& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << a << ' ';
+}
+class StartStageArgs : public testing::TestWithParam<StartStageArgsCase> {};
+
+TEST_P(StartStageArgs, AreReadForTheBotOrRefused) {
+    const StartStageArgsCase& c = GetParam();
+    auto r = ParseCommandLine(c.args);
+    if (!c.accepted) {
+        ASSERT_TRUE(r.exitCode) << "taken as " << r.options.startStage.value_or(-1);
+        EXPECT_NE(*r.exitCode, 0);
+        EXPECT_NE(r.output.find("--start-stage"), std::string::npos) << r.output;
+        return;
+    }
+    ASSERT_FALSE(r.exitCode) << r.output;
+    EXPECT_EQ(r.options.startStage, c.stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, StartStageArgs,
+    testing::Values(StartStageArgsCase{{"--autoplay"}, std::nullopt, true},
+                    StartStageArgsCase{{"--autoplay", "--start-stage", "3"}, 3, true},
+                    StartStageArgsCase{{"--autoplay", "human", "--start-stage", "1", "--runs", "2"}, 1, true},
+                    StartStageArgsCase{{"--start-stage", "3"}, std::nullopt, false},
+                    StartStageArgsCase{{"--autoplay", "--start-stage", "0"}, std::nullopt, false},
+                    StartStageArgsCase{{"--autoplay", "--start-stage", "-2"}, std::nullopt, false},
+                    StartStageArgsCase{{"--autoplay", "--start-stage", "two"}, std::nullopt, false},
+                    StartStageArgsCase{{"--autoplay", "--start-stage", "2.5"}, std::nullopt, false}));
 
 class NumberArgs : public testing::TestWithParam<NumberCase> {};
 

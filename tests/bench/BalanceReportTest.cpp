@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "HtmlReport.h"
 #include "ReportStats.h"
 #include "RunRecord.h"
+#include "TextReport.h"
 
 using namespace RumblowBench;
 
@@ -189,6 +193,69 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"AnEmptyProfile", "\"profile\":\"human\"", "\"profile\":\"\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+/// A game of stage 3 alone, started there with a new car.
+RunRecord FreshRun() {
+    RunRecord r = SampleRun();
+    r.startStage = 3;
+    r.stages.resize(1);
+    r.stages[0].stage = 3;
+    return r;
+}
+
+TEST(JsonLines, AStartStageIsKeptAndALineWithoutOneIsAWholeRun) {
+    const ParsedLine fresh = ParseJsonLine(ToJsonLine(FreshRun()));
+    ASSERT_TRUE(fresh.record) << fresh.error;
+    EXPECT_EQ(fresh.record->startStage, 3);
+    ASSERT_EQ(fresh.record->stages.size(), 1u);
+    EXPECT_EQ(fresh.record->stages[0].stage, 3);
+
+    const std::string old = ToJsonLine(SampleRun());
+    EXPECT_EQ(old.find("startStage"), std::string::npos) << "a whole run's line is as it always was";
+    const ParsedLine whole = ParseJsonLine(old);
+    ASSERT_TRUE(whole.record) << whole.error;
+    EXPECT_FALSE(whole.record->startStage);
+    EXPECT_EQ(whole.record->stages.size(), 2u);
+}
+
+/// A fresh-car line no game writes.
+struct BrokenFreshCase {
+    const char* name;
+    std::string from, to;
+};
+void PrintTo(const BrokenFreshCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class BrokenFreshLines : public testing::TestWithParam<BrokenFreshCase> {};
+
+TEST_P(BrokenFreshLines, AreRefusedWithAReason) {
+    const BrokenFreshCase& c = GetParam();
+    std::string line = ToJsonLine(FreshRun());
+    const auto at = line.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    line.replace(at, c.from.size(), c.to);
+    const ParsedLine parsed = ParseJsonLine(line);
+    EXPECT_FALSE(parsed.record);
+    EXPECT_FALSE(parsed.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Report, BrokenFreshLines,
+    testing::Values(BrokenFreshCase{"StageZero", "\"startStage\":3", "\"startStage\":0"},
+                    BrokenFreshCase{"BeyondTheRun", "\"startStage\":3", "\"startStage\":7"},
+                    BrokenFreshCase{"AsText", "\"startStage\":3", "\"startStage\":\"3\""},
+                    BrokenFreshCase{"AFraction", "\"startStage\":3", "\"startStage\":2.5"},
+                    BrokenFreshCase{"AStageOtherThanTheStart", "\"stage\":3", "\"stage\":1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonLines, AFreshGameHoldsOneStageOnly) {
+    RunRecord r = FreshRun();
+    r.stages[0].cleared = true;
+    StageRecord next = r.stages[0];
+    next.stage = 4;
+    r.stages.push_back(next);
+    EXPECT_FALSE(ParseJsonLine(ToJsonLine(r)).record);
+}
+
 TEST(JsonLines, AStageAfterALostOneIsRefused) {
     RunRecord r = SampleRun();
     StageRecord three = r.stages[0];
@@ -279,6 +346,80 @@ TEST(ProfileSums, FoldRunsIntoStagesReachedClearedAndLost) {
     EXPECT_EQ(Summarise(runs, "idle").stages[0].causes, (std::map<std::string, int>{{"shredder", 1}}));
 }
 
+RunRecord FreshGame(std::uint64_t seed, const std::string& profile, int stage, bool cleared) {
+    RunRecord r = Game(seed, profile, {cleared ? Cleared(stage, 80) : Lost(stage, "fall", "")}, 6);
+    r.startStage = stage;
+    return r;
+}
+
+TEST(ProfileSums, FreshGamesFoldByStartStageApartFromWholeRuns) {
+    RunRecord failed = FreshGame(7, "shipped", 2, true);
+    failed.exitCode = 1;
+    RunRecord empty = FreshGame(8, "shipped", 1, true);
+    empty.finished = false;  // a game that never got to play its stage
+    const std::vector<RunRecord> runs{
+        FreshGame(1, "shipped", 1, true),
+        FreshGame(2, "shipped", 1, true),
+        FreshGame(3, "shipped", 1, false),
+        FreshGame(1, "shipped", 3, true),
+        FreshGame(2, "shipped", 3, false),
+        FreshGame(1, "human", 3, true),
+        failed,
+        empty,
+        Game(5, "shipped", {Cleared(1, 70), Lost(2, "fall", "")}),
+    };
+    const ProfileSummary p = Summarise(runs, "shipped");
+    ASSERT_EQ(p.fresh.size(), 3u);
+    const std::vector<std::tuple<int, int, int>> want{{1, 2, 3}, {2, 0, 0}, {3, 1, 2}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(p.fresh[i].stage, std::get<0>(want[i]));
+        EXPECT_EQ(p.fresh[i].cleared, std::get<1>(want[i])) << "stage " << p.fresh[i].stage;
+        EXPECT_EQ(p.fresh[i].played, std::get<2>(want[i])) << "stage " << p.fresh[i].stage;
+    }
+    EXPECT_EQ(p.freshRuns, 5);
+    EXPECT_EQ(p.failures, 2) << "a failed fresh game is named like any other";
+    // The whole runs' figures hold the one whole run only.
+    EXPECT_EQ(p.runs, 1);
+    ASSERT_EQ(p.stages.size(), 6u);
+    EXPECT_EQ(p.stages[0].reached, 1);
+    EXPECT_EQ(p.stages[0].cleared, 1);
+    EXPECT_EQ(p.stages[2].reached, 0);
+    EXPECT_EQ(Summarise(runs, "human").fresh.back().cleared, 1);
+}
+
+std::string TextOf(const std::vector<RunRecord>& runs) {
+    std::FILE* file = std::tmpfile();
+    PrintTextReport(file, runs, true);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::fclose(file);
+    return text;
+}
+
+TEST(TextReport, SaysEachStartStagesClearRateAndWhetherItFalls) {
+    struct Case {
+        std::vector<bool> stageOne, stageTwo;
+        const char* falls;
+    };
+    for (const Case& c : {Case{{true, true}, {true, false}, "yes"}, Case{{true, false}, {true, false}, "no"},
+                          Case{{false, false}, {true, false}, "no"}}) {
+        std::vector<RunRecord> runs;
+        std::uint64_t seed = 1;
+        for (bool cleared : c.stageOne) runs.push_back(FreshGame(seed++, "shipped", 1, cleared));
+        for (bool cleared : c.stageTwo) runs.push_back(FreshGame(seed++, "shipped", 2, cleared));
+        const std::string text = TextOf(runs);
+        const int one = static_cast<int>(std::count(c.stageOne.begin(), c.stageOne.end(), true));
+        EXPECT_NE(text.find("fresh car, stage 1: cleared " + std::to_string(one) + " of 2"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("fresh car, stage 2: cleared 1 of 2 (50 %"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("falls from each stage to the next: ") + c.falls), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("whole run cleared"), std::string::npos) << "no whole runs were played";
+    }
+}
+
 TEST(ProfileSums, StagesNobodyReachedStillShowAsNoneOfNone) {
     const ProfileSummary p = Summarise({Game(1, "nofire", {Lost(1, "hazard", "HazardBarrel")}, 6)}, "nofire");
     ASSERT_EQ(p.stages.size(), 6u);
@@ -335,6 +476,22 @@ TEST(HtmlPage, StaysSelfContainedAndShowsWhatTheLinesSayAsText) {
         ++at;
     }
     EXPECT_NE(html.find(EscapeHtml(hostile)), std::string::npos) << "the cause is still named";
+}
+
+TEST(HtmlPage, ChartsTheFreshCarByStartStageAndNamesTheReachedChartForWhatItShows) {
+    const std::vector<RunRecord> fresh{FreshGame(1, "shipped", 1, true), FreshGame(1, "shipped", 2, false)};
+    const std::string onlyFresh = RenderHtmlReport(fresh, "fresh.jsonl");
+    EXPECT_NE(onlyFresh.find("Fresh car: clear rate of stage K for a new car started there"),
+              std::string::npos);
+    EXPECT_NE(onlyFresh.find("stage 1: 1 of 1; stage 2: 0 of 1"), std::string::npos);
+    EXPECT_EQ(onlyFresh.find("No game of this profile ended cleanly"), std::string::npos);
+    EXPECT_EQ(onlyFresh.find("Of the runs that reached each stage"), std::string::npos)
+        << "no whole runs, no whole-run charts";
+
+    const std::string whole = RenderHtmlReport({Game(2, "shipped", {Cleared(1, 80)})}, "runs.jsonl");
+    EXPECT_NE(whole.find("Of the runs that reached each stage, the share that cleared it"),
+              std::string::npos);
+    EXPECT_EQ(whole.find("Fresh car"), std::string::npos) << "whole runs say nothing of a fresh car";
 }
 
 TEST(HtmlPage, EscapesEverythingThatCouldOpenMarkup) {

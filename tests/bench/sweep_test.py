@@ -30,6 +30,9 @@ def main():
             (['--profiles', f'idle,$(touch {marker})'], 'a profile with a command in it'),
             (['--profiles', 'idle,fast'], 'an unknown profile'),
             (['--jobs', '0'], 'no jobs'),
+            (['--start-stages', f'1-2;touch {marker}'], 'a stage range with a command in it'),
+            (['--start-stages', '3-1'], 'a stage range that runs backwards'),
+            (['--start-stages', '0-2'], 'stage 0'),
         ]:
             out = run(sweep, '--bench', bench, '--html', os.path.join(scratch, 'no.html'), *args)
             if out.returncode != 2 or 'sweep:' not in out.stderr:
@@ -60,6 +63,23 @@ def main():
             failures.append(f'the merged lines hold {sorted(games)}, not {sorted(expected)}')
         if not os.path.exists(html) or os.path.getsize(html) == 0:
             failures.append('no page was written')
+        # A fresh-car sweep: every seed x profile x start stage, each game one stage.
+        fresh_html = os.path.join(scratch, 'fresh.html')
+        out = run(sweep, '--bench', bench, '--seeds', '2-2', '--profiles', 'idle', '--start-stages', '1-2',
+                  '--jobs', '2', '--html', fresh_html)
+        if out.returncode != 0:
+            failures.append(f'the fresh sweep failed (exit {out.returncode}): {out.stderr.strip()}')
+        try:
+            with open(fresh_html[:-len('.html')] + '.jsonl') as f:
+                starts = sorted((r.get('startStage'), [s['stage'] for s in r['stages']])
+                                for r in map(json.loads, f))
+            if starts != [(1, [1]), (2, [2])]:
+                failures.append(f'the fresh sweep played {starts}, not stages 1 and 2 alone')
+        except (OSError, ValueError, KeyError) as e:
+            failures.append(f'the fresh lines cannot be read: {e}')
+        page = open(fresh_html).read() if os.path.exists(fresh_html) else ''
+        if 'Fresh car: clear rate of stage K' not in page:
+            failures.append('the fresh page has no fresh-car chart')
         leftovers = [n for n in os.listdir(scratch) if 'partial' in n]
         if leftovers:
             failures.append(f'partial files were left behind: {leftovers}')

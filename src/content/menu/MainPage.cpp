@@ -14,6 +14,7 @@
 #include "platform/ui/Widgets.h"
 #include "run/PlayButton.h"
 #include "run/SelectStage.h"
+#include "session/SessionData.h"
 #include "ui/menu/AnchorByShape.h"
 #include "ui/menu/PlayModeToggle.h"
 
@@ -40,13 +41,16 @@ void AddStagePicker(GameObject& panel) {
     GameObject& picker = pickerPanel->gameObject();
     auto* select = picker.AddComponent<SelectStage>();
     AddText(picker, "Label", "DEBUG: START STAGE", {0, -30}, {240, 26}, 18, c_dimText);
-    Text* number = AddText(picker, "StageNumber", "1", {0, 16}, {80, 50}, 38, c_gold);
-    // The stage shown; picked only once the developer changes it, so a normal run is untouched.
-    auto stage = std::make_shared<int>(1);
+    // The stage shown: the one picked before, kept over visits to the menu; picked anew only
+    // once the developer changes it, so a normal run is untouched.
+    auto stage = std::make_shared<int>(std::max(1, SessionData::Instance().raceData.startStage));
+    Text* number = AddText(picker, "StageNumber", std::to_string(*stage), {0, 16}, {80, 50}, 38, c_gold);
     const Ref<SelectStage> selector(select);
     const Ref<Text> label(number);
     auto step = [stage, selector, label](int by) {
+        const int total = SessionData::Instance().raceData.totalMiniraces;
         *stage = std::max(1, *stage + by);
+        if (total > 0) *stage = std::min(*stage, total);
         if (label) label->text = std::to_string(*stage);
         if (selector) selector->Select(std::to_string(*stage));
     };
