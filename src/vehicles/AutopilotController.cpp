@@ -98,7 +98,7 @@ void AutopilotController::Sense(const engine::Vector3& pos, int index, float sig
     const int hazardLayer = engine::LayerMask::NameToLayer("Hazard");
     if (hazardLayer < 0) return;
     SenseRoadObstacles(_waypoints, index, pos, sight, static_cast<int>(engine::LayerMask::Of(hazardLayer).value), _dodge,
-                       _hazards);
+                       _hazards, _hazardColliders);
 }
 
 void AutopilotController::Advance(const engine::Vector3& pos) {

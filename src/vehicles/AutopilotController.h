@@ -91,6 +91,7 @@ private:
     HumanLikeDriver _human;
     double _clock = 0;  ///< s the controls have been on, the human-limited driver's clock
     std::vector<RoadObstacle> _hazards;  ///< what it saw at its last look
+    std::vector<engine::Collider*> _hazardColliders;  ///< the look's scratch list, kept for its storage
     float _line = 0;
     float _sinceSensed = 1e9f;  ///< s since the last look
 };

@@ -119,12 +119,13 @@ float OffsetOnRoad(const Track::WaypointList& road, int index, const engine::Vec
 }
 
 void SenseRoadObstacles(const Track::WaypointList& road, int index, const engine::Vector3& position, float sight,
-                        int layerMask, const DodgeTuning& tuning, std::vector<RoadObstacle>& out) {
+                        int layerMask, const DodgeTuning& tuning, std::vector<RoadObstacle>& out,
+                        std::vector<engine::Collider*>& found) {
     out.clear();
     if (!road || road->size() < 2 || sight <= 0) return;
-    for (engine::Collider* collider :
-         engine::Physics::OverlapSphere(position, sight, engine::LayerMask(static_cast<std::uint32_t>(layerMask)),
-                                        engine::QueryTriggerInteraction::Collide)) {
+    engine::Physics::OverlapSphere(position, sight, engine::LayerMask(static_cast<std::uint32_t>(layerMask)),
+                                   engine::QueryTriggerInteraction::Collide, found);
+    for (engine::Collider* collider : found) {
         const engine::Vector3 centre = CentreOf(*collider);
         const RoadPoint at = ProjectOnRoad(road, index, centre);
         RoadObstacle o;

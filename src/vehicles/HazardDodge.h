@@ -9,6 +9,10 @@
 #include "platform/math/Types.h"
 #include "records/Waypoint.h"
 
+namespace engine {
+class Collider;
+}
+
 namespace OrvaneRumblow {
 
 struct DodgeTuning {
@@ -70,8 +74,10 @@ struct RoadObstacle {
 
 /// Fills `out` with the hazards on `layers` within `sight` of `position`, in road terms, using
 /// the road's waypoints from list position `index` on. Only hazards that are shown (active) are
-/// found, as a driver sees only what stands on the road.
+/// found, as a driver sees only what stands on the road. `found` is the caller's scratch list for
+/// the colliders in sight: kept from look to look, a look allocates nothing once warm.
 void SenseRoadObstacles(const Track::WaypointList& road, int index, const engine::Vector3& position, float sight,
-                        int layerMask, const DodgeTuning& tuning, std::vector<RoadObstacle>& out);
+                        int layerMask, const DodgeTuning& tuning, std::vector<RoadObstacle>& out,
+                        std::vector<engine::Collider*>& found);
 
 }  // namespace OrvaneRumblow

@@ -118,7 +118,8 @@ TEST_F(Dodging, SeesShownHazardsInSightInRoadTerms) {
     HazardAt({0, 0.5f, 15}, {1, 1, 1}, "Prop");                  // not a hazard
     HazardAt({3, 0.5f, 25}, {1, 1, 1})->SetActive(false);        // not shown
     std::vector<RoadObstacle> seen;
-    SenseRoadObstacles(StraightRoad(), 0, {0, 0.5f, 0}, 45, HazardMask(), Tuning(), seen);
+    std::vector<engine::Collider*> found;
+    SenseRoadObstacles(StraightRoad(), 0, {0, 0.5f, 0}, 45, HazardMask(), Tuning(), seen, found);
     ASSERT_EQ(seen.size(), 2u);
     std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.ahead < b.ahead; });
     EXPECT_NEAR(seen[0].ahead, 20, 1e-3f);

@@ -47,6 +47,9 @@ std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& directio
 /// The pointers are valid for the current call chain only.
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask layerMask = LayerMask::Everything(),
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+/// The same into `out` (cleared first); a caller that keeps `out` allocates nothing once warm.
+void OverlapSphere(const Vector3& center, float radius, LayerMask layerMask, QueryTriggerInteraction triggers,
+                   std::vector<Collider*>& out);
 
 /// The two colliders pass through each other from now on (or collide again with ignore false),
 /// until either is destroyed; the setting outlives deactivation.

@@ -162,6 +162,9 @@ public:
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
                                       bool hitTriggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers);
+    /// The same into `out` (cleared first), through kept storage: allocates nothing once warm.
+    void OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers,
+                       std::vector<Collider*>& out);
     /// A ray whose layers hold at most this many collision objects tests them one by one instead
     /// of walking the broadphase: a ground check on the road layer (the road and a few ramps)
     /// spent most of its time in a walk past hundreds of props, coins and triggers.
@@ -283,6 +286,7 @@ private:
     std::vector<Ref<Component>> _flushBatch;  // the flush's working list, kept for its storage
     std::vector<Collider*> _syncReplace, _syncSettling, _syncUnsettling;  // SyncPoses' lists, likewise
     std::vector<Collider*> _bodyColliders;  // RegisterBody's, likewise
+    std::vector<const btCollisionObject*> _overlapCandidates;  // OverlapSphere's broadphase hits, likewise
     std::vector<Rigidbody*> _bodies;
     // Static geometry (followers are listed on their body). The first _liveStatics are looked at
     // every step; the rest have kept still for a while and are watched instead (Settle).

@@ -129,7 +129,8 @@ struct PhysicsWorld::NearestRayHit final : btCollisionWorld::RayResultCallback {
 namespace {
 
 struct CollectObjects final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+    explicit CollectObjects(std::vector<const btCollisionObject*>& into) : objects(into) { objects.clear(); }
+    std::vector<const btCollisionObject*>& objects;
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -314,11 +315,18 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers) {
     std::vector<Collider*> out;
-    if (!(radius >= 0.0f)) return out;
+    OverlapSphere(center, radius, mask, hitTriggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask, bool hitTriggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    if (!(radius >= 0.0f)) return;
     Flush();
     const btVector3 c = ToBt(center);
     const btVector3 r(radius, radius, radius);
-    CollectObjects candidates;
+    CollectObjects candidates(_overlapCandidates);
     _broadphase->aabbTest(c - r, c + r, candidates);
     for (const btCollisionObject* o : candidates.objects) {
         if (o->getUserIndex() == kBodyObject) {
@@ -329,7 +337,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
             out.push_back(single);
         }
     }
-    return out;
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
@@ -379,6 +386,11 @@ std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& directio
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask layerMask,
                                      QueryTriggerInteraction triggers) {
     return PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, HitsTriggers(triggers));
+}
+
+void OverlapSphere(const Vector3& center, float radius, LayerMask layerMask, QueryTriggerInteraction triggers,
+                   std::vector<Collider*>& out) {
+    PhysicsWorld::Get().OverlapSphere(center, radius, layerMask, HitsTriggers(triggers), out);
 }
 
 void IgnoreCollision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::IgnoreCollision(a, b, ignore); }
