@@ -127,9 +127,17 @@ TEST_P(TreeInSteps, IsTheTreeBulletBuilds) {
                           sizeof(btQuantizedBvhNode) * static_cast<std::size_t>(a->getQuantizedNodeArray().size())),
               0);
     ASSERT_EQ(a->getSubtreeInfoArray().size(), b->getSubtreeInfoArray().size());
-    EXPECT_EQ(std::memcmp(&a->getSubtreeInfoArray()[0], &b->getSubtreeInfoArray()[0],
-                          sizeof(btBvhSubtreeInfo) * static_cast<std::size_t>(a->getSubtreeInfoArray().size())),
-              0);
+    // Field by field: Bullet leaves a subtree header's padding uninitialised.
+    for (int i = 0; i < a->getSubtreeInfoArray().size(); ++i) {
+        const btBvhSubtreeInfo& x = a->getSubtreeInfoArray()[i];
+        const btBvhSubtreeInfo& y = b->getSubtreeInfoArray()[i];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(x.m_quantizedAabbMin[k], y.m_quantizedAabbMin[k]) << "subtree " << i;
+            EXPECT_EQ(x.m_quantizedAabbMax[k], y.m_quantizedAabbMax[k]) << "subtree " << i;
+        }
+        EXPECT_EQ(x.m_rootNodeIndex, y.m_rootNodeIndex) << "subtree " << i;
+        EXPECT_EQ(x.m_subtreeSize, y.m_subtreeSize) << "subtree " << i;
+    }
     EXPECT_GT(whole->edges.size(), 0);
     EXPECT_EQ(whole->edges.size(), stepped->edges.size());
     for (int i = 0; i < whole->edges.size() && i < stepped->edges.size(); ++i) {
