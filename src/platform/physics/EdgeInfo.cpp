@@ -689,17 +689,7 @@ bool InternalEdgeInfoSteps::Step() {
 
 void GenerateInternalEdgeInfo(btBvhTriangleMeshShape& shape, btTriangleInfoMap& map) {
     const btStridingMeshInterface& mesh = *shape.getMeshInterface();
-    int triangles = 0;
-    for (int part = 0; part < mesh.getNumSubParts(); ++part) {
-        const unsigned char* vertexBase = nullptr;
-        const unsigned char* indexBase = nullptr;
-        int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
-        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
-        mesh.getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase,
-                                              indexStride, faceCount, indexType, part);
-        mesh.unLockReadOnlyVertexBase(part);
-        triangles += faceCount;
-    }
+    const int triangles = TriangleCount(mesh);
     if (triangles >= kEdgeInfoGridMinTriangles && GenerateInternalEdgeInfoByGrid(shape, map)) return;
     btGenerateInternalEdgeInfo(&shape, &map);
 }
